@@ -1,0 +1,119 @@
+#pragma once
+// A named connection bound to an alias (or a location); closed, re-bound and reopened to
+// switch company or year. Every statement goes through exec(), which maps engine failures
+// to EngineError codes.
+
+#include "Dialect.h"
+#include "Session.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace orbalt::db {
+
+class RecordLock;
+
+struct DbLocation {
+    Backend backend = Backend::Sqlite;
+    QString path;        // SQLite: the database file
+    QString connInfo;    // PostgreSQL: libpq connection string
+    QString schema;      // PostgreSQL: schema of this database
+    bool operator==(DbLocation const&) const = default;
+};
+
+// Name -> location, kept per workstation; the store provides the registry.
+class AliasResolver {
+public:
+    virtual ~AliasResolver() = default;
+    virtual std::optional<DbLocation> resolve(QString const& alias) const = 0;
+};
+
+class Database {
+public:
+    Database(QString name, Session& session, AliasResolver const* resolver = nullptr);
+    ~Database();
+    Database(Database const&) = delete;
+    Database& operator=(Database const&) = delete;
+
+    QString name() const { return m_name; }
+    Session& session() { return m_session; }
+
+    // Binding; only while closed.
+    void setAlias(QString const& alias);
+    QString alias() const { return m_alias; }
+    void setLocation(DbLocation const& location);
+    DbLocation location() const { return m_location; }
+    void setResolver(AliasResolver const* resolver) { m_resolver = resolver; }
+
+    // Opens and checks the session's passwords against this database's `Passwords` rows.
+    // Throws EngineError: InvalidPassword when none opens it, General when unreachable.
+    void open();
+    // Creates a new, empty database at the bound location (it must not exist yet) with the
+    // system tables, and opens it with full rights for the creator.
+    void create();
+    void close();
+    bool isOpen() const { return m_conn.isValid() && m_conn.isOpen(); }
+
+    Rights rights() const { return m_rights; }
+    bool isReadOnly() const { return m_rights != Rights::Full; }
+    // Exclusive use (pack, rebuild): refuses with TableBusy while another connection holds it.
+    void setExclusive(bool exclusive) { m_exclusive = exclusive; }
+
+    Dialect const& dialect() const { return *m_dialect; }
+    QSqlDatabase& connection() { return m_conn; }
+    QString quote(QStringView identifier) const { return m_dialect->quote(identifier); }
+
+    // Prepares, binds positional parameters (`?`) and runs; throws EngineError on failure.
+    QSqlQuery exec(QString const& sql, QVariantList const& params = {}, Op op = Op::Other);
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant scalar(QString const& sql, QVariantList const& params = {});
+
+    // Transactions nest: only the outermost begins and commits; any rollback undoes all.
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_txDepth > 0; }
+
+    RecordLock& locks();
+    // Identity of this connection as a lock owner.
+    QString ownerId() const { return m_ownerId; }
+
+private:
+    void openConnection();
+    void checkPasswords();
+
+    QString m_name;
+    Session& m_session;
+    AliasResolver const* m_resolver;
+    QString m_alias;
+    DbLocation m_location;
+    std::unique_ptr<Dialect> m_dialect;
+    QSqlDatabase m_conn;
+    QString m_connName;
+    QString m_ownerId;
+    Rights m_rights = Rights::None;
+    bool m_exclusive = false;
+    int m_txDepth = 0;
+    bool m_txFailed = false;
+    std::unique_ptr<RecordLock> m_locks;
+};
+
+// Unit of work: commits on commit(), rolls back when left without it.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : m_db(db) { m_db.begin(); }
+    ~Transaction() { if (!m_done) { try { m_db.rollback(); } catch (...) {} } }
+    void commit() { m_db.commit(); m_done = true; }
+    Transaction(Transaction const&) = delete;
+    Transaction& operator=(Transaction const&) = delete;
+
+private:
+    Database& m_db;
+    bool m_done = false;
+};
+
+} // namespace orbalt::db

@@ -1,0 +1,217 @@
+#pragma once
+// A cursor over a table (index order, filter, range, master link — all done in SQL) or over a
+// parameterised query. Rules hang on its events; windows bind to it.
+
+#include "Database.h"
+#include "Money.h"
+#include "TableDef.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlRecord>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <vector>
+
+namespace orbalt::db {
+
+enum class DsState { Inactive, Browse, Edit, Insert };
+
+// A list of handlers run in the order they were added.
+template <typename... Args>
+class Event {
+public:
+    using Handler = std::function<void(Args...)>;
+    void add(Handler h) { m_handlers.push_back(std::move(h)); }
+    void clear() { m_handlers.clear(); }
+    bool empty() const { return m_handlers.empty(); }
+    void operator()(Args... args) const
+    {
+        for (auto const& h : m_handlers)
+            h(args...);
+    }
+
+private:
+    std::vector<Handler> m_handlers;
+};
+
+class Dataset;
+
+struct DatasetEvents {
+    Event<Dataset&> beforeOpen, afterOpen, beforeClose, afterClose;
+    Event<Dataset&> beforeInsert, afterInsert, onNewRecord;
+    Event<Dataset&> beforeEdit, afterEdit;
+    Event<Dataset&> beforePost, afterPost;
+    Event<Dataset&> beforeCancel, afterCancel;
+    Event<Dataset&> beforeDelete, afterDelete;
+    Event<Dataset&> beforeScroll, afterScroll;
+    Event<Dataset&> beforeRefresh, afterRefresh;
+    Event<Dataset&> onStateChange;
+    Event<Dataset&, QString const&> onDataChange;          // field name; empty: whole record
+    // An engine error during edit/post/delete; the handler may show it and throw Abort.
+    // When no handler aborts, the EngineError propagates to the caller.
+    Event<Dataset&, EngineError const&> onEditError, onPostError, onDeleteError;
+};
+
+struct LocateOptions {
+    bool caseInsensitive = false;
+    bool partialKey = false;     // text fields match by prefix
+};
+
+class Dataset {
+public:
+    // Over a table definition.
+    Dataset(Database& db, TableDef const& table, QString name = {});
+    // Over a parameterised query (read-only result). Parameters are named `:Name`.
+    Dataset(Database& db, QString sql, QString name = {});
+    ~Dataset();
+    Dataset(Dataset const&) = delete;
+    Dataset& operator=(Dataset const&) = delete;
+
+    QString name() const { return m_name; }
+    Database& database() { return m_db; }
+    TableDef const* table() const { return m_table; }
+    bool isQuery() const { return m_table == nullptr; }
+
+    // Order: field names, or a named index of the table (`Acc_Na`); empty = primary key.
+    void setIndexFields(QStringList fields);
+    void setIndexName(QString const& indexName);
+    QStringList indexFields() const { return m_indexFields; }
+    // An SQL condition with named parameters, e.g. "Acc_Kind = :k"; empty clears it.
+    void setFilter(QString condition, QVariantMap params = {});
+    // Rows whose index fields lie between two key prefixes (inclusive); clear with empty lists.
+    void setRange(QVariantList from, QVariantList to);
+    // Detail of master: only rows whose myFields equal the master's masterFields; follows the
+    // master's row as it scrolls, refreshes or posts.
+    void setMaster(Dataset* master, QStringList masterFields, QStringList myFields);
+    // Query datasets: named parameter values.
+    void setParam(QString const& name, QVariant const& value);
+    QVariant param(QString const& name) const;
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const;
+
+    void open();
+    void close();
+    void refresh();          // re-reads, staying on the same key where it still exists
+    bool isActive() const { return m_state != DsState::Inactive; }
+    DsState state() const { return m_state; }
+
+    bool first();
+    bool last();
+    bool next();             // false (and eof) past the last row
+    bool prior();            // false (and bof) before the first row
+    bool moveBy(int distance);
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return m_rows.empty(); }
+    int recordCount() const { return int(m_rows.size()); }
+    int recNo() const { return m_cursor; }   // 0-based; -1 when empty
+    void setRecNo(int row);
+
+    // Moves to the first row matching; the cursor stays where it was when none does.
+    bool locate(QStringList const& fields, QVariantList const& values, LocateOptions options = {});
+    // Exact match on the current index fields (a prefix of them is allowed).
+    bool findKey(QVariantList const& values);
+    // Nearest row at or after the key in index order.
+    void findNearest(QVariantList const& values);
+    // Value of resultField in the first row matching, without moving; invalid when none.
+    QVariant lookup(QStringList const& fields, QVariantList const& values, QString const& resultField);
+
+    void insert();           // new row in the buffer at the cursor
+    void append();           // same; the new row goes to the end on post (order still by index)
+    void edit();             // locks the row (10241 when another owner holds it)
+    void post();
+    void cancel();
+    void remove();           // deletes the current row (locks it first)
+
+    // Typed field access. Money fields read as Money, dates as QDate, logicals as bool.
+    QVariant value(QStringView field) const;
+    void setValue(QStringView field, QVariant const& value);
+    bool isNull(QStringView field) const;
+    QString asString(QStringView field) const;
+    Money asMoney(QStringView field) const;       // null counts as 0
+    double asDouble(QStringView field) const;
+    qint64 asInt(QStringView field) const;
+    QDate asDate(QStringView field) const;
+    bool asBool(QStringView field) const;        // also reads the texts "True"/"False"
+    // Value the current row had before this edit began (Edit state); else as value().
+    QVariant oldValue(QStringView field) const;
+    bool isModified() const { return m_modified; }
+
+    QStringList fieldNames() const;              // stored fields then calculated and lookup ones
+    bool hasField(QStringView field) const;
+
+    // A read-only field computed from the current row, evaluated when read.
+    void addCalcField(QString const& name, std::function<QVariant(Dataset const&)> compute);
+    // A read-only field: resultField of the row of source whose sourceKeyField equals myKeyField.
+    void addLookupField(QString const& name, Dataset& source, QString const& sourceKeyField,
+                        QString const& resultField, QString const& myKeyField);
+
+    DatasetEvents events;
+
+    // Disabled controls: scrolling does not fire afterScroll/onDataChange and details do not
+    // follow; used by bulk work.
+    void disableControls() { ++m_disabled; }
+    void enableControls();
+
+private:
+    struct Row {
+        QVector<QVariant> values;
+    };
+    struct Calc { QString name; std::function<QVariant(Dataset const&)> compute; };
+
+    void requireActive(const char* what) const;
+    void requireBrowse(const char* what) const;
+    void load();
+    QString selectSql(QVariantList& params) const;
+    void setState(DsState s);
+    void scrolled(int oldCursor);
+    QVariantList keyOf(Row const& row) const;
+    int columnOf(QStringView field) const;
+    FieldDef const* fieldDef(int column) const;
+    Row const* currentRow() const;
+    void followMaster();
+    void fireDataChange(QString const& field);
+    void checkWritable() const;
+    void fillDefaults();
+    void fillAutoInc();
+    void checkRequired() const;
+    void insertRow();
+    void updateRow();
+    QVariant masterValue(int i) const;
+    int findRow(QVariantList const& key) const;
+
+    Database& m_db;
+    TableDef const* m_table = nullptr;
+    QString m_sql;
+    QString m_name;
+    QVariantMap m_params;
+    QStringList m_indexFields;
+    bool m_indexCi = false;
+    QString m_filter;
+    QVariantMap m_filterParams;
+    QVariantList m_rangeFrom, m_rangeTo;
+    Dataset* m_master = nullptr;
+    QStringList m_masterFields, m_myFields;
+    std::vector<Dataset*> m_details;
+    bool m_readOnly = false;
+
+    QStringList m_columns;                 // stored columns as read
+    QHash<QString, int> m_columnIndex;     // lower-case name -> column
+    std::vector<Row> m_rows;
+    int m_cursor = -1;
+    bool m_eof = true, m_bof = true;
+    DsState m_state = DsState::Inactive;
+
+    Row m_buffer;                          // the row being edited or inserted
+    Row m_oldRow;
+    int m_insertAt = -1;
+    bool m_modified = false;
+    bool m_lockedRow = false;
+
+    std::vector<Calc> m_calcs;
+    int m_disabled = 0;
+};
+
+} // namespace orbalt::db

@@ -1,0 +1,66 @@
+#pragma once
+// What differs between the SQL engines. Callers never spell engine-specific SQL themselves.
+
+#include "EngineError.h"
+#include "TableDef.h"
+
+#include <QSqlError>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class QSqlDatabase;
+
+namespace orbalt::db {
+
+class Database;
+enum class Backend { Sqlite, Postgres };
+
+// What a failing statement was doing; decides how a link violation is reported.
+enum class Op { Read, Insert, Update, Delete, Other };
+
+class Dialect {
+public:
+    virtual ~Dialect() = default;
+    virtual Backend backend() const = 0;
+
+    // Quoted identifier; PostgreSQL folds it to lower case so unquoted user SQL still matches.
+    virtual QString quote(QStringView identifier) const = 0;
+    virtual QString columnType(FieldDef const& field) const = 0;
+    // A column term that orders and compares without regard to case.
+    virtual QString caseInsensitive(QString const& quotedColumn) const = 0;
+
+    // CREATE TABLE with primary key, link, defaults, required fields and minimums.
+    QString createTableSql(TableDef const& table) const;
+    QStringList createIndexSql(TableDef const& table) const;
+    QString dropIndexSql(TableDef const& table, IndexDef const& index) const;
+
+    // Value as stored / as read (Money <-> integer units, QDate <-> ISO text or DATE, bool <-> 0/1).
+    virtual QVariant toDb(FieldType type, QVariant const& value) const;
+    virtual QVariant fromDb(FieldType type, QVariant const& value) const;
+    QString defaultLiteral(FieldDef const& field) const;
+
+    virtual EngineError mapError(QSqlError const& error, Op op) const = 0;
+    virtual QString beginSql() const = 0;
+    // Literal of a logical value inside SQL text (defaults).
+    virtual QString boolLiteral(bool value) const = 0;
+
+    // Connection settings applied right after opening; readOnly makes the engine refuse changes.
+    virtual void configure(QSqlDatabase& connection, bool readOnly) const = 0;
+    virtual QStringList tableNames(Database& db) const = 0;
+    virtual bool tableExists(Database& db, QString const& table) const = 0;
+
+    // Reclaims free space of the whole database; needs exclusive use.
+    virtual void pack(Database& db) const = 0;
+    // Re-creates one table (keys, link, checks, indexes) from its definition, keeping its rows.
+    virtual void rebuildTable(Database& db, TableDef const& table) const = 0;
+    // Structural and link integrity; returns problems found (empty: sound).
+    virtual QStringList integrityProblems(Database& db) const = 0;
+
+protected:
+    QString columnSql(FieldDef const& field) const;
+};
+
+std::unique_ptr<Dialect> makeSqliteDialect();
+
+} // namespace orbalt::db

@@ -1,0 +1,170 @@
+#include "RecordLock.h"
+
+#include "Database.h"
+#include "SystemTables.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+namespace orbalt::db {
+
+namespace {
+
+QString& computerNameOverride()
+{
+    static QString name;
+    return name;
+}
+
+// Start time of a process (clock ticks since boot); tells a live owner from a reused pid.
+qint64 processStart(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray stat = f.readAll();
+    int close = stat.lastIndexOf(')');   // the command name may hold spaces
+    if (close < 0)
+        return -1;
+    QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    // Field 22 of the whole line is the 20th after the command name.
+    return fields.size() > 19 ? fields[19].toLongLong() : -1;
+}
+
+qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
+
+} // namespace
+
+QString computerName()
+{
+    QString const& o = computerNameOverride();
+    return o.isEmpty() ? QSysInfo::machineHostName() : o;
+}
+
+void setComputerName(QString const& name)
+{
+    computerNameOverride() = name;
+}
+
+RecordLock::RecordLock(Database& db) : m_db(db)
+{
+    if (QCoreApplication::instance()) {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setInterval(heartbeatSeconds() * 1000);
+        QObject::connect(m_timer.get(), &QTimer::timeout, [this] {
+            try {
+                heartbeat();
+            } catch (...) {
+            }
+        });
+        m_timer->start();
+    }
+}
+
+RecordLock::~RecordLock() = default;
+
+QString RecordLock::keyText(QVariantList const& key)
+{
+    QStringList parts;
+    for (auto const& v : key)
+        parts << (v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+    return parts.join(QChar(0x1f));
+}
+
+void RecordLock::lock(QString const& table, QVariantList const& key)
+{
+    QString k = keyText(key);
+    QString tag = table.toLower() + QChar(0x1e) + k;
+    if (m_held.contains(tag))
+        return;
+    QString const lockTable = m_db.quote(recordLocksTable().name);
+    auto tryInsert = [&] {
+        m_db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(lockTable),
+                  {table.toLower(), k, m_db.ownerId(), computerName(), qint64(getpid()), processStart(getpid()),
+                   nowSeconds()},
+                  Op::Insert);
+    };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            tryInsert();
+            m_held << tag;
+            return;
+        } catch (EngineError const& e) {
+            if (e.code() != ErrorCode::KeyViolation)
+                throw;
+        }
+        QSqlQuery q = m_db.exec(
+            QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND %8 = ?")
+                .arg(m_db.quote(u"Owner"), m_db.quote(u"Host"), m_db.quote(u"Pid"), m_db.quote(u"PStart"),
+                     m_db.quote(u"Heartbeat"), lockTable, m_db.quote(u"TableName"), m_db.quote(u"RecKey")),
+            {table.toLower(), k}, Op::Read);
+        if (!q.next())
+            continue;   // released meanwhile
+        QString owner = q.value(0).toString();
+        if (owner == m_db.ownerId()) {
+            m_held << tag;
+            return;
+        }
+        if (!ownerIsDead(q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(),
+                         q.value(4).toLongLong()))
+            break;
+        m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                      .arg(lockTable, m_db.quote(u"TableName"), m_db.quote(u"RecKey"), m_db.quote(u"Owner")),
+                  {table.toLower(), k, owner}, Op::Delete);
+    }
+    throw EngineError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user."));
+}
+
+void RecordLock::unlock(QString const& table, QVariantList const& key)
+{
+    QString k = keyText(key);
+    QString tag = table.toLower() + QChar(0x1e) + k;
+    if (!m_held.removeOne(tag))
+        return;
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                  .arg(m_db.quote(recordLocksTable().name), m_db.quote(u"TableName"), m_db.quote(u"RecKey"),
+                       m_db.quote(u"Owner")),
+              {table.toLower(), k, m_db.ownerId()}, Op::Delete);
+}
+
+void RecordLock::unlockAll()
+{
+    m_held.clear();
+    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_db.quote(recordLocksTable().name), m_db.quote(u"Owner")),
+              {m_db.ownerId()}, Op::Delete);
+}
+
+bool RecordLock::isLockedByMe(QString const& table, QVariantList const& key) const
+{
+    return m_held.contains(table.toLower() + QChar(0x1e) + keyText(key));
+}
+
+void RecordLock::heartbeat()
+{
+    if (m_held.isEmpty() || !m_db.isOpen() || m_db.isReadOnly())
+        return;
+    m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                  .arg(m_db.quote(recordLocksTable().name), m_db.quote(u"Heartbeat"), m_db.quote(u"Owner")),
+              {nowSeconds(), m_db.ownerId()}, Op::Update);
+}
+
+bool RecordLock::ownerIsDead(QString const& host, qint64 pid, qint64 pstart, qint64 heartbeat) const
+{
+    if (host.compare(computerName(), Qt::CaseInsensitive) == 0) {
+        if (pid <= 0)
+            return true;
+        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+            return true;
+        qint64 start = processStart(pid);
+        return start >= 0 && pstart > 0 && start != pstart;
+    }
+    return nowSeconds() - heartbeat > expirySeconds();
+}
+
+} // namespace orbalt::db

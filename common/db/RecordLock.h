@@ -1,0 +1,47 @@
+#pragma once
+// Row locks between sessions, processes and workstations. A row put into Edit is locked for
+// its connection; a second connection that edits it gets EngineError(10241). A lock whose
+// owner died is released: same host by a process check, another host by an expired heartbeat.
+
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+#include <memory>
+
+namespace orbalt::db {
+
+class Database;
+
+class RecordLock {
+public:
+    explicit RecordLock(Database& db);
+    ~RecordLock();
+
+    // Throws EngineError(RecordLocked) when another live owner holds it. Re-locking a row
+    // this connection already holds is fine.
+    void lock(QString const& table, QVariantList const& key);
+    void unlock(QString const& table, QVariantList const& key);
+    void unlockAll();
+    bool isLockedByMe(QString const& table, QVariantList const& key) const;
+
+    // Refreshes this owner's heartbeat; called by a timer while an event loop runs.
+    void heartbeat();
+
+    static int heartbeatSeconds() { return 30; }
+    static int expirySeconds() { return 120; }
+    static QString keyText(QVariantList const& key);
+
+private:
+    bool ownerIsDead(QString const& host, qint64 pid, qint64 pstart, qint64 heartbeat) const;
+
+    Database& m_db;
+    QStringList m_held;   // "table\x1fkey"
+    std::unique_ptr<QTimer> m_timer;
+};
+
+// This machine's name as lock owners and the language table know it (`ComputerName` overrides).
+QString computerName();
+void setComputerName(QString const& name);
+
+} // namespace orbalt::db

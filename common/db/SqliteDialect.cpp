@@ -1,0 +1,191 @@
+// SQLite: one file per database, WAL on local disks, the rollback journal on network shares.
+
+#include "Database.h"
+#include "Dialect.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <sys/vfs.h>
+
+namespace orbalt::db {
+
+namespace {
+
+bool onNetworkFileSystem(QString const& path)
+{
+    struct statfs st {};
+    QByteArray dir = QFileInfo(path).absolutePath().toLocal8Bit();
+    if (statfs(dir.constData(), &st) != 0)
+        return false;
+    switch (static_cast<unsigned long>(st.f_type)) {
+    case 0x6969UL:      // NFS
+    case 0x517BUL:      // SMB
+    case 0xFF534D42UL:  // CIFS
+    case 0xFE534D42UL:  // SMB2
+    case 0x65735546UL:  // FUSE (sshfs and the like)
+        return true;
+    default:
+        return false;
+    }
+}
+
+class SqliteDialect final : public Dialect {
+public:
+    Backend backend() const override { return Backend::Sqlite; }
+
+    QString quote(QStringView identifier) const override
+    {
+        return u'"' + identifier.toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
+
+    QString columnType(FieldDef const& field) const override
+    {
+        switch (field.type) {
+        case FieldType::Text:
+        case FieldType::Date:
+        case FieldType::Timestamp:
+            return QStringLiteral("TEXT");
+        case FieldType::Number:
+            return QStringLiteral("REAL");
+        case FieldType::Money:
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+        case FieldType::Logical:
+            return QStringLiteral("INTEGER");
+        }
+        return QStringLiteral("TEXT");
+    }
+
+    QString caseInsensitive(QString const& quotedColumn) const override
+    {
+        return quotedColumn + QStringLiteral(" COLLATE NOCASE");
+    }
+
+    QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString boolLiteral(bool value) const override { return value ? QStringLiteral("1") : QStringLiteral("0"); }
+
+    EngineError mapError(QSqlError const& error, Op op) const override
+    {
+        QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        if (text.contains(u"UNIQUE constraint failed") || text.contains(u"PRIMARY KEY must be unique"))
+            return EngineError(ErrorCode::KeyViolation, QStringLiteral("Key violation. ") + text);
+        if (text.contains(u"NOT NULL constraint failed"))
+            return EngineError(ErrorCode::RequiredMissing, QStringLiteral("Field value required. ") + text);
+        if (text.contains(u"FOREIGN KEY constraint failed")) {
+            if (op == Op::Delete)
+                return EngineError(ErrorCode::DetailsExist,
+                                   QStringLiteral("Master has detail records. Cannot delete or modify."));
+            return EngineError(ErrorCode::MasterMissing, QStringLiteral("Master record missing."));
+        }
+        if (text.contains(u"CHECK constraint failed"))
+            return EngineError(ErrorCode::MinimumViolation, QStringLiteral("Field value out of lower bound. ") + text);
+        if (text.contains(u"readonly database") || text.contains(u"read-only"))
+            return EngineError(ErrorCode::ReadOnly, QStringLiteral("Insufficient table rights for operation."));
+        if (text.contains(u"database is locked") || text.contains(u"database table is locked"))
+            return EngineError(ErrorCode::TableBusy, QStringLiteral("Table is busy: ") + text);
+        return EngineError(ErrorCode::General, text.isEmpty() ? QStringLiteral("Database error") : text);
+    }
+
+    void configure(QSqlDatabase& connection, bool readOnly) const override
+    {
+        QSqlQuery q(connection);
+        q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+        q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (onNetworkFileSystem(connection.databaseName()))
+            q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        else
+            q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        q.exec(readOnly ? QStringLiteral("PRAGMA query_only=1") : QStringLiteral("PRAGMA query_only=0"));
+    }
+
+    QStringList tableNames(Database& db) const override
+    {
+        QStringList names;
+        QSqlQuery q = db.exec(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+
+    bool tableExists(Database& db, QString const& table) const override
+    {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table' AND name = ? COLLATE NOCASE"),
+                         {table}).toInt() > 0;
+    }
+
+    void pack(Database& db) const override
+    {
+        db.exec(QStringLiteral("VACUUM"));
+        db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+
+    void rebuildTable(Database& db, TableDef const& table) const override
+    {
+        // The standard SQLite way to change constraints: new table, copy, drop, rename.
+        // Links are checked afterwards, so foreign keys are off while the tables swap.
+        QStringList existing;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM %1 WHERE 0").arg(quote(table.name)));
+            QSqlRecord r = q.record();
+            for (int i = 0; i < r.count(); ++i)
+                existing << r.fieldName(i);
+        }
+        QStringList common;
+        for (auto const& f : table.fields)
+            if (existing.contains(f.name, Qt::CaseInsensitive))
+                common << quote(f.name);
+        QString tmpName = table.name + QStringLiteral("__rebuild");
+        TableDef tmp = table;
+        tmp.name = tmpName;
+
+        db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+        try {
+            Transaction tx(db);
+            db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quote(tmpName)));
+            QString create = createTableSql(tmp);
+            // The link constraint keeps the real table's name.
+            create.replace(quote(tmpName + u'_'), quote(table.name + u'_'));
+            db.exec(create);
+            QString cols = common.join(QStringLiteral(", "));
+            db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quote(tmpName), cols, quote(table.name)));
+            db.exec(QStringLiteral("DROP TABLE %1").arg(quote(table.name)));
+            db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(tmpName), quote(table.name)));
+            for (auto const& sql : createIndexSql(table))
+                db.exec(sql);
+            QSqlQuery fk = db.exec(QStringLiteral("PRAGMA foreign_key_check(%1)").arg(quote(table.name)));
+            if (fk.next())
+                throw EngineError(ErrorCode::MasterMissing,
+                                  QStringLiteral("Table %1 has rows whose master record is missing").arg(table.name));
+            tx.commit();
+        } catch (...) {
+            db.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+            throw;
+        }
+        db.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    }
+
+    QStringList integrityProblems(Database& db) const override
+    {
+        QStringList problems;
+        QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
+        while (q.next())
+            if (q.value(0).toString() != u"ok")
+                problems << q.value(0).toString();
+        QSqlQuery fk = db.exec(QStringLiteral("PRAGMA foreign_key_check"));
+        while (fk.next())
+            problems << QStringLiteral("%1: row %2 has no master in %3")
+                            .arg(fk.value(0).toString(), fk.value(1).toString(), fk.value(2).toString());
+        return problems;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Dialect> makeSqliteDialect()
+{
+    return std::make_unique<SqliteDialect>();
+}
+
+} // namespace orbalt::db
