@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace orbalt::db {
@@ -38,6 +39,9 @@ private:
 
 class Dataset;
 
+// A handler that throws Abort abandons the operation: the dataset stays as it was (a refused
+// post stays in Edit or Insert with its buffer), and Abort leaves the public call so that the
+// caller's chain of rules stops too; whoever started the operation catches it.
 struct DatasetEvents {
     Event<Dataset&> beforeOpen, afterOpen, beforeClose, afterClose;
     Event<Dataset&> beforeInsert, afterInsert, onNewRecord;
@@ -161,26 +165,42 @@ private:
     };
     struct Calc { QString name; std::function<QVariant(Dataset const&)> compute; };
 
-    void requireActive(const char* what) const;
-    void requireBrowse(const char* what) const;
-    void load();
-    QString selectSql(QVariantList& params) const;
-    void setState(DsState s);
-    void scrolled(int oldCursor);
-    QVariantList keyOf(Row const& row) const;
-    int columnOf(QStringView field) const;
-    FieldDef const* fieldDef(int column) const;
-    Row const* currentRow() const;
-    void followMaster();
-    void fireDataChange(QString const& field);
+    void requireActive() const;
     void checkWritable() const;
-    void fillDefaults();
-    void fillAutoInc();
-    void checkRequired() const;
-    void insertRow();
-    void updateRow();
-    QVariant masterValue(int i) const;
+    void checkBrowseMode();                       // posts a modified edit, cancels an untouched one
+    void load();                                  // selects the rows into memory
+    QString selectSql(QVariantList& params) const;
+    QString boundSql(bool lower, QVariantList const& bound, QVariantList& params) const;
+    Row readRow(QSqlQuery const& query) const;
+    void reloadAt(QVariantList const& key, int fallbackRow);
+    void placeAt(int row);
+    void moveTo(int row);
+    void reselect(bool keepPosition);
+    void setState(DsState s);
+    void recordChanged(bool reread = false);      // details follow, onDataChange(""), unless disabled
+    void fireAfterScroll();
+    void notifyDetails(bool reread = false);
+    void followMaster(bool reread);
+    std::optional<QVariantList> linkKey() const;  // nullopt: master inactive or empty
+    bool isLinkSource(int column) const;
+    QVariantList keyOf(Row const& row) const;     // primary key values as held
+    QVariantList dbKeyOf(Row const& row) const;   // primary key values as stored
     int findRow(QVariantList const& key) const;
+    int columnOf(QStringView field) const;
+    int calcOf(QStringView field) const;
+    int requireColumn(QStringView field) const;
+    QStringList effectiveIndex() const;
+    QVariant fieldValue(int column, QVariant const& value) const;   // coerced to the field's type
+    QVariant storedValue(int column, QVariant const& value) const;  // as written to the engine
+    QVariant valueAt(int row, QStringView field);
+    bool rowMatches(int row, QList<int> const& columns, QVariantList const& values,
+                    LocateOptions options);
+    Row const* currentRow() const;
+    void fillNewRecord();
+    void checkRequired(Row const& row) const;
+    QVariantList insertRow();
+    QVariantList updateRow();
+    void releaseLock();
 
     Database& m_db;
     TableDef const* m_table = nullptr;
@@ -194,6 +214,7 @@ private:
     QVariantList m_rangeFrom, m_rangeTo;
     Dataset* m_master = nullptr;
     QStringList m_masterFields, m_myFields;
+    std::optional<QVariantList> m_linkKey;  // master values the rows were selected with
     std::vector<Dataset*> m_details;
     bool m_readOnly = false;
 
@@ -205,10 +226,11 @@ private:
     DsState m_state = DsState::Inactive;
 
     Row m_buffer;                          // the row being edited or inserted
-    Row m_oldRow;
-    int m_insertAt = -1;
+    std::vector<bool> m_changed;           // columns set since the edit began
     bool m_modified = false;
     bool m_lockedRow = false;
+    QVariantList m_lockKey;                // stored key of the locked row
+    int m_evalRow = -1;                    // row read by calculated fields during a search
 
     std::vector<Calc> m_calcs;
     int m_disabled = 0;
