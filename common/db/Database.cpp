@@ -233,7 +233,13 @@ void Database::commit()
         m_txFailed = false;
         throw EngineError(ErrorCode::General, QStringLiteral("The transaction was rolled back"));
     }
-    exec(QStringLiteral("COMMIT"));
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        // A failed COMMIT (busy, full disk) leaves the engine inside the transaction.
+        QSqlQuery(m_conn).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 
 void Database::rollback()
@@ -247,6 +253,24 @@ void Database::rollback()
     m_txFailed = false;
     if (isOpen())
         exec(QStringLiteral("ROLLBACK"));
+}
+
+void Database::createTables(QList<TableDef> const& tables)
+{
+    QList<TableDef const*> ordered;
+    for (auto const& t : tables)
+        if (!t.link)
+            ordered << &t;
+    for (auto const& t : tables)
+        if (t.link)
+            ordered << &t;
+    Transaction tx(*this);
+    for (auto const* t : ordered) {
+        exec(m_dialect->createTableSql(*t));
+        for (auto const& sql : m_dialect->createIndexSql(*t))
+            exec(sql);
+    }
+    tx.commit();
 }
 
 RecordLock& Database::locks()

@@ -78,6 +78,10 @@ public:
     void rollback();
     bool inTransaction() const { return m_txDepth > 0; }
 
+    // Creates tables (keys, links, checks, indexes) in an order where every link's master
+    // exists before its dependant.
+    void createTables(QList<TableDef> const& tables);
+
     RecordLock& locks();
     // Identity of this connection as a lock owner.
     QString ownerId() const { return m_ownerId; }

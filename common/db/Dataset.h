@@ -132,6 +132,7 @@ public:
     // Typed field access. Money fields read as Money, dates as QDate, logicals as bool.
     QVariant value(QStringView field) const;
     void setValue(QStringView field, QVariant const& value);
+    void setValue(QStringView field, Money value) { setValue(field, QVariant::fromValue(value)); }
     bool isNull(QStringView field) const;
     QString asString(QStringView field) const;
     Money asMoney(QStringView field) const;       // null counts as 0

@@ -26,11 +26,13 @@ QHash<QByteArray, bool>& verifiedCache()
 }
 QMutex cacheMutex;
 
-} // namespace
-
-QString hashPassword(QString const& password)
+QByteArray cacheKey(QByteArray const& hash, QByteArray const& password)
 {
-    initSodium();
+    return QCryptographicHash::hash(hash + '\0' + password, QCryptographicHash::Sha256);
+}
+
+QString computeHash(QString const& password)
+{
     QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), utf8.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -39,12 +41,33 @@ QString hashPassword(QString const& password)
     return QString::fromLatin1(out);
 }
 
+} // namespace
+
+QString hashPassword(QString const& password)
+{
+    initSodium();
+    // One hash per password and process: every database of a data root carries the same
+    // passwords, and hashing is deliberately slow.
+    static QHash<QByteArray, QString> made;
+    QByteArray key = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
+    {
+        QMutexLocker lock(&cacheMutex);
+        if (auto it = made.constFind(key); it != made.constEnd())
+            return *it;
+    }
+    QString hash = computeHash(password);
+    QMutexLocker lock(&cacheMutex);
+    made.insert(key, hash);
+    verifiedCache().insert(cacheKey(hash.toLatin1(), password.toUtf8()), true);
+    return hash;
+}
+
 bool verifyPassword(QString const& hash, QString const& password)
 {
     initSodium();
     QByteArray h = hash.toLatin1();
     QByteArray p = password.toUtf8();
-    QByteArray digest = QCryptographicHash::hash(h + '\0' + p, QCryptographicHash::Sha256);
+    QByteArray digest = cacheKey(h, p);
     {
         QMutexLocker lock(&cacheMutex);
         auto it = verifiedCache().constFind(digest);

@@ -1,6 +1,7 @@
 #include "RecordLock.h"
 
 #include "Database.h"
+#include "Money.h"
 #include "SystemTables.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,9 @@ QString RecordLock::keyText(QVariantList const& key)
 {
     QStringList parts;
     for (auto const& v : key)
-        parts << (v.metaType().id() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString());
+        parts << (v.metaType().id() == QMetaType::QDate        ? v.toDate().toString(Qt::ISODate)
+                  : v.metaType() == QMetaType::fromType<Money>() ? QString::number(v.value<Money>().raw())
+                                                                 : v.toString());
     return parts.join(QChar(0x1f));
 }
 
@@ -81,8 +84,10 @@ void RecordLock::lock(QString const& table, QVariantList const& key)
 {
     QString k = keyText(key);
     QString tag = table.toLower() + QChar(0x1e) + k;
-    if (m_held.contains(tag))
+    if (auto it = m_held.find(tag); it != m_held.end()) {
+        ++*it;
         return;
+    }
     QString const lockTable = m_db.quote(recordLocksTable().name);
     auto tryInsert = [&] {
         m_db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(lockTable),
@@ -93,7 +98,7 @@ void RecordLock::lock(QString const& table, QVariantList const& key)
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
             tryInsert();
-            m_held << tag;
+            m_held.insert(tag, 1);
             return;
         } catch (EngineError const& e) {
             if (e.code() != ErrorCode::KeyViolation)
@@ -108,7 +113,7 @@ void RecordLock::lock(QString const& table, QVariantList const& key)
             continue;   // released meanwhile
         QString owner = q.value(0).toString();
         if (owner == m_db.ownerId()) {
-            m_held << tag;
+            m_held.insert(tag, 1);
             return;
         }
         if (!ownerIsDead(q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(),
@@ -125,8 +130,12 @@ void RecordLock::unlock(QString const& table, QVariantList const& key)
 {
     QString k = keyText(key);
     QString tag = table.toLower() + QChar(0x1e) + k;
-    if (!m_held.removeOne(tag))
+    auto it = m_held.find(tag);
+    if (it == m_held.end())
         return;
+    if (--*it > 0)
+        return;
+    m_held.erase(it);
     m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
                   .arg(m_db.quote(recordLocksTable().name), m_db.quote(u"TableName"), m_db.quote(u"RecKey"),
                        m_db.quote(u"Owner")),

@@ -4,6 +4,7 @@
 // owner died is released: same host by a process check, another host by an expired heartbeat.
 
 #include <QString>
+#include <QHash>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
@@ -18,8 +19,10 @@ public:
     explicit RecordLock(Database& db);
     ~RecordLock();
 
-    // Throws EngineError(RecordLocked) when another live owner holds it. Re-locking a row
-    // this connection already holds is fine.
+    // Throws EngineError(RecordLocked) when another live owner holds it. Locks of one
+    // connection are counted: each lock() needs its unlock(). On SQLite the lock row is
+    // written through the data connection, so a lock taken inside a transaction that rolls
+    // back is lost: start edits outside multi-step writes.
     void lock(QString const& table, QVariantList const& key);
     void unlock(QString const& table, QVariantList const& key);
     void unlockAll();
@@ -36,7 +39,7 @@ private:
     bool ownerIsDead(QString const& host, qint64 pid, qint64 pstart, qint64 heartbeat) const;
 
     Database& m_db;
-    QStringList m_held;   // "table\x1fkey"
+    QHash<QString, int> m_held;   // "table\x1ekey" -> times locked by this connection
     std::unique_ptr<QTimer> m_timer;
 };
 

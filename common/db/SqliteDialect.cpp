@@ -49,8 +49,12 @@ public:
         case FieldType::Number:
             return QStringLiteral("REAL");
         case FieldType::Money:
+            return QStringLiteral("BIGINT");
+        // Not "INTEGER": a single INTEGER key would become the rowid and number a missing
+        // key itself instead of refusing it.
         case FieldType::Integer:
         case FieldType::AutoInc:
+            return QStringLiteral("INT");
         case FieldType::Logical:
             return QStringLiteral("INTEGER");
         }

@@ -1,0 +1,222 @@
+// Engine layer: error codes, rights, transactions and record locks, on real SQLite files.
+#include "db/Database.h"
+#include "db/PasswordHash.h"
+#include "db/RecordLock.h"
+#include "db/SystemTables.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orbalt::db;
+
+namespace {
+
+TableDef const head{
+    QStringLiteral("Head"),
+    {{QStringLiteral("HNo"), FieldType::Integer}, {QStringLiteral("HName"), FieldType::Text, 10, true},
+     {QStringLiteral("Qty"), FieldType::Number, 0, false, 1.0, 1.0}},
+    {QStringLiteral("HNo")},
+    {},
+    std::nullopt,
+};
+TableDef const line{
+    QStringLiteral("Line"),
+    {{QStringLiteral("HNo"), FieldType::Integer}, {QStringLiteral("LNo"), FieldType::Integer},
+     {QStringLiteral("Amount"), FieldType::Money}},
+    {QStringLiteral("HNo"), QStringLiteral("LNo")},
+    {{QStringLiteral("HNo"), {QStringLiteral("HNo")}, false}},
+    LinkDef{QStringLiteral("hl"), {QStringLiteral("HNo")}, QStringLiteral("Head"), {QStringLiteral("HNo")}},
+};
+
+struct Fixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("t.db")); }
+
+    void SetUp() override
+    {
+        Session owner;
+        owner.addPassword(QStringLiteral("owner"));
+        Database db(QStringLiteral("Setup"), owner);
+        db.setLocation({Backend::Sqlite, path(), {}, {}});
+        db.create();
+        db.createTables({line, head});   // dependant first: the order must not matter
+        db.exec(QStringLiteral("INSERT INTO Passwords VALUES (2, ?, ?, 'readonly')"),
+                {hashPassword(QStringLiteral("ro")), int(Rights::ReadOnly)});
+        db.exec(QStringLiteral("INSERT INTO Head VALUES (1, 'one', 1), (2, 'two', 1)"));
+        db.exec(QStringLiteral("INSERT INTO Line VALUES (1, 1, 15000)"));
+    }
+
+    std::unique_ptr<Database> openAs(QString const& password, Session& s)
+    {
+        s.addPassword(password);
+        auto db = std::make_unique<Database>(QStringLiteral("Db"), s);
+        db->setLocation({Backend::Sqlite, path(), {}, {}});
+        db->open();
+        return db;
+    }
+};
+
+} // namespace
+
+TEST_F(Fixture, StatementsFailWithTheEngineCodes)
+{
+    struct Case { const char* what; QString sql; Op op; int code; };
+    const Case cases[] = {
+        {"duplicate key", QStringLiteral("INSERT INTO Head VALUES (1, 'again', 1)"), Op::Insert, ErrorCode::KeyViolation},
+        {"required missing", QStringLiteral("INSERT INTO Head (HNo) VALUES (3)"), Op::Insert, ErrorCode::RequiredMissing},
+        {"key field missing", QStringLiteral("INSERT INTO Head (HName) VALUES ('x')"), Op::Insert, ErrorCode::RequiredMissing},
+        {"below minimum", QStringLiteral("INSERT INTO Head VALUES (4, 'x', 0.5)"), Op::Insert, ErrorCode::MinimumViolation},
+        {"detail without master", QStringLiteral("INSERT INTO Line VALUES (9, 1, 0)"), Op::Insert, ErrorCode::MasterMissing},
+        {"master with details", QStringLiteral("DELETE FROM Head WHERE HNo = 1"), Op::Delete, ErrorCode::DetailsExist},
+    };
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    for (auto const& c : cases) {
+        try {
+            db->exec(c.sql, {}, c.op);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (EngineError const& e) {
+            EXPECT_EQ(e.code(), c.code) << c.what << ": " << e.message().toStdString();
+        }
+    }
+}
+
+TEST_F(Fixture, MasterKeyChangeCascadesAndDefaultsApply)
+{
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    db->exec(QStringLiteral("UPDATE Head SET HNo = 10 WHERE HNo = 1"), {}, Op::Update);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Line WHERE HNo = 10")).toInt(), 1);
+    db->exec(QStringLiteral("INSERT INTO Head (HNo, HName) VALUES (5, 'five')"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Qty FROM Head WHERE HNo = 5")).toDouble(), 1.0);
+}
+
+TEST_F(Fixture, PasswordsDecideRights)
+{
+    {
+        Session s;
+        EXPECT_EQ(openAs(QStringLiteral("owner"), s)->rights(), Rights::Full);
+    }
+    {
+        Session s;
+        auto db = openAs(QStringLiteral("ro"), s);
+        EXPECT_EQ(db->rights(), Rights::ReadOnly);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Head")).toInt(), 2);
+        for (QString sql : {QStringLiteral("INSERT INTO Head VALUES (7, 'x', 1)"), QStringLiteral("UPDATE Head SET HName = 'y'"),
+                            QStringLiteral("DELETE FROM Line"), QStringLiteral("DROP TABLE Line")}) {
+            try {
+                db->exec(sql, {}, Op::Other);
+                ADD_FAILURE() << "read-only connection accepted " << sql.toStdString();
+            } catch (EngineError const& e) {
+                EXPECT_EQ(e.code(), ErrorCode::ReadOnly) << sql.toStdString();
+            }
+        }
+    }
+    {
+        // Both presented: the stronger right wins.
+        Session s;
+        s.addPassword(QStringLiteral("ro"));
+        EXPECT_EQ(openAs(QStringLiteral("owner"), s)->rights(), Rights::Full);
+    }
+    for (QString wrong : {QStringLiteral("Owner"), QStringLiteral(""), QStringLiteral("owner ")}) {
+        Session s;
+        try {
+            openAs(wrong, s);
+            ADD_FAILURE() << "opened with '" << wrong.toStdString() << "'";
+        } catch (EngineError const& e) {
+            EXPECT_EQ(e.code(), ErrorCode::InvalidPassword);
+        }
+    }
+}
+
+TEST_F(Fixture, NestedTransactionsAreAllOrNothing)
+{
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    {
+        Transaction outer(*db);
+        db->exec(QStringLiteral("INSERT INTO Head VALUES (20, 'a', 1)"));
+        {
+            Transaction inner(*db);
+            db->exec(QStringLiteral("INSERT INTO Head VALUES (21, 'b', 1)"));
+            // left without commit: the whole unit must fail
+        }
+        EXPECT_THROW(outer.commit(), EngineError);
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Head WHERE HNo >= 20")).toInt(), 0);
+    {
+        Transaction tx(*db);
+        db->exec(QStringLiteral("INSERT INTO Head VALUES (22, 'c', 1)"));
+        tx.commit();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Head WHERE HNo = 22")).toInt(), 1);
+}
+
+TEST_F(Fixture, OneLockPerRowAcrossConnections)
+{
+    Session s1, s2;
+    auto a = openAs(QStringLiteral("owner"), s1);
+    auto b = openAs(QStringLiteral("owner"), s2);
+    a->locks().lock(QStringLiteral("Head"), {1});
+    a->locks().lock(QStringLiteral("Head"), {1});   // again by the holder: fine
+    try {
+        b->locks().lock(QStringLiteral("HEAD"), {1});
+        ADD_FAILURE() << "second editor got the lock";
+    } catch (EngineError const& e) {
+        EXPECT_EQ(e.code(), ErrorCode::RecordLocked);
+    }
+    b->locks().lock(QStringLiteral("Head"), {2});   // another row is free
+    a->close();                                      // closing releases
+    b->locks().lock(QStringLiteral("Head"), {1});
+    EXPECT_TRUE(b->locks().isLockedByMe(QStringLiteral("Head"), {1}));
+}
+
+TEST_F(Fixture, LocksOfOtherWorkstationsExpireWithTheirHeartbeat)
+{
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    qint64 now = QDateTime::currentSecsSinceEpoch();
+    struct Case { const char* what; qint64 heartbeat; bool free; };
+    const Case cases[] = {
+        {"live workstation", now, false},
+        {"expired heartbeat", now - RecordLock::expirySeconds() - 5, true},
+    };
+    int key = 100;
+    for (auto const& c : cases) {
+        ++key;
+        db->exec(QStringLiteral("INSERT INTO RecordLocks VALUES ('head', ?, 'someone', 'other-ws', 1, 1, ?)"),
+                 {RecordLock::keyText({key}), c.heartbeat});
+        bool locked = true;
+        try {
+            db->locks().lock(QStringLiteral("Head"), {key});
+        } catch (EngineError const& e) {
+            EXPECT_EQ(e.code(), ErrorCode::RecordLocked);
+            locked = false;
+        }
+        EXPECT_EQ(locked, c.free) << c.what;
+    }
+}
+
+TEST_F(Fixture, SecondProcessMeetsTheLockUntilTheHolderDies)
+{
+    QProcess holder;
+    holder.start(QStringLiteral(LOCK_HOLDER_PATH), {path(), QStringLiteral("owner"), QStringLiteral("Head"), QStringLiteral("1")});
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "locked");
+
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    try {
+        db->locks().lock(QStringLiteral("Head"), {QStringLiteral("1")});
+        ADD_FAILURE() << "lock held by a live process was taken";
+    } catch (EngineError const& e) {
+        EXPECT_EQ(e.code(), ErrorCode::RecordLocked);
+    }
+
+    holder.kill();   // no chance to clean up
+    ASSERT_TRUE(holder.waitForFinished(10000));
+    EXPECT_NO_THROW(db->locks().lock(QStringLiteral("Head"), {QStringLiteral("1")}));
+}

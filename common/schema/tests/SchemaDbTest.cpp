@@ -1,0 +1,176 @@
+// The definitions built into a real year database: links, defaults and field sizes hold.
+#include "schema/Schema.h"
+
+#include "db/Database.h"
+#include "db/Dataset.h"
+
+#include <QDate>
+#include <QTemporaryDir>
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namespace orbalt;
+using db::FieldType;
+
+namespace {
+
+struct YearDb : ::testing::Test {
+    QTemporaryDir dir;
+    db::Session session;
+    db::Database year{QStringLiteral("AccDB"), session};
+
+    void SetUp() override
+    {
+        session.addPassword(QStringLiteral("owner"));
+        year.setLocation({db::Backend::Sqlite, dir.filePath(QStringLiteral("year.db")), {}, {}});
+        year.create();
+        year.createTables(schema::yearTables());
+    }
+};
+
+// A value of the field's type; `variant` gives a second, different one.
+QVariant sample(db::FieldDef const& f, int variant)
+{
+    switch (f.type) {
+    case FieldType::Text:
+        return QStringLiteral("K%1").arg(variant).left(f.size);
+    case FieldType::Date:
+    case FieldType::Timestamp:
+        return QDate(2004, variant, 1).toString(Qt::ISODate);
+    case FieldType::Logical:
+        return variant % 2;
+    default:
+        return variant;
+    }
+}
+
+// INSERT of a row holding sample values in the key and required fields, with `fixed` values.
+void insertRow(db::Database& d, db::TableDef const& t, QVariantMap const& fixed, int variant)
+{
+    QStringList cols, marks;
+    QVariantList values;
+    for (auto const& f : t.fields) {
+        bool key = t.primaryKey.contains(f.name);
+        if (!key && !f.required && !fixed.contains(f.name))
+            continue;
+        cols << d.quote(f.name);
+        marks << QStringLiteral("?");
+        values << fixed.value(f.name, sample(f, variant));
+    }
+    d.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(d.quote(t.name), cols.join(u','), marks.join(u',')),
+           values, db::Op::Insert);
+}
+
+int codeOf(std::function<void()> f)
+{
+    try {
+        f();
+    } catch (db::EngineError const& e) {
+        return e.code();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(YearDb, EveryLinkCascadesKeyChangesAndRefusesOrphansAndDeletes)
+{
+    int links = 0;
+    for (auto const& t : schema::yearTables()) {
+        if (!t.link)
+            continue;
+        ++links;
+        SCOPED_TRACE(t.name.toStdString());
+        auto const& master = *schema::findTable(t.link->masterTable);
+        insertRow(year, master, {}, 1);
+        QVariantMap linked;
+        for (int i = 0; i < t.link->fields.size(); ++i)
+            linked[t.link->fields[i]] = sample(*master.field(t.link->masterFields[i]), 1);
+        insertRow(year, t, linked, 1);
+
+        // Renumbering the master carries into the dependant.
+        auto const& keyField = *master.field(t.link->masterFields[0]);
+        year.exec(QStringLiteral("UPDATE %1 SET %2 = ?").arg(year.quote(master.name), year.quote(keyField.name)),
+                  {sample(keyField, 2)}, db::Op::Update);
+        EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?")
+                                  .arg(year.quote(t.name), year.quote(t.link->fields[0])),
+                              {sample(keyField, 2)}).toInt(), 1);
+
+        EXPECT_EQ(codeOf([&] { year.exec(QStringLiteral("DELETE FROM %1").arg(year.quote(master.name)), {}, db::Op::Delete); }),
+                  db::ErrorCode::DetailsExist);
+        QVariantMap orphan;
+        for (int i = 0; i < t.link->fields.size(); ++i)
+            orphan[t.link->fields[i]] = sample(*master.field(t.link->masterFields[i]), 3);
+        EXPECT_EQ(codeOf([&] { insertRow(year, t, orphan, 3); }), db::ErrorCode::MasterMissing);
+
+        year.exec(QStringLiteral("DELETE FROM %1").arg(year.quote(t.name)), {}, db::Op::Delete);
+        year.exec(QStringLiteral("DELETE FROM %1").arg(year.quote(master.name)), {}, db::Op::Delete);
+    }
+    EXPECT_EQ(links, 5);   // DVoucher, GlTrData, RecTrData, Items, Parts
+}
+
+TEST_F(YearDb, DeclaredDefaultsFillNewRows)
+{
+    struct Case { const char* table; const char* field; QVariant expected; };
+    const Case cases[] = {
+        {"AccData", "Acc_D_C", QStringLiteral("Debit")},
+        {"AccData", "Acc_Kind", QStringLiteral("Master")},
+        {"AccData", "Acc_Bs", QStringLiteral("Balance Sheet")},
+        {"AccData", "Acc_Print", QStringLiteral("True")},
+        {"AccData", "Acc_PrBr", QStringLiteral("False")},
+        {"AccData", "CostNo", 0},
+        {"GlData", "Gl_Post", false},
+        {"MVoucher", "Posted", false},
+        {"RecData", "IsRec", QStringLiteral("True")},
+        {"RecData", "Rec_Post", false},
+        {"LendData", "Lend_Count", 1.0},
+        {"Orders", "Kind", QStringLiteral("Stores")},
+        {"Orders", "GlNo", 0.0},
+        {"Items", "Kind", QStringLiteral("Stores")},
+        {"MItems", "ListPrice", 0.0},
+        {"Vendors", "Kind", QStringLiteral("Local")},
+    };
+    for (auto const& c : cases) {
+        auto const& t = *schema::findTable(QString::fromLatin1(c.table));
+        // Through the engine's own DEFAULT: a row written by plain SQL.
+        year.exec(QStringLiteral("DELETE FROM %1").arg(year.quote(t.name)), {}, db::Op::Delete);
+        insertRow(year, t, {}, 1);
+        db::Dataset ds(year, t);
+        ds.open();
+        ASSERT_EQ(ds.recordCount(), 1) << c.table;
+        if (!t.primaryKey.contains(QString::fromLatin1(c.field)))   // key fields were written above
+            EXPECT_EQ(ds.value(QString::fromLatin1(c.field)), c.expected) << c.table << "." << c.field;
+        // Through a dataset: the new row shows the default before it is posted.
+        ds.insert();
+        EXPECT_EQ(ds.value(QString::fromLatin1(c.field)), c.expected) << c.table << "." << c.field << " on insert";
+        ds.cancel();
+    }
+}
+
+TEST_F(YearDb, TextIsCutToTheFieldSize)
+{
+    struct Case { QString typed; QString stored; };
+    const Case cases[] = {
+        {QStringLiteral("Central Warehouse No 1"), QStringLiteral("Central Warehou")},
+        {QStringLiteral("المستودع المركزي الرئيسي"), QStringLiteral("المستودع المركز")},
+        {QStringLiteral("Short"), QStringLiteral("Short")},
+    };
+    auto const& stores = *schema::findTable(u"StoreData");
+    db::Dataset ds(year, stores);
+    ds.open();
+    int no = 0;
+    for (auto const& c : cases) {
+        ds.insert();
+        ds.setValue(u"Store_No", ++no);
+        ds.setValue(u"Store_Name", c.typed);
+        ds.post();
+    }
+    db::Dataset check(year, stores);
+    check.open();
+    ASSERT_EQ(check.recordCount(), int(std::size(cases)));
+    for (auto const& c : cases) {
+        ASSERT_TRUE(check.locate({QStringLiteral("Store_Name")}, {c.stored})) << c.stored.toStdString();
+        EXPECT_EQ(check.asString(u"Store_Name").size(), std::min<qsizetype>(c.typed.size(), 15));
+    }
+}

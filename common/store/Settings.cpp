@@ -1,0 +1,51 @@
+#include "Settings.h"
+
+#include "db/RecordLock.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace orbalt::store {
+
+QString Settings::configDir()
+{
+    QString dir = qEnvironmentVariable("ORBALT_CONFIG_DIR");
+    if (dir.isEmpty()) {
+        QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
+        if (xdg.isEmpty())
+            xdg = QDir::homePath() + QStringLiteral("/.config");
+        dir = xdg + QStringLiteral("/orbalt");
+    }
+    return dir;
+}
+
+QString Settings::iniPath() const
+{
+    return configDir() + QStringLiteral("/orbalt.ini");
+}
+
+Settings::Settings(QString const& dataRootOverride)
+{
+    QSettings ini(iniPath(), QSettings::IniFormat);
+    m_dataRoot = ini.value(QStringLiteral("DataRoot")).toString();
+    if (QString env = qEnvironmentVariable("ORBALT_DATA_ROOT"); !env.isEmpty())
+        m_dataRoot = env;
+    if (!dataRootOverride.isEmpty())
+        m_dataRoot = dataRootOverride;
+    if (m_dataRoot.isEmpty())
+        m_dataRoot = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/orbalt/Data");
+    m_dataRoot = QDir::cleanPath(QDir(m_dataRoot).absolutePath());
+
+    m_computerName = ini.value(QStringLiteral("ComputerName")).toString();
+    if (!m_computerName.isEmpty())
+        db::setComputerName(m_computerName);
+    m_computerName = db::computerName();
+
+    m_ownerPassword = ini.value(QStringLiteral("OwnerPassword"), QStringLiteral("k4.72")).toString();
+    m_readOnlyPassword = ini.value(QStringLiteral("ReadOnlyPassword"), QStringLiteral("quirk")).toString();
+    m_supervisorPassword = ini.value(QStringLiteral("SupervisorPassword"), QStringLiteral("brim")).toString();
+    m_firstUserPassword = ini.value(QStringLiteral("FirstUserPassword"), QStringLiteral("7593")).toString();
+}
+
+} // namespace orbalt::store

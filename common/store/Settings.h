@@ -1,0 +1,39 @@
+#pragma once
+// Per-workstation settings: `orbalt.ini` in the config folder ($ORBALT_CONFIG_DIR, else the
+// XDG config folder). Environment variables override the file for the data root.
+
+#include "db/Database.h"
+
+#include <QString>
+
+namespace orbalt::store {
+
+class Settings {
+public:
+    // Reads the settings of this workstation; dataRootOverride (from --data-root) wins over all.
+    explicit Settings(QString const& dataRootOverride = {});
+
+    static QString configDir();
+    QString iniPath() const;
+
+    QString dataRoot() const { return m_dataRoot; }
+    QString computerName() const { return m_computerName; }
+    db::Backend backend() const { return m_backend; }
+
+    // Built-in passwords are settings; what the databases keep is their hash.
+    QString ownerPassword() const { return m_ownerPassword; }
+    QString readOnlyPassword() const { return m_readOnlyPassword; }
+    QString supervisorPassword() const { return m_supervisorPassword; }
+    QString firstUserPassword() const { return m_firstUserPassword; }
+
+private:
+    QString m_dataRoot;
+    QString m_computerName;
+    db::Backend m_backend = db::Backend::Sqlite;
+    QString m_ownerPassword;
+    QString m_readOnlyPassword;
+    QString m_supervisorPassword;
+    QString m_firstUserPassword;
+};
+
+} // namespace orbalt::store

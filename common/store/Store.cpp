@@ -1,0 +1,273 @@
+#include "Store.h"
+
+#include "db/Dataset.h"
+#include "db/PasswordHash.h"
+#include "db/SystemTables.h"
+#include "schema/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace orbalt::store {
+
+using db::Database;
+using db::Dataset;
+using db::EngineError;
+
+namespace {
+
+db::TableDef const& table(QStringView name)
+{
+    auto const* t = schema::findTable(name);
+    Q_ASSERT(t);
+    return *t;
+}
+
+} // namespace
+
+QString Store::aliasRegistryPath()
+{
+    return Settings::configDir() + QStringLiteral("/aliases.ini");
+}
+
+Store::Store(Settings const& settings, db::Session& session)
+    : m_settings(settings), m_session(session), m_paths(settings.dataRoot()), m_aliases(aliasRegistryPath())
+{
+}
+
+Store::~Store() = default;
+
+db::DbLocation Store::sqliteLocation(QString const& path) const
+{
+    return db::DbLocation{db::Backend::Sqlite, path, {}, {}};
+}
+
+bool Store::isInitialised() const
+{
+    return QFileInfo::exists(m_paths.masterDbPath());
+}
+
+void Store::addPasswordRow(Database& db, QString const& password, db::Rights rights, QString const& kind)
+{
+    auto const& pw = db::passwordsTable();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(db.quote(u"PwHash"), db.quote(u"Rights"), db.quote(pw.name)));
+    while (q.next())
+        if (q.value(1).toInt() == int(rights) && db::verifyPassword(q.value(0).toString(), password))
+            return;   // already there
+    qint64 next = db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(db.quote(u"PwNo"), db.quote(pw.name))).toLongLong();
+    db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(db.quote(pw.name)),
+            {next, db::hashPassword(password), int(rights), kind}, db::Op::Insert);
+}
+
+void Store::createDatabase(QString const& path, QList<db::TableDef> const& tables)
+{
+    db::Session owner(QStringLiteral("Create"));
+    owner.addPassword(m_settings.ownerPassword());
+    Database db(QStringLiteral("Create"), owner);
+    db.setLocation(sqliteLocation(path));
+    db.create();
+    db.createTables(tables);
+    db::Transaction tx(db);
+    addPasswordRow(db, m_settings.readOnlyPassword(), db::Rights::ReadOnly, db::PwKind::ReadOnly);
+    addPasswordRow(db, m_settings.firstUserPassword(), db::Rights::Full, db::PwKind::User);
+    tx.commit();
+    db.close();
+}
+
+void Store::init()
+{
+    if (isInitialised())
+        throw StoreError(QStringLiteral("The data root %1 is already initialised").arg(m_paths.root()));
+    if (!QDir().mkpath(m_paths.root()) || !QFileInfo(m_paths.root()).isWritable())
+        throw StoreError(QStringLiteral("Cannot write to the data root %1").arg(m_paths.root()));
+    try {
+        if (QFileInfo::exists(m_paths.emptyDataDbPath()))
+            QFile::remove(m_paths.emptyDataDbPath());
+        createDatabase(m_paths.emptyDataDbPath(), schema::yearTables());
+        createDatabase(m_paths.masterDbPath(), schema::masterTables());
+    } catch (...) {
+        // A half-made data root would refuse the next init; leave nothing behind.
+        QFile::remove(m_paths.masterDbPath());
+        QFile::remove(m_paths.emptyDataDbPath());
+        throw;
+    }
+    QDir().mkpath(m_paths.sqlFilesDir());
+    m_aliases.removeAlias(MasterAlias);
+    m_aliases.createAlias(MasterAlias, sqliteLocation(m_paths.masterDbPath()));
+    m_aliases.removeAlias(EmptyDataAlias);
+    m_aliases.createAlias(EmptyDataAlias, sqliteLocation(m_paths.emptyDataDbPath()));
+}
+
+Database& Store::master()
+{
+    if (!m_master) {
+        if (!isInitialised())
+            throw StoreError(QStringLiteral("There is no data at %1 (run init first)").arg(m_paths.root()));
+        auto db = std::make_unique<Database>(QStringLiteral("AccMasterDb"), m_session);
+        db->setLocation(sqliteLocation(m_paths.masterDbPath()));
+        db->open();
+        m_master = std::move(db);
+    }
+    return *m_master;
+}
+
+bool Store::companyExists(int no)
+{
+    Database& m = master();
+    return m.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = ?").arg(m.quote(u"CompData"), m.quote(u"Comp_No")),
+                    {no}).toInt() > 0;
+}
+
+void Store::addCompany(int no, QString const& name)
+{
+    if (no <= 0 || no > 99999)
+        throw StoreError(QStringLiteral("A company number is a whole number from 1 to 99999"));
+    if (name.trimmed().isEmpty())
+        throw StoreError(QStringLiteral("A company needs a name"));
+    if (companyExists(no))
+        throw StoreError(QStringLiteral("Company %1 already exists").arg(no));
+    Dataset comp(master(), table(u"CompData"));
+    comp.open();
+    comp.insert();
+    comp.setValue(u"Comp_No", no);
+    comp.setValue(u"Comp_AName", name.trimmed());
+    comp.post();
+}
+
+QList<CompanyRow> Store::companies()
+{
+    QList<CompanyRow> out;
+    Dataset comp(master(), table(u"CompData"));
+    comp.open();
+    for (bool ok = comp.first(); ok && !comp.eof(); ok = comp.next())
+        out.append({int(comp.asInt(u"Comp_No")), comp.asString(u"Comp_AName"), comp.asString(u"Comp_Addr")});
+    return out;
+}
+
+QList<YearRow> Store::years(std::optional<int> company)
+{
+    QList<YearRow> out;
+    Dataset al(master(), table(u"AliasData"));
+    if (company)
+        al.setFilter(QStringLiteral("Alias_CN = :cn"), {{QStringLiteral("cn"), *company}});
+    al.open();
+    for (bool ok = al.first(); ok && !al.eof(); ok = al.next())
+        out.append({int(al.asInt(u"Alias_CN")), al.asString(u"Alias_Year"), al.asString(u"Alias_Name"),
+                    al.asBool(u"Alias_Post"), al.asBool(u"Alias_Close")});
+    return out;
+}
+
+void Store::addYear(int company, QString const& year)
+{
+    bool digits = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    if (!digits)
+        throw StoreError(QStringLiteral("A year has four digits, e.g. 2004"));
+    if (!companyExists(company))
+        throw StoreError(QStringLiteral("Company %1 does not exist").arg(company));
+    Dataset al(master(), table(u"AliasData"));
+    al.open();
+    if (al.locate({QStringLiteral("Alias_CN"), QStringLiteral("Alias_Year")}, {company, year}))
+        throw StoreError(QStringLiteral("Year Already Exist!"));
+    // Without the template a year would have no tables at all.
+    QDir templ(m_paths.emptyDataDir());
+    QStringList files = templ.entryList(QDir::Files | QDir::Hidden);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](QString const& f) { return f.endsWith(u"-wal") || f.endsWith(u"-shm"); }),
+                files.end());
+    if (!files.contains(QStringLiteral("year.db")))
+        throw StoreError(QStringLiteral("The empty data template is missing: %1").arg(m_paths.emptyDataDbPath()));
+
+    QString const alias = DataRoot::aliasName(company, year);
+    QString const dir = m_paths.yearDir(company, year);
+    bool dirExisted = QFileInfo::exists(dir);
+    QStringList copied;
+    db::Transaction tx(master());
+    try {
+        al.insert();
+        al.setValue(u"Alias_CN", company);
+        al.setValue(u"Alias_Name", alias);
+        al.setValue(u"Alias_Year", year);
+        al.post();
+        if (!QDir().mkpath(dir))
+            throw StoreError(QStringLiteral("Cannot create the folder %1").arg(dir));
+        for (auto const& f : files) {
+            QString target = dir + u'/' + f;
+            if (QFileInfo::exists(target))
+                continue;   // never overwrite data that is already there
+            if (!QFile::copy(templ.filePath(f), target))
+                throw StoreError(QStringLiteral("Cannot copy %1 into %2").arg(templ.filePath(f), dir));
+            copied << target;
+        }
+        m_aliases.removeAlias(alias);
+        m_aliases.createAlias(alias, sqliteLocation(m_paths.yearDbPath(company, year)));
+        tx.commit();
+    } catch (...) {
+        for (auto const& f : copied)
+            QFile::remove(f);
+        if (!dirExisted)
+            QDir().rmdir(dir);
+        throw;
+    }
+}
+
+void Store::deleteYear(int company, QString const& year)
+{
+    Dataset al(master(), table(u"AliasData"));
+    al.open();
+    if (!al.locate({QStringLiteral("Alias_CN"), QStringLiteral("Alias_Year")}, {company, year}))
+        throw StoreError(QStringLiteral("Year Does Not Exist!"));
+    QString alias = al.asString(u"Alias_Name");
+    al.remove();
+    QDir dir(m_paths.yearDir(company, year));
+    if (dir.exists()) {
+        for (auto const& f : dir.entryList(QDir::Files | QDir::Hidden))
+            dir.remove(f);
+        dir.rmdir(dir.absolutePath());
+    }
+    m_aliases.removeAlias(alias);
+}
+
+int Store::registerAllAliases()
+{
+    int added = 0;
+    for (auto const& y : years())
+        if (m_aliases.createAlias(y.alias, sqliteLocation(m_paths.yearDbPath(y.company, y.year))))
+            ++added;
+    return added;
+}
+
+void Store::addPassword(QString const& password, db::Rights rights)
+{
+    if (password.isEmpty())
+        throw StoreError(QStringLiteral("A password cannot be empty"));
+    QString kind = rights == db::Rights::Full ? db::PwKind::User : db::PwKind::ReadOnly;
+    {
+        db::Transaction tx(master());
+        addPasswordRow(master(), password, rights, kind);
+        tx.commit();
+    }
+    QStringList paths{m_paths.emptyDataDbPath()};
+    for (auto const& y : years())
+        paths << m_paths.yearDbPath(y.company, y.year);
+    QStringList failed;
+    for (auto const& path : paths) {
+        if (!QFileInfo::exists(path))
+            continue;
+        Database db(QStringLiteral("Password"), m_session);
+        db.setLocation(sqliteLocation(path));
+        try {
+            db.open();
+            db::Transaction tx(db);
+            addPasswordRow(db, password, rights, kind);
+            tx.commit();
+        } catch (EngineError const& e) {
+            failed << QStringLiteral("%1 (%2)").arg(path, e.message());
+        }
+    }
+    if (!failed.isEmpty())
+        throw StoreError(QStringLiteral("The password was not added to: %1").arg(failed.join(QStringLiteral(", "))));
+}
+
+} // namespace orbalt::store

@@ -1,0 +1,92 @@
+#pragma once
+// Companies and fiscal years: the master database, the year folders and their aliases.
+
+#include "AliasRegistry.h"
+#include "DataRoot.h"
+#include "Settings.h"
+
+#include "db/Database.h"
+
+#include <QList>
+#include <memory>
+#include <stdexcept>
+
+namespace orbalt::store {
+
+// A refusal the user can act on ("Year Already Exist!"); nothing was changed.
+class StoreError : public std::runtime_error {
+public:
+    explicit StoreError(QString const& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+struct CompanyRow {
+    int no = 0;
+    QString name;
+    QString address;
+};
+
+struct YearRow {
+    int company = 0;
+    QString year;
+    QString alias;
+    bool posted = false;
+    bool closed = false;
+};
+
+class Store {
+public:
+    // The session carries the passwords the caller presents; every database opened here
+    // checks them and grants full or read-only rights.
+    Store(Settings const& settings, db::Session& session);
+    ~Store();
+
+    Settings const& settings() const { return m_settings; }
+    DataRoot const& paths() const { return m_paths; }
+    AliasRegistry& aliases() { return m_aliases; }
+    static QString aliasRegistryPath();
+
+    // Creates the data root, the master database and the empty year template, with the owner,
+    // read-only and first user passwords; registers KoMaster and EmptyData. Refuses an
+    // existing master database.
+    void init();
+    bool isInitialised() const;
+
+    // The master database, opened with the session's passwords on first use.
+    db::Database& master();
+
+    void addCompany(int no, QString const& name);
+    QList<CompanyRow> companies();
+    bool companyExists(int no);
+
+    // Add Year: alias row, company and year folders, alias, tables from the template.
+    void addYear(int company, QString const& year);
+    // Delete Year: alias row, the year folder's files and folder, the alias.
+    void deleteYear(int company, QString const& year);
+    QList<YearRow> years(std::optional<int> company = std::nullopt);
+
+    // Registers the alias of every year row that has none on this workstation; returns how many.
+    int registerAllAliases();
+
+    // Adds a password with the given rights to the master database, the template and every
+    // year database.
+    void addPassword(QString const& password, db::Rights rights);
+
+    // Adds a password row (hash only) to one open database.
+    static void addPasswordRow(db::Database& db, QString const& password, db::Rights rights, QString const& kind);
+
+private:
+    void createDatabase(QString const& path, QList<db::TableDef> const& tables);
+    db::DbLocation sqliteLocation(QString const& path) const;
+
+    Settings m_settings;
+    db::Session& m_session;
+    DataRoot m_paths;
+    AliasRegistry m_aliases;
+    std::unique_ptr<db::Database> m_master;
+};
+
+} // namespace orbalt::store

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares a demo data root on embedded SQLite and starts
+# the accounting program on it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+./scripts/install-deps.sh
+BUILD_DIR=${ORBALT_BUILD_DIR:-build}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+
+export ORBALT_DATA_ROOT=${ORBALT_DATA_ROOT:-$HOME/.local/share/orbalt-demo/Data}
+export ORBALT_CONFIG_DIR=${ORBALT_CONFIG_DIR:-$HOME/.local/share/orbalt-demo/config}
+export ORBALT_PASSWORD=${ORBALT_PASSWORD:-7593}
+ORBALT="$BUILD_DIR/tools/orbalt/orbalt"
+if [ ! -f "$ORBALT_DATA_ROOT/master.db" ]; then
+  "$ORBALT" init
+  "$ORBALT" demo
+fi
+
+if [ -x "$BUILD_DIR/accounts/accounts" ]; then
+  exec "$BUILD_DIR/accounts/accounts"
+fi
+echo
+echo "The accounting window is not built yet; this is the demo data root it will open:"
+echo "  data root: $ORBALT_DATA_ROOT"
+"$ORBALT" company list
+"$ORBALT" year list
+echo "Inspect a year with: sqlite3 \"$ORBALT_DATA_ROOT/1/$(date +%Y)/year.db\" '.tables'"

@@ -1,0 +1,179 @@
+#include "Admin.h"
+
+#include "DemoData.h"
+
+#include "store/Store.h"
+
+#include <CLI/CLI.hpp>
+#include <QFileInfo>
+
+namespace orbalt::admin {
+
+namespace {
+
+using store::Store;
+using store::StoreError;
+
+struct Refusal {
+    QString message;
+};
+
+QString presentedPassword(Io const& io)
+{
+    QString pw = qEnvironmentVariable("ORBALT_PASSWORD");
+    if (pw.isEmpty() && io.askPassword)
+        pw = io.askPassword(QStringLiteral("Password: "));
+    if (pw.isEmpty())
+        throw Refusal{QStringLiteral("no password given (set ORBALT_PASSWORD or type it at the prompt)")};
+    return pw;
+}
+
+QString locationText(db::DbLocation const& loc)
+{
+    return loc.backend == db::Backend::Postgres ? QStringLiteral("postgresql schema ") + loc.schema : loc.path;
+}
+
+} // namespace
+
+int run(QStringList const& args, Io const& io)
+{
+    CLI::App app{"Orbalt administration: data root, companies, fiscal years, aliases, passwords", "orbalt"};
+    app.require_subcommand(1);
+    std::string dataRoot;
+    app.add_option("--data-root", dataRoot, "Data root folder (overrides the setting)");
+
+    auto* init = app.add_subcommand("init", "Create the data root, master database, empty year template and first user password");
+    auto* demo = app.add_subcommand("demo", "Create a demo company with a year of books (on an initialised data root)");
+
+    auto* company = app.add_subcommand("company", "Companies");
+    company->require_subcommand(1);
+    int compNo = 0;
+    std::string compName;
+    auto* companyAdd = company->add_subcommand("add", "Add a company");
+    companyAdd->add_option("--no", compNo, "Company number (1 to 99999)")->required();
+    companyAdd->add_option("--name", compName, "Company name")->required();
+    auto* companyList = company->add_subcommand("list", "List the companies");
+
+    auto* year = app.add_subcommand("year", "Fiscal years");
+    year->require_subcommand(1);
+    int yearComp = 0;
+    std::string yearText;
+    auto* yearAdd = year->add_subcommand("add", "Add a fiscal year: folder, alias and tables from the template");
+    auto* yearDelete = year->add_subcommand("delete", "Delete a fiscal year with its folder and alias");
+    for (auto* sub : {yearAdd, yearDelete}) {
+        sub->add_option("--company", yearComp, "Company number")->required();
+        sub->add_option("--year", yearText, "Year, four digits")->required();
+    }
+    auto* yearList = year->add_subcommand("list", "List fiscal years");
+    std::optional<int> listComp;
+    yearList->add_option("--company", listComp, "Only this company");
+
+    auto* alias = app.add_subcommand("alias", "Aliases of this workstation");
+    alias->require_subcommand(1);
+    auto* aliasList = alias->add_subcommand("list", "List the aliases");
+
+    auto* password = app.add_subcommand("password", "Passwords");
+    password->require_subcommand(1);
+    std::string rights;
+    auto* passwordAdd = password->add_subcommand("add", "Add a password read from standard input");
+    passwordAdd->add_option("--rights", rights, "full or readonly")->required()->check(CLI::IsMember({"full", "readonly"}));
+
+    std::vector<std::string> argv;
+    for (auto it = args.crbegin(); it != args.crend(); ++it)
+        argv.push_back(it->toStdString());
+    try {
+        app.parse(argv);
+    } catch (CLI::CallForHelp const&) {
+        io.out(QString::fromStdString(app.help()));
+        return 0;
+    } catch (CLI::ParseError const& e) {
+        // Help of a subcommand comes the same way.
+        if (e.get_exit_code() == 0) {
+            io.out(QString::fromStdString(app.help()));
+            return 0;
+        }
+        io.err(QString::fromStdString(e.what()));
+        return 2;
+    }
+
+    try {
+        store::Settings settings(QString::fromStdString(dataRoot));
+        QFileInfo rootInfo(settings.dataRoot());
+        if (rootInfo.exists() && (!rootInfo.isDir() || !rootInfo.isReadable()))
+            throw Refusal{QStringLiteral("cannot read the data root %1").arg(settings.dataRoot())};
+        db::Session session;
+
+        if (*init) {
+            Store st(settings, session);
+            st.init();
+            io.out(QStringLiteral("Initialised %1").arg(settings.dataRoot()));
+            return 0;
+        }
+
+        if (!QFileInfo::exists(store::DataRoot(settings.dataRoot()).masterDbPath()))
+            throw Refusal{QStringLiteral("no data root at %1 (run 'orbalt init')").arg(settings.dataRoot())};
+        session.addPassword(presentedPassword(io));
+        Store st(settings, session);
+        st.master();   // checks the password now, before any work
+
+        if (*demo) {
+            io.out(createDemoData(st));
+        } else if (*companyAdd) {
+            st.addCompany(compNo, QString::fromStdString(compName));
+            io.out(QStringLiteral("Added company %1").arg(compNo));
+        } else if (*companyList) {
+            for (auto const& c : st.companies())
+                io.out(QStringLiteral("%1\t%2").arg(c.no).arg(c.name));
+        } else if (*yearAdd) {
+            st.addYear(yearComp, QString::fromStdString(yearText));
+            io.out(QStringLiteral("Added year %1 of company %2 (alias %3)")
+                       .arg(QString::fromStdString(yearText)).arg(yearComp)
+                       .arg(store::DataRoot::aliasName(yearComp, QString::fromStdString(yearText))));
+        } else if (*yearDelete) {
+            st.deleteYear(yearComp, QString::fromStdString(yearText));
+            io.out(QStringLiteral("Deleted year %1 of company %2").arg(QString::fromStdString(yearText)).arg(yearComp));
+        } else if (*yearList) {
+            for (auto const& y : st.years(listComp)) {
+                QString state = y.closed ? QStringLiteral("closed, read-only")
+                                : y.posted ? QStringLiteral("closed, entry allowed")
+                                           : QStringLiteral("open");
+                io.out(QStringLiteral("%1\t%2\t%3\t%4").arg(y.company).arg(y.year, y.alias, state));
+            }
+        } else if (*aliasList) {
+            st.registerAllAliases();
+            auto all = st.aliases().aliases();
+            for (auto it = all.cbegin(); it != all.cend(); ++it)
+                io.out(QStringLiteral("%1\t%2").arg(it.key(), locationText(it.value())));
+        } else if (*passwordAdd) {
+            QString pw = io.readStdinLine ? io.readStdinLine() : QString();
+            st.addPassword(pw, rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);
+            io.out(QStringLiteral("Password added"));
+        }
+        return 0;
+    } catch (Refusal const& r) {
+        io.err(r.message);
+        return 2;
+    } catch (StoreError const& e) {
+        io.err(e.message());
+        return 2;
+    } catch (db::EngineError const& e) {
+        switch (e.code()) {
+        case db::ErrorCode::InvalidPassword:
+            io.err(QStringLiteral("wrong password"));
+            return 2;
+        case db::ErrorCode::ReadOnly:
+            io.err(QStringLiteral("this password has read-only rights: nothing was changed"));
+            return 2;
+        case db::ErrorCode::KeyViolation:
+        case db::ErrorCode::RequiredMissing:
+        case db::ErrorCode::TableBusy:
+            io.err(e.message());
+            return 2;
+        default:
+            io.err(e.message());
+            return 1;
+        }
+    }
+}
+
+} // namespace orbalt::admin

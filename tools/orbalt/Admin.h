@@ -1,0 +1,21 @@
+#pragma once
+// The administrator's command line: data root, companies, years, aliases, passwords.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace orbalt::admin {
+
+struct Io {
+    std::function<void(QString const&)> out;           // one line of output
+    std::function<void(QString const&)> err;           // one line on the error stream
+    std::function<QString(QString const& prompt)> askPassword;   // hidden prompt; empty when none
+    std::function<QString()> readStdinLine;             // a line of standard input
+};
+
+// Runs one command line (without the program name). Exit status: 0 success, 2 bad input
+// or refusal (one line on the error stream), 1 any other failure.
+int run(QStringList const& args, Io const& io);
+
+} // namespace orbalt::admin
