@@ -38,7 +38,7 @@ QString Dialect::defaultLiteral(FieldDef const& field) const
     return QStringLiteral("NULL");
 }
 
-QString Dialect::createTableSql(TableDef const& table) const
+QString Dialect::createTableSql(TableDef const& table, QString const& asName) const
 {
     QStringList parts;
     for (auto const& f : table.fields) {
@@ -65,7 +65,8 @@ QString Dialect::createTableSql(TableDef const& table) const
                                 "ON UPDATE CASCADE ON DELETE RESTRICT")
                      .arg(quote(table.name + u'_' + table.link->name), quoteAll(table.link->fields),
                           quote(table.link->masterTable), quoteAll(table.link->masterFields));
-    return QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(quote(table.name), parts.join(QStringLiteral(",\n  ")));
+    return QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
+        .arg(quote(asName.isEmpty() ? table.name : asName), parts.join(QStringLiteral(",\n  ")));
 }
 
 QStringList Dialect::createIndexSql(TableDef const& table) const

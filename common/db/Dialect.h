@@ -30,8 +30,9 @@ public:
     // A column term that orders and compares without regard to case.
     virtual QString caseInsensitive(QString const& quotedColumn) const = 0;
 
-    // CREATE TABLE with primary key, link, defaults, required fields and minimums.
-    QString createTableSql(TableDef const& table) const;
+    // CREATE TABLE with primary key, link, defaults, required fields and minimums; `asName`
+    // creates it under another name while its constraints keep the table's own names.
+    QString createTableSql(TableDef const& table, QString const& asName = {}) const;
     QStringList createIndexSql(TableDef const& table) const;
     QString dropIndexSql(TableDef const& table, IndexDef const& index) const;
 

@@ -141,17 +141,12 @@ public:
             if (existing.contains(f.name, Qt::CaseInsensitive))
                 common << quote(f.name);
         QString tmpName = table.name + QStringLiteral("__rebuild");
-        TableDef tmp = table;
-        tmp.name = tmpName;
 
         db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         try {
             Transaction tx(db);
             db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quote(tmpName)));
-            QString create = createTableSql(tmp);
-            // The link constraint keeps the real table's name.
-            create.replace(quote(tmpName + u'_'), quote(table.name + u'_'));
-            db.exec(create);
+            db.exec(createTableSql(table, tmpName));
             QString cols = common.join(QStringLiteral(", "));
             db.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quote(tmpName), cols, quote(table.name)));
             db.exec(QStringLiteral("DROP TABLE %1").arg(quote(table.name)));

@@ -3,6 +3,9 @@
 
 #include "db/Database.h"
 #include "db/Dataset.h"
+#include "db/Maintenance.h"
+
+#include <QSqlQuery>
 
 #include <QDate>
 #include <QTemporaryDir>
@@ -173,4 +176,55 @@ TEST_F(YearDb, TextIsCutToTheFieldSize)
         ASSERT_TRUE(check.locate({QStringLiteral("Store_Name")}, {c.stored})) << c.stored.toStdString();
         EXPECT_EQ(check.asString(u"Store_Name").size(), std::min<qsizetype>(c.typed.size(), 15));
     }
+}
+
+namespace {
+
+std::string schemaSql(db::Database& d)
+{
+    QStringList out;
+    QSqlQuery q = d.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"));
+    while (q.next())
+        out << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString();
+    return out.join(u'\n').toStdString();
+}
+
+} // namespace
+
+TEST_F(YearDb, RebuildRestoresIndexesAndLinksAndKeepsRows)
+{
+    auto const& mv = *schema::findTable(u"MVoucher");
+    auto const& dv = *schema::findTable(u"DVoucher");
+    insertRow(year, mv, {}, 1);
+    insertRow(year, dv, {{QStringLiteral("VNo"), 1}, {QStringLiteral("VDate"), QStringLiteral("2004-01-01")}}, 1);
+    std::string sound = schemaSql(year);
+
+    // Damage: lost indexes.
+    year.exec(QStringLiteral("DROP INDEX \"MVoucher_VNo\""));
+    year.exec(QStringLiteral("DROP INDEX \"DVoucher_voc\""));
+    ASSERT_NE(schemaSql(year), sound);
+
+    EXPECT_TRUE(db::rebuild(year, schema::yearTables()).isEmpty());
+    EXPECT_EQ(schemaSql(year), sound);
+    EXPECT_TRUE(db::rebuild(year, schema::yearTables()).isEmpty());   // twice: the same result
+    EXPECT_EQ(schemaSql(year), sound);
+
+    EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM \"DVoucher\"")).toInt(), 1);
+    EXPECT_EQ(codeOf([&] { year.exec(QStringLiteral("DELETE FROM \"MVoucher\""), {}, db::Op::Delete); }),
+              db::ErrorCode::DetailsExist);
+    db::pack(year);
+    EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM \"MVoucher\"")).toInt(), 1);
+}
+
+TEST_F(YearDb, RebuildRefusesOrphansInsteadOfHidingThem)
+{
+    auto const& gl = *schema::findTable(u"GlData");
+    auto const& lines = *schema::findTable(u"GlTrData");
+    insertRow(year, gl, {}, 1);
+    insertRow(year, lines, {{QStringLiteral("Gl_No"), 1}}, 1);
+    year.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    year.exec(QStringLiteral("DELETE FROM \"GlData\""));   // a header lost behind the engine's back
+    year.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    EXPECT_EQ(codeOf([&] { db::rebuild(year, schema::yearTables()); }), db::ErrorCode::MasterMissing);
+    EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM \"GlTrData\"")).toInt(), 1);   // nothing lost
 }
