@@ -1,0 +1,715 @@
+#include "BackupFile.h"
+
+#include "ArchiveFlags.h"
+#include "ArchiveFormat.h"
+#include "BlockSource.h"
+#include "FileList.h"
+#include "RestoreTarget.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace orbalt::backup {
+
+using namespace format;
+
+namespace {
+
+int zlibLevel(TCompressionLevel level)
+{
+    switch (level) {
+    case TCompressionLevel::clFastest: return 1;
+    case TCompressionLevel::clNone: return 0;
+    case TCompressionLevel::clDefault: return -1;
+    case TCompressionLevel::clMax: return 9;
+    }
+    return 1;
+}
+
+void putLE32(char* p, int32_t v)
+{
+    auto u = uint32_t(v);
+    for (int i = 0; i < 4; ++i)
+        p[i] = char(u >> (8 * i));
+}
+
+int32_t getLE32(char const* p)
+{
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= uint32_t(uint8_t(p[i])) << (8 * i);
+    return int32_t(u);
+}
+
+std::string tempFolder()
+{
+    char const* dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : "/tmp";
+}
+
+// The file list goes through a temporary file, like any other entry.
+std::string writeTempList(std::string const& text)
+{
+    std::string path = tempFolder() + "/FIDXXXXXX";
+    int fd = mkstemp(path.data());
+    if (fd < 0)
+        return {};
+    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ok = ::close(fd) == 0 && ok;
+    if (!ok) {
+        ::unlink(path.c_str());
+        return {};
+    }
+    return path;
+}
+
+// The open output file as a stream, for OnFileRestored.
+class FdStreamBuf : public std::streambuf {
+public:
+    explicit FdStreamBuf(int fd) : m_fd(fd) {}
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::not_eof(c);
+        char ch = traits_type::to_char_type(c);
+        return xsputn(&ch, 1) == 1 ? c : traits_type::eof();
+    }
+    std::streamsize xsputn(char const* s, std::streamsize n) override
+    {
+        std::streamsize done = 0;
+        while (done < n) {
+            ssize_t w = ::write(m_fd, s + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                break;
+            done += w;
+        }
+        return done;
+    }
+
+private:
+    int m_fd;
+};
+
+} // namespace
+
+// The volumes being written: one file each, or the caller's stream.
+class TBackupFile::Archive {
+public:
+    Archive(std::string name, std::ostream* stream) : m_name(std::move(name)), m_stream(stream) {}
+
+    bool openVolume(int volume)
+    {
+        m_position = 0;
+        if (m_stream)
+            return volume == 1;
+        m_file = std::ofstream();
+        m_file.rdbuf()->pubsetbuf(m_buffer, sizeof m_buffer);
+        m_file.open(volume == 1 ? m_name : volumeName(m_name, volume), std::ios::binary | std::ios::trunc);
+        return m_file.is_open();
+    }
+    bool write(void const* data, size_t n)
+    {
+        out().write(static_cast<char const*>(data), std::streamsize(n));
+        m_position += int64_t(n);
+        return bool(out());
+    }
+    bool write(std::string const& s) { return write(s.data(), s.size()); }
+    bool writeLE32(int32_t v)
+    {
+        char b[4];
+        putLE32(b, v);
+        return write(b, 4);
+    }
+    int64_t position() const { return m_position; }
+    std::string const& name() const { return m_name; }
+    bool close()
+    {
+        if (m_stream)
+            return bool(m_stream->flush());
+        if (!m_file.is_open())
+            return true;
+        m_file.close();
+        return !m_file.fail();
+    }
+
+private:
+    std::ostream& out() { return m_stream ? *m_stream : m_file; }
+
+    std::string m_name;
+    std::ostream* m_stream;
+    std::ofstream m_file;
+    int64_t m_position = 0;
+    char m_buffer[1 << 18];
+};
+
+// The volumes being read.
+class TBackupFile::Reader {
+public:
+    Reader(std::string name, std::istream* stream) : m_name(std::move(name)), m_stream(stream) {}
+
+    bool isStream() const { return m_stream != nullptr; }
+    std::string const& name() const { return m_name; }
+    bool openVolume(std::string const& path)
+    {
+        if (m_stream)
+            return true;
+        m_file = std::ifstream();
+        m_file.rdbuf()->pubsetbuf(m_buffer, sizeof m_buffer);
+        m_file.open(path, std::ios::binary);
+        return m_file.is_open();
+    }
+    void close()
+    {
+        if (!m_stream)
+            m_file.close();
+    }
+    bool read(void* data, size_t n)
+    {
+        in().read(static_cast<char*>(data), std::streamsize(n));
+        return size_t(in().gcount()) == n;
+    }
+    bool readLE32(int32_t& v)
+    {
+        char b[4];
+        if (!read(b, 4))
+            return false;
+        v = getLE32(b);
+        return true;
+    }
+    bool skip(size_t n)
+    {
+        in().ignore(std::streamsize(n));
+        return size_t(in().gcount()) == n;
+    }
+
+private:
+    std::istream& in() { return m_stream ? *m_stream : m_file; }
+
+    std::string m_name;
+    std::istream* m_stream;
+    std::ifstream m_file;
+    char m_buffer[1 << 18];
+};
+
+// What one backup archives, entry by entry.
+struct BackupPlan {
+    std::vector<SourceEntry> sources;
+    std::vector<std::string> names;       // as stored
+    std::vector<bool> counted;            // the file list is not a file of the backup
+    std::vector<std::pair<std::string, struct stat>> archived;
+};
+
+TBackupFile::TBackupFile() = default;
+TBackupFile::~TBackupFile() = default;
+
+void TBackupFile::SetBackupMode(TBackupMode mode)
+{
+    m_backupMode = mode;
+    if (mode == TBackupMode::bmIncremental)
+        SetArchiveFlag = true;
+}
+
+std::string TBackupFile::ErrorText(int code)
+{
+    switch (code) {
+    case beCannotReadFile: return "Cannot read file";
+    case beCannotReadArchive: return "Cannot read archive";
+    case beCannotWriteArchive: return "Cannot write to archive";
+    case beInvalidArchive: return "Invalid archive type";
+    case beCompression: return "Compression error";
+    case beTempFile: return "Cannot create temporary file to save the file IDs";
+    case beRefusedName: return "Refused to restore a file outside the target";
+    }
+    return "Error " + std::to_string(code);
+}
+
+void TBackupFile::ReportError(int code)
+{
+    std::string text = ErrorText(code);
+    if (code == m_errorCode && !m_errorDetail.empty())
+        text += ": " + m_errorDetail;
+    if (OnError)
+        OnError(*this, code, text);
+}
+
+void TBackupFile::fail(int code, std::string detail)
+{
+    if (m_errorCode == 0) {
+        m_errorCode = code;
+        m_errorDetail = std::move(detail);
+    }
+    m_continue = false;
+}
+
+void TBackupFile::progress(std::string const& name, int64_t done)
+{
+    notify(name, m_totalBytes > 0 ? int(std::clamp<int64_t>(done * 100 / m_totalBytes, 0, 100)) : 0);
+}
+
+void TBackupFile::notify(std::string const& name, int percent)
+{
+    if (!OnProgress)
+        return;
+    bool cont = m_continue;
+    OnProgress(*this, name, percent, cont);
+    if (!cont)
+        m_continue = false;
+}
+
+bool TBackupFile::askForDisk(int volume)
+{
+    bool cont = m_continue;
+    if (OnNeedDisk)
+        OnNeedDisk(*this, uint16_t(volume), cont);
+    if (!cont)
+        m_continue = false;
+    return m_continue;
+}
+
+int TBackupFile::CompressionRate() const
+{
+    return m_totalBytes > 0 ? int(100 - m_bytesWritten * 100 / m_totalBytes) : 0;
+}
+
+bool TBackupFile::Backup(std::vector<std::string> const& files, std::string const& archiveName)
+{
+    if (m_busy.exchange(true))
+        return false;
+    m_errorCode = 0;
+    m_errorDetail.clear();
+    m_continue = true;
+    m_totalBytes = m_bytesProcessed = m_bytesWritten = 0;
+    m_filesCount = m_filesProcessed = 0;
+    m_currentFile.clear();
+    notify({}, 0);
+
+    bool const toStream = archiveName == kStreamName;
+    ArchiveFlags flags(ArchiveStateFile);
+    auto const listed = buildBackupList(
+        files, {m_backupMode == TBackupMode::bmIncremental, toStream ? std::string() : archiveName, ArchiveStateFile},
+        flags);
+
+    BackupPlan plan;
+    std::string listText;
+    for (auto const& f : listed) {
+        struct stat st;
+        if (::lstat(f.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        m_totalBytes += st.st_size;
+        if (SaveFileID)
+            listText += f.path + '\t' + std::to_string(int32_t(dosStampFromTime(st.st_mtim.tv_sec))) + '='
+                + std::to_string(st.st_size) + "\r\n";
+    }
+    std::string listPath;
+    if (SaveFileID) {
+        listPath = writeTempList(listText);
+        if (listPath.empty())
+            fail(beTempFile, tempFolder());
+        plan.sources.push_back({listPath, false});
+        plan.names.emplace_back(kFileListName);
+        plan.counted.push_back(false);
+        m_totalBytes += int64_t(listText.size());
+    }
+    for (auto const& f : listed) {
+        plan.sources.push_back({f.path, f.sqlite});
+        plan.names.push_back(f.path);
+        plan.counted.push_back(true);
+    }
+    m_filesCount = int32_t(listed.size());
+
+    bool complete = false;
+    if (m_continue) {
+        int32_t const maxSize = toStream ? 0 : MaxSize;
+        Archive out(archiveName, toStream ? ArchiveStream : nullptr);
+        if (maxSize < 0 || (maxSize > 0 && maxSize <= kVolumeMargin + 4)) {
+            // A volume must hold at least one block, or every volume would be empty.
+            fail(beCannotWriteArchive, "the volume size must be above " + std::to_string(kVolumeMargin + 4));
+        } else if ((toStream && !ArchiveStream) || !out.openVolume(1)
+                   || !out.writeLE32(int32_t(BackupTitle.size())) || !out.write(BackupTitle)
+                   || !out.writeLE32(int32_t(std::min<int64_t>(m_totalBytes, INT32_MAX)))
+                   || !out.writeLE32(m_filesCount)) {
+            fail(beCannotWriteArchive, archiveName);
+        } else {
+            complete = writeEntries(out, plan, maxSize);
+        }
+        if (!out.close() && complete) {
+            fail(beCannotWriteArchive, archiveName);
+            complete = false;
+        }
+    }
+    if (!listPath.empty())
+        ::unlink(listPath.c_str());
+
+    // Flags are cleared only once the archive is whole: a failed or stopped backup must not
+    // make the next incremental one skip what it did not save.
+    if (complete && SetArchiveFlag) {
+        for (auto const& [path, st] : plan.archived)
+            flags.clear(path, st);
+        flags.save();
+    }
+    m_currentFile.clear();
+    notify({}, 100);
+    m_busy = false;
+    if (m_errorCode)
+        ReportError(m_errorCode);
+    return complete;
+}
+
+bool TBackupFile::writeEntries(Archive& out, BackupPlan& plan, int32_t maxSize)
+{
+    int threads = Threads > 0 ? Threads : int(std::max(1u, std::thread::hardware_concurrency()));
+    BlockSource source(plan.sources, zlibLevel(CompressionLevel), threads);
+    int64_t const blockLimit = maxSize > 0 ? int64_t(maxSize) - kVolumeMargin : INT64_MAX;
+    int volume = 1;
+
+    while (m_continue) {
+        EntryHead const* head = source.nextEntry();
+        if (!head)
+            break;
+        if (!head->exists)
+            continue;
+        std::string const& name = plan.names[head->index];
+        if (!out.writeLE32(int32_t(name.size())) || !out.write(name))
+            return fail(beCannotWriteArchive), false;
+        if (head->error)
+            return fail(beCannotReadFile, plan.sources[head->index].path + ": " + head->errorDetail), false;
+        if (!out.writeLE32(int32_t(head->dosStamp)))
+            return fail(beCannotWriteArchive), false;
+        m_currentFile = name;
+
+        for (;;) {
+            if (!out.write(kSegmentMark, 4))
+                return fail(beCannotWriteArchive), false;
+            m_bytesWritten += 4;
+            while (m_continue && out.position() < blockLimit) {
+                Block* block = source.peekBlock();
+                if (!block)
+                    break;
+                if (block->error)
+                    return fail(block->error, plan.sources[head->index].path), false;
+                m_bytesProcessed += block->inLength;
+                if (!out.writeLE32(block->length) || !out.write(block->payload(), size_t(block->payloadLength())))
+                    return fail(beCannotWriteArchive), false;
+                m_bytesWritten += block->payloadLength() + 4;
+                source.popBlock();
+                progress(m_currentFile, m_bytesProcessed);
+            }
+            if (!out.writeLE32(0))
+                return fail(beCannotWriteArchive), false;
+            if (!m_continue || !source.peekBlock())
+                break;
+            // The volume is full and the file goes on in the next one.
+            if (volume == kMaxVolumes)
+                return fail(beCannotWriteArchive, "more than 999 volumes"), false;
+            ++volume;
+            std::string const record = nextDiskName(volume);
+            if (!out.writeLE32(int32_t(record.size())) || !out.write(record) || !out.close())
+                return fail(beCannotWriteArchive), false;
+            if (!askForDisk(volume))
+                return false;
+            if (!out.openVolume(volume))
+                return fail(beCannotWriteArchive, volumeName(out.name(), volume)), false;
+        }
+        if (!m_continue)
+            break;
+        if (plan.counted[head->index]) {
+            ++m_filesProcessed;
+            plan.archived.emplace_back(plan.sources[head->index].path, head->st);
+        }
+    }
+    if (!m_continue)
+        return false;
+    if (!out.writeLE32(0))
+        return fail(beCannotWriteArchive), false;
+    return true;
+}
+
+bool TBackupFile::Restore(std::string const& archiveName, std::string const& restoreFolder)
+{
+    if (m_busy)
+        return false;
+    bool const fromStream = archiveName == kStreamName;
+    struct stat st;
+    if (!fromStream && ::stat(archiveName.c_str(), &st) != 0)
+        return false;
+    m_busy = true;
+    m_errorCode = 0;
+    m_errorDetail.clear();
+    m_filesProcessed = 0;
+    m_bytesProcessed = 0;
+    m_continue = true;
+    m_currentFile.clear();
+
+    Reader in(archiveName, fromStream ? RestoreStream : nullptr);
+    std::string title;
+    if ((fromStream && !RestoreStream) || !in.openVolume(archiveName) || !readHeader(in, title))
+        fail(beCannotReadArchive, archiveName);
+    else
+        restoreEntries(in, restoreFolder);
+    in.close();
+
+    bool const ok = m_errorCode == 0 && m_continue;
+    m_currentFile.clear();
+    notify({}, 100);
+    m_busy = false;
+    if (m_errorCode)
+        ReportError(m_errorCode);
+    return ok;
+}
+
+bool TBackupFile::readHeader(Reader& in, std::string& title)
+{
+    int32_t length = 0, total = 0, count = 0;
+    if (!in.readLE32(length) || length < 0 || length > kMaxTitleLength)
+        return false;
+    title.assign(size_t(length), '\0');
+    if (!in.read(title.data(), title.size()) || !in.readLE32(total) || !in.readLE32(count))
+        return false;
+    m_totalBytes = total;
+    m_filesCount = count;
+    return true;
+}
+
+bool TBackupFile::readName(Reader& in, int32_t length, std::string& name)
+{
+    if (length < 0 || length > kMaxNameLength)
+        return false;
+    name.assign(size_t(length), '\0');
+    return in.read(name.data(), name.size());
+}
+
+int TBackupFile::copySegment(Reader& in, SegmentSink const& sink)
+{
+    char mark[4];
+    if (!in.read(mark, 4) || std::memcmp(mark, kSegmentMark, 4) != 0)
+        return beInvalidArchive;
+    uint8_t* const packed = m_buffer.data();
+    uint8_t* const plain = packed + kChunkSize;
+    for (;;) {
+        int32_t length = 0;
+        if (!in.readLE32(length))
+            return beInvalidArchive;
+        if (length == 0)
+            return 0;
+        if (length < -kChunkSize || length > kChunkSize)
+            return beInvalidArchive;
+        int const n = length > 0 ? length : -length;
+        if (!sink) {
+            if (!in.skip(size_t(n)))
+                return beInvalidArchive;
+        } else {
+            if (!in.read(packed, size_t(n)))
+                return beInvalidArchive;
+            uint8_t const* data = packed;
+            int produced = n;
+            if (length > 0) {
+                produced = inflateBlock(packed, n, plain);
+                if (produced < 0)
+                    return beCompression;
+                data = plain;
+            }
+            if (!sink(data, produced))
+                return beCannotReadFile;
+        }
+        if (!m_continue)
+            return 0;
+    }
+}
+
+bool TBackupFile::switchVolume(Reader& in, std::string const& record, int& volume)
+{
+    std::string const digits = record.substr(kNextDiskPrefix.size());
+    bool const wellFormed = digits.size() == 3 && std::all_of(digits.begin(), digits.end(), ::isdigit);
+    // Volumes follow one another; any other number would read a volume twice, or forever.
+    if (!wellFormed || std::stoi(digits) != volume + 1)
+        return fail(beInvalidArchive, "unexpected volume record " + record), false;
+    if (in.isStream())
+        return fail(beCannotReadArchive, "the archive continues on another volume"), false;
+    in.close();
+    ++volume;
+    std::string const path = volumeName(in.name(), volume);
+    for (;;) {
+        if (!askForDisk(volume))
+            return false;
+        if (::access(path.c_str(), F_OK) == 0)
+            break;
+        if (!OnNeedDisk)
+            return fail(beCannotReadArchive, path), false;
+    }
+    if (!in.openVolume(path))
+        return fail(beCannotReadArchive, path), false;
+    return true;
+}
+
+bool TBackupFile::wanted(std::string const& target, uint32_t archivedStamp) const
+{
+    struct stat st;
+    bool const exists = ::lstat(target.c_str(), &st) == 0;
+    bool const older = exists && dosStampFromTime(st.st_mtim.tv_sec) < archivedStamp;
+    switch (RestoreMode) {
+    case TRestoreMode::rmAll: return true;
+    case TRestoreMode::rmNoOverwrite: return !exists;
+    case TRestoreMode::rmNewer: return !exists || older;
+    case TRestoreMode::rmExisting: return exists;
+    case TRestoreMode::rmExistingNewer: return older;
+    }
+    return false;
+}
+
+void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
+{
+    // The file being restored stays open until the next entry: its data may go on in the next volume.
+    RestoreOutput out;
+    std::string target;
+    uint32_t stamp = 0;
+    int volume = 1;
+
+    SegmentSink const toFile = [&](uint8_t const* data, int n) {
+        if (!out.write(data, size_t(n)))
+            return false;
+        m_bytesProcessed += n;
+        progress(m_currentFile, m_bytesProcessed);
+        return true;
+    };
+    auto copyInto = [&](bool restoring) {
+        if (int code = copySegment(in, restoring ? toFile : SegmentSink()))
+            return fail(code, code == beCannotReadFile ? target + ": " + std::strerror(errno) : std::string()), false;
+        if (restoring) {
+            if (OnFileRestored) {
+                FdStreamBuf buf(out.fd());
+                std::ostream stream(&buf);
+                std::string name = target;
+                OnFileRestored(*this, name, stream);
+                stream.flush();
+            }
+            out.setStamp(stamp);
+        }
+        return m_continue.load();
+    };
+
+    while (m_continue) {
+        int32_t length = 0;
+        std::string name;
+        if (!in.readLE32(length) || (length != 0 && !readName(in, length, name))) {
+            fail(beInvalidArchive, "the archive ends early or is damaged");
+            break;
+        }
+        if (length == 0) {
+            if (out.isOpen() && !out.commit())
+                fail(beCannotReadFile, target + ": " + std::strerror(errno));
+            break;
+        }
+        if (name.starts_with(kNextDiskPrefix)) {
+            if (!switchVolume(in, name, volume) || !copyInto(out.isOpen()))
+                break;
+            continue;
+        }
+        if (out.isOpen() && !out.commit()) {
+            fail(beCannotReadFile, target + ": " + std::strerror(errno));
+            break;
+        }
+        int32_t date = 0;
+        if (!in.readLE32(date)) {
+            fail(beInvalidArchive, "the archive ends early");
+            break;
+        }
+        bool restoring = false;
+        if (name != kFileListName) {
+            RestoreTarget t = mapRestoreTarget(name, restoreFolder, RestoreFullPath);
+            if (!t.refusal.empty()) {
+                fail(beRefusedName, name + " (" + t.refusal + ")");
+                break;
+            }
+            restoring = wanted(t.path, uint32_t(date));
+            if (OnRestoreFile) {
+                std::string chosen = t.path;
+                OnRestoreFile(*this, chosen, date, restoring);
+                if (chosen != t.path)
+                    t = plainRestoreTarget(chosen);
+                if (!m_continue)
+                    break;
+            }
+            if (restoring) {
+                std::string refusal;
+                if (!t.refusal.empty() || !out.open(t, refusal)) {
+                    if (!t.refusal.empty() || !refusal.empty())
+                        fail(beRefusedName, name + " (" + (refusal.empty() ? t.refusal : refusal) + ")");
+                    else
+                        fail(beCannotReadFile, t.path + ": " + std::strerror(errno));
+                    break;
+                }
+                ++m_filesProcessed;
+                target = t.path;
+                stamp = uint32_t(date);
+                m_currentFile = target;
+            }
+        }
+        if (!copyInto(restoring))
+            break;
+    }
+}
+
+std::string TBackupFile::ReadArchiveInfo(std::string const& archiveName, std::vector<std::string>* fileList)
+{
+    if (m_busy)
+        return {};
+    m_errorCode = 0;
+    m_errorDetail.clear();
+    m_continue = true;
+    if (fileList)
+        fileList->clear();
+    bool const fromStream = archiveName == kStreamName;
+    Reader in(archiveName, fromStream ? RestoreStream : nullptr);
+    if ((fromStream && !RestoreStream) || !in.openVolume(archiveName)) {
+        m_errorCode = beCannotReadArchive;
+        return {};
+    }
+    std::string title;
+    int32_t length = 0;
+    if (!readHeader(in, title)) {
+        m_errorCode = beInvalidArchive;
+        return {};
+    }
+    std::string name;
+    if (!in.readLE32(length) || length < 0) {
+        m_errorCode = beInvalidArchive;
+    } else if (length > 0 && fileList) {
+        int32_t date = 0;
+        std::string text;
+        SegmentSink const collect = [&](uint8_t const* data, int n) {
+            if (text.size() + size_t(n) > kMaxFileListBytes)
+                return false;
+            text.append(reinterpret_cast<char const*>(data), size_t(n));
+            return true;
+        };
+        if (!readName(in, length, name))
+            m_errorCode = beInvalidArchive;
+        else if (name == kFileListName && (!in.readLE32(date) || copySegment(in, collect) != 0))
+            m_errorCode = beInvalidArchive;
+        for (size_t start = 0; !m_errorCode && start < text.size();) {
+            size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(start, end - start);
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            fileList->push_back(std::move(line));
+            start = end + 1;
+        }
+    }
+    in.close();
+    return title;
+}
+
+} // namespace orbalt::backup

@@ -1,0 +1,324 @@
+// Backup: which files are listed, archive flags and incremental backups, live databases,
+// stopping, and the failures with their codes.
+
+#include "ArchiveFlags.h"
+#include "ArchiveTestKit.h"
+#include "BackupFile.h"
+#include "FileList.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <thread>
+
+using namespace orbalt::backup;
+using namespace orbalt::backup::test;
+
+namespace {
+
+std::vector<std::string> listed(std::vector<std::string> const& patterns, ListRules const& rules = {})
+{
+    ArchiveFlags flags("");
+    std::vector<std::string> out;
+    for (auto const& f : buildBackupList(patterns, rules, flags))
+        out.push_back(f.path);
+    return out;
+}
+
+} // namespace
+
+TEST(Wildcards, MatchLikeDosPatterns)
+{
+    struct Case {
+        char const* pattern;
+        char const* name;
+        bool match;
+    } const cases[] = {
+        {"*.*", "year.db", true},  {"*.*", "noext", true},     {"*.db", "YEAR.DB", true}, {"*.db", "year.dbx", false},
+        {"?.txt", "a.txt", true},  {"?.txt", "ab.txt", false}, {"a*", "abc", true},       {"a*c", "abd", false},
+        {"year.*", "year", true},  {"*", ".hidden", true},     {"x.db", "x.db", true},    {"x.db", "y.db", false},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(matchesWildcard(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
+}
+
+class BackupList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (char const* rel : {"data/master.db", "data/b.txt", "data/sub/s.txt", "data/sub/deeper/d.txt", "data/a1/y.db",
+                                "data/.hidden"})
+            writeFile(m_dir.path() / rel, rel);
+    }
+    std::string p(std::string const& rel) const { return m_dir / rel; }
+    TempDir m_dir;
+};
+
+TEST_F(BackupList, SubfoldersFirstEachFileOnceAndOnlyFiles)
+{
+    fs::create_symlink(p("data/b.txt"), p("data/link.txt"));
+    fs::create_directory_symlink(m_dir.path(), p("data/loop"));
+    mkfifo(p("data/pipe").c_str(), 0600);
+
+    EXPECT_EQ(listed({p("data/*.* /s"), p("data/b.txt"), p("data/*.txt")}),
+              (std::vector<std::string>{p("data/a1/y.db"), p("data/sub/deeper/d.txt"), p("data/sub/s.txt"),
+                                        p("data/.hidden"), p("data/b.txt"), p("data/master.db")}));
+    // Without " /s" a folder's own files only; "/s" inside a path is a folder name, not the flag.
+    EXPECT_EQ(listed({p("data/sub/*.txt")}), std::vector<std::string>{p("data/sub/s.txt")});
+    EXPECT_EQ(listed({p("data/*.db /S")}), (std::vector<std::string>{p("data/a1/y.db"), p("data/master.db")}));
+}
+
+TEST_F(BackupList, TheArchiveItsVolumesAndTheStateFileAreNeverListed)
+{
+    for (char const* rel : {"data/backup.bck", "data/backup.002", "data/backup.012", "data/backup.txt", "data/.state"})
+        writeFile(m_dir.path() / rel, "x");
+    auto const got = listed({p("data/*.*")}, {false, p("data/backup.bck"), p("data/.state")});
+    EXPECT_EQ(got, (std::vector<std::string>{p("data/.hidden"), p("data/b.txt"), p("data/backup.txt"),
+                                             p("data/master.db")}));
+}
+
+TEST_F(BackupList, RelativePatternsBecomeFullPaths)
+{
+    auto const cwd = fs::current_path();
+    fs::current_path(m_dir.path() / "data");
+    auto const got = listed({"sub/../b.txt", "./sub/*.txt"});
+    fs::current_path(cwd);
+    EXPECT_EQ(got, (std::vector<std::string>{p("data/b.txt"), p("data/sub/s.txt")}));
+}
+
+TEST(ArchiveFlagStore, StateFileKeepsRecordsWhereNoAttributeIsUsed)
+{
+    TempDir dir;
+    std::string const file = dir / "f.txt", state = dir / ".state";
+    writeFile(file, "one");
+    struct stat st;
+    ::stat(file.c_str(), &st);
+    {
+        ArchiveFlags flags(state, false);
+        EXPECT_TRUE(flags.isSet(file, st));
+        flags.clear(file, st);
+        EXPECT_FALSE(flags.isSet(file, st));
+        EXPECT_TRUE(flags.save());
+    }
+    ArchiveFlags reloaded(state, false);
+    EXPECT_FALSE(reloaded.isSet(file, st));
+    writeFile(file, "changed");
+    ::stat(file.c_str(), &st);
+    EXPECT_TRUE(reloaded.isSet(file, st));
+    // No state file and no attribute: nothing can be recorded, so the file stays flagged.
+    ArchiveFlags nowhere("", false);
+    nowhere.clear(file, st);
+    EXPECT_TRUE(nowhere.isSet(file, st));
+}
+
+class Incremental : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (char const* name : {"a.txt", "b.txt", "c.txt"})
+            writeFile(m_dir.path() / "src" / name, textBytes(30000, name[0]));
+        ::chmod(p("src/a.txt").c_str(), 0640);
+    }
+    std::string p(std::string const& rel) const { return m_dir / rel; }
+    std::vector<std::string> archivedNames(std::string const& archive)
+    {
+        return walkArchive(archive).names;
+    }
+    TempDir m_dir;
+};
+
+TEST_F(Incremental, OnlyFilesChangedSinceTheLastBackup)
+{
+    struct stat before;
+    ::stat(p("src/a.txt").c_str(), &before);
+    TBackupFile engine;
+    engine.SetArchiveFlag = false;
+    engine.SetBackupMode(TBackupMode::bmIncremental);
+    EXPECT_TRUE(engine.SetArchiveFlag);
+    ASSERT_TRUE(engine.Backup({p("src/*.*")}, p("full.bck")));
+    EXPECT_EQ(archivedNames(p("full.bck")).size(), 3u);
+
+    struct stat after;
+    ::stat(p("src/a.txt").c_str(), &after);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+    writeFile(m_dir.path() / "src/b.txt", "changed");
+    ASSERT_TRUE(engine.Backup({p("src/*.*")}, p("inc.bck")));
+    EXPECT_EQ(archivedNames(p("inc.bck")), std::vector<std::string>{p("src/b.txt")});
+    ASSERT_TRUE(engine.Backup({p("src/*.*")}, p("none.bck")));
+    EXPECT_TRUE(archivedNames(p("none.bck")).empty());
+
+    // An all-files backup takes everything, flagged or not.
+    engine.SetBackupMode(TBackupMode::bmAll);
+    ASSERT_TRUE(engine.Backup({p("src/*.*")}, p("all.bck")));
+    EXPECT_EQ(archivedNames(p("all.bck")).size(), 3u);
+}
+
+TEST_F(Incremental, AStoppedBackupClearsNoFlag)
+{
+    TBackupFile engine;
+    engine.SetBackupMode(TBackupMode::bmIncremental);
+    engine.Threads = 1;
+    engine.OnProgress = [](TBackupFile& e, std::string const& name, int, bool&) {
+        if (!name.empty())
+            e.Stop();
+    };
+    EXPECT_FALSE(engine.Backup({p("src/*.*")}, p("stopped.bck")));
+    EXPECT_EQ(engine.ErrorCode(), 0);
+    EXPECT_EQ(engine.BytesProcessed(), 16384);   // stopped after its first block
+    EXPECT_FALSE(walkArchive(p("stopped.bck")).complete);
+    char value[64];
+    EXPECT_LT(getxattr(p("src/a.txt").c_str(), ArchiveFlags::kAttributeName, value, sizeof value), 0);
+
+    engine.OnProgress = nullptr;
+    ASSERT_TRUE(engine.Backup({p("src/*.*")}, p("again.bck")));
+    EXPECT_EQ(walkArchive(p("again.bck")).names.size(), 3u);
+}
+
+TEST(BackupFailures, CodesAndTexts)
+{
+    TempDir dir;
+    writeFile(dir.path() / "src/ok.txt", "fine");
+    // A database whose pages cannot be read: its snapshot fails.
+    writeFile(dir.path() / "src/broken.db", std::string("SQLite format 3\0", 16) + randomBytes(5000, 1));
+
+    std::vector<std::pair<int, std::string>> reported;
+    TBackupFile engine;
+    engine.SetArchiveFlag = false;
+    engine.OnError = [&](TBackupFile&, int code, std::string const& text) { reported.emplace_back(code, text); };
+
+    EXPECT_FALSE(engine.Backup({dir / "src/*.*"}, dir / "a.bck"));
+    EXPECT_EQ(engine.ErrorCode(), beCannotReadFile);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].first, beCannotReadFile);
+    EXPECT_TRUE(reported[0].second.starts_with("Cannot read file: " + dir / "src/broken.db")) << reported[0].second;
+    fs::remove(dir.path() / "src/broken.db");
+
+    reported.clear();
+    EXPECT_FALSE(engine.Backup({dir / "src/*.*"}, dir / "no/such/folder/a.bck"));
+    EXPECT_EQ(engine.ErrorCode(), beCannotWriteArchive);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(reported[0].second.starts_with("Cannot write to archive"));
+
+    reported.clear();
+    engine.SaveFileID = true;
+    std::string const oldTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", (dir / "missing-temp").c_str(), 1);
+    EXPECT_FALSE(engine.Backup({dir / "src/*.*"}, dir / "b.bck"));
+    oldTmp.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", oldTmp.c_str(), 1);
+    EXPECT_EQ(engine.ErrorCode(), beTempFile);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_TRUE(reported[0].second.starts_with("Cannot create temporary file to save the file IDs"));
+    EXPECT_FALSE(fs::exists(dir.path() / "b.bck"));
+}
+
+TEST(BackupProgress, RunsFromZeroToHundredAndRatesTheSaving)
+{
+    TempDir dir;
+    writeFile(dir.path() / "src/t.txt", textBytes(200000, 3));
+    TBackupFile engine;
+    engine.SetArchiveFlag = false;
+    std::vector<int> percents;
+    std::vector<std::string> names;
+    engine.OnProgress = [&](TBackupFile& e, std::string const& name, int pct, bool&) {
+        EXPECT_TRUE(e.Busy());
+        percents.push_back(pct);
+        names.push_back(name);
+    };
+    ASSERT_TRUE(engine.Backup({dir / "src/*.*"}, dir / "a.bck"));
+    EXPECT_FALSE(engine.Busy());
+    ASSERT_GE(percents.size(), 3u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_EQ(names.front(), "");
+    EXPECT_EQ(names.back(), "");
+    for (size_t i = 1; i + 1 < names.size(); ++i)
+        EXPECT_EQ(names[i], dir / "src/t.txt");
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()));
+    EXPECT_EQ(engine.CompressionRate(), int(100 - engine.BytesWritten() * 100 / engine.TotalBytes()));
+    EXPECT_GT(engine.CompressionRate(), 50);
+
+    // Nothing but empty files: no division by zero.
+    writeFile(dir.path() / "empty/e.txt", "");
+    ASSERT_TRUE(engine.Backup({dir / "empty/*.*"}, dir / "e.bck"));
+    EXPECT_EQ(engine.TotalBytes(), 0);
+    EXPECT_EQ(engine.CompressionRate(), 0);
+}
+
+namespace {
+
+sqlite3* openDb(std::string const& path)
+{
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+std::string scalar(sqlite3* db, char const* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        out = reinterpret_cast<char const*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    return out;
+}
+
+} // namespace
+
+// A database being written during the backup is archived as one committed state; its -wal and
+// -shm files are not archived beside it.
+TEST(LiveDatabase, ArchivedAsAConsistentSnapshot)
+{
+    TempDir dir;
+    fs::create_directories(dir.path() / "data");
+    std::string const dbPath = dir / "data/year.db";
+    sqlite3* db = openDb(dbPath);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE t(id INTEGER PRIMARY KEY, batch INT, pad TEXT);", nullptr, nullptr,
+                 nullptr);
+    writeFile(dir.path() / "data/other.txt", textBytes(2000000, 5));
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> batches{0};
+    std::thread writer([&] {
+        // Batches of ten rows, each in one transaction: a consistent copy has a multiple of ten.
+        sqlite3* w = openDb(dbPath);
+        while (!stop) {
+            sqlite3_exec(w, "BEGIN", nullptr, nullptr, nullptr);
+            for (int i = 0; i < 10; ++i)
+                sqlite3_exec(w, "INSERT INTO t(batch, pad) VALUES (1, hex(randomblob(300)))", nullptr, nullptr, nullptr);
+            sqlite3_exec(w, "COMMIT", nullptr, nullptr, nullptr);
+            ++batches;
+        }
+        sqlite3_close(w);
+    });
+    while (batches < 50)
+        std::this_thread::yield();
+    ASSERT_TRUE(fs::exists(dbPath + "-wal"));
+
+    TBackupFile engine;
+    engine.SetArchiveFlag = false;
+    bool ok = engine.Backup({dir / "data/*.* /s"}, dir / "live.bck");
+    stop = true;
+    writer.join();
+    sqlite3_close(db);
+    ASSERT_TRUE(ok) << engine.ErrorCode();
+    EXPECT_EQ(walkArchive(dir / "live.bck").names, (std::vector<std::string>{dir / "data/other.txt", dbPath}));
+
+    TBackupFile restorer;
+    restorer.RestoreFullPath = false;
+    ASSERT_TRUE(restorer.Restore(dir / "live.bck", dir / "out"));
+    sqlite3* copy = openDb(dir / "out/year.db");
+    EXPECT_EQ(scalar(copy, "PRAGMA integrity_check"), "ok");
+    int rows = std::stoi(scalar(copy, "SELECT count(*) FROM t"));
+    EXPECT_GE(rows, 500);
+    EXPECT_EQ(rows % 10, 0);
+    sqlite3_close(copy);
+}
