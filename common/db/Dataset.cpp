@@ -439,8 +439,12 @@ Dataset::Row Dataset::readRow(QSqlQuery const& query) const
         QVariant v = query.value(i);
         if (v.isNull())
             row.values[i] = QVariant();
+        else if (m_table)
+            row.values[i] = m_db.dialect().fromDb(m_table->fields[i].type, v);
+        else if (auto t = m_queryTypes.constFind(m_columns[i].toLower()); t != m_queryTypes.constEnd())
+            row.values[i] = m_db.dialect().fromDb(*t, v);
         else
-            row.values[i] = m_table ? m_db.dialect().fromDb(m_table->fields[i].type, v) : v;
+            row.values[i] = v;
     }
     return row;
 }

@@ -92,6 +92,9 @@ public:
     // Query datasets: named parameter values.
     void setParam(QString const& name, QVariant const& value);
     QVariant param(QString const& name) const;
+    // Query datasets: how a result column is read; a sum of a money column arrives as stored
+    // units and reads as Money only when declared so.
+    void setFieldType(QString const& field, FieldType type) { m_queryTypes.insert(field.toLower(), type); }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const;
 
@@ -234,6 +237,7 @@ private:
     int m_evalRow = -1;                    // row read by calculated fields during a search
 
     std::vector<Calc> m_calcs;
+    QHash<QString, FieldType> m_queryTypes;   // lower-case column -> type, for query results
     int m_disabled = 0;
 };
 
