@@ -1,0 +1,213 @@
+#include "ActiveContext.h"
+
+#include "db/Dataset.h"
+#include "schema/Schema.h"
+
+namespace orbalt::store {
+
+using db::Dataset;
+
+namespace {
+
+db::TableDef const& aliasTable() { return *schema::findTable(u"AliasData"); }
+
+QStringList const& companyYearKey()
+{
+    static QStringList const key{QStringLiteral("Alias_CN"), QStringLiteral("Alias_Year")};
+    return key;
+}
+
+} // namespace
+
+YearState yearState(bool posted, bool closed)
+{
+    if (closed)
+        return YearState::ClosedReadOnly;
+    return posted ? YearState::ClosedEntryAllowed : YearState::Open;
+}
+
+QString yearStatePicture(YearState state)
+{
+    switch (state) {
+    case YearState::Open:
+        return QStringLiteral("Led1.png");
+    case YearState::ClosedEntryAllowed:
+        return QStringLiteral("Led2.png");
+    case YearState::ClosedReadOnly:
+        break;
+    }
+    return QStringLiteral("Led3.png");
+}
+
+std::optional<LastOpened> readLastOpened(db::Database& master)
+{
+    Dataset al(master, aliasTable());
+    al.open();
+    if (al.isEmpty())
+        return std::nullopt;
+    return LastOpened{int(al.asInt(u"Alias_LastN")), al.asString(u"Alias_LastNa"), al.asString(u"Alias_LastD")};
+}
+
+void recordLastOpened(db::Database& master, LastOpened const& last)
+{
+    Dataset al(master, aliasTable());
+    al.open();
+    if (al.isEmpty())
+        return;
+    al.edit();
+    al.setValue(u"Alias_LastN", last.compNo);
+    al.setValue(u"Alias_LastNa", last.compName);
+    al.setValue(u"Alias_LastD", last.year);
+    al.post();
+}
+
+YearFlags lastOpenedYearFlags(db::Database& master)
+{
+    Dataset al(master, aliasTable());
+    al.open();
+    YearFlags flags;
+    if (al.isEmpty())
+        return flags;
+    QVariantList const key{al.asInt(u"Alias_LastN"), al.asString(u"Alias_LastD")};
+    if (al.locate(companyYearKey(), key)) {
+        flags.posted = al.asBool(u"Alias_Post");
+        flags.closed = al.asBool(u"Alias_Close");
+    }
+    return flags;
+}
+
+std::optional<CompanyLook> readCompanyLook(db::Database& master, int compNo)
+{
+    Dataset comp(master, *schema::findTable(u"CompData"));
+    comp.open();
+    if (!comp.findKey({compNo}))
+        return std::nullopt;
+    return CompanyLook{comp.asString(u"Color_Fg"), comp.asString(u"Color_Bg"), comp.asString(u"MainPic")};
+}
+
+bool saveCompanyLook(db::Database& master, int compNo, CompanyLook const& look)
+{
+    Dataset comp(master, *schema::findTable(u"CompData"));
+    comp.open();
+    if (!comp.findKey({compNo}))
+        return false;
+    comp.edit();
+    comp.setValue(u"Color_Fg", look.colorFg);
+    comp.setValue(u"Color_Bg", look.colorBg);
+    comp.setValue(u"MainPic", look.mainPic);
+    comp.post();
+    return true;
+}
+
+ActiveBooks::ActiveBooks(Store& store, db::Session& dataSession)
+    : m_store(store),
+      m_session(dataSession),
+      m_accDb(std::make_unique<db::Database>(QStringLiteral("AccDB"), dataSession, &store.aliases())),
+      m_accDbP(std::make_unique<db::Database>(QStringLiteral("AccDBP"), dataSession, &store.aliases()))
+{
+}
+
+ActiveBooks::~ActiveBooks() = default;
+
+void ActiveBooks::openYear(QString const& alias)
+{
+    m_accDb->close();
+    m_accDb->setAlias(alias);
+    m_ctx.ActiveAlias = alias;
+    m_accDb->open();
+}
+
+void ActiveBooks::openPrevYear()
+{
+    m_accDbP->close();
+    QString prev = DataRoot::previousYearAlias(m_ctx.ActiveAlias, m_ctx.ActiveCompNo);
+    if (!m_store.aliases().isAlias(prev)) {
+        m_ctx.PrevAlias = NoPrevAlias;
+        return;
+    }
+    m_ctx.PrevAlias = prev;
+    m_accDbP->setAlias(prev);
+    m_accDbP->open();
+}
+
+void ActiveBooks::openLastUsed(QString const& openingName)
+{
+    Dataset al(AccMasterDb(), aliasTable());
+    al.open();
+    if (al.isEmpty()) {
+        m_accDb->close();
+        m_accDbP->close();
+        m_ctx.ActiveCompNo = 1;
+        m_ctx.ActiveCompName = openingName;
+        m_ctx.ActiveYear.clear();
+        m_ctx.ActiveAlias.clear();
+        m_ctx.PrevAlias.clear();
+        m_ctx.YearPosted = m_ctx.YearClosed = false;
+        return;
+    }
+    m_store.registerAllAliases();
+    al.first();
+    m_ctx.ActiveCompNo = int(al.asInt(u"Alias_LastN"));
+    m_ctx.ActiveYear = al.asString(u"Alias_LastD");
+    m_ctx.ActiveCompName = al.asString(u"Alias_LastNa");
+    // When the pair has no row the first row stays current and its year is opened.
+    al.locate(companyYearKey(), {m_ctx.ActiveCompNo, m_ctx.ActiveYear});
+    QString const alias = al.asString(u"Alias_Name");
+    m_ctx.YearPosted = al.asBool(u"Alias_Post");
+    m_ctx.YearClosed = al.asBool(u"Alias_Close");
+    al.close();
+    openYear(alias);
+    openPrevYear();
+}
+
+void ActiveBooks::activate(int compNo, QString const& compName, QString const& year)
+{
+    Dataset al(AccMasterDb(), aliasTable());
+    al.open();
+    if (!al.locate(companyYearKey(), {compNo, year}))
+        throw StoreError(QStringLiteral("Year Does Not Exist!"));
+    QString const alias = al.asString(u"Alias_Name");
+    bool const posted = al.asBool(u"Alias_Post");
+    bool const closed = al.asBool(u"Alias_Close");
+    al.close();
+
+    recordLastOpened(AccMasterDb(), {compNo, compName, year});
+    m_ctx.ActiveCompNo = compNo;
+    m_ctx.ActiveCompName = compName;
+    m_ctx.ActiveYear = year;
+    m_ctx.YearPosted = posted;
+    m_ctx.YearClosed = closed;
+    // The read-only password goes in before the year opens: rights are fixed when a database
+    // opens, so opening first would leave a closed year writable.
+    if (closed) {
+        m_session.removeAllPasswords();
+        m_session.addPassword(m_store.settings().readOnlyPassword());
+        m_ctx.SessionPassword = m_ctx.SavedPassword = m_store.settings().readOnlyPassword();
+    }
+    openYear(alias);
+    openPrevYear();
+}
+
+void ActiveBooks::installSessionPassword(QString const& password)
+{
+    m_session.removeAllPasswords();
+    m_session.addPassword(password);
+    m_ctx.SessionPassword = m_ctx.SavedPassword = password;
+    reopenYears();
+}
+
+void ActiveBooks::reopenYears()
+{
+    for (auto* db : {m_accDb.get(), m_accDbP.get()})
+        if (db->isOpen()) {
+            db->close();
+            db->open();
+        }
+}
+
+QString ActiveBooks::caption() const
+{
+    return m_ctx.ActiveCompName + QString(8, u' ') + m_ctx.ActiveAlias;
+}
+
+} // namespace orbalt::store
