@@ -124,6 +124,9 @@ public:
     void findNearest(QVariantList const& values);
     // Value of resultField in the first row matching, without moving; invalid when none.
     QVariant lookup(QStringList const& fields, QVariantList const& values, QString const& resultField);
+    // A field of another row (0-based, 0 <= row < recordCount()) without moving the cursor;
+    // grids read their rows so.
+    QVariant valueAtRow(int row, QStringView field) { return valueAt(row, field); }
 
     void insert();           // new row in the buffer at the cursor
     void append();           // same; the new row goes to the end on post (order still by index)
