@@ -302,6 +302,13 @@ void Dataset::setParam(QString const& name, QVariant const& value)
     m_params.insert(name, value);
 }
 
+void Dataset::setSql(QString sql)
+{
+    if (isActive())
+        throw EngineError(ErrorCode::General, QStringLiteral("%1: the statement of an open dataset cannot change").arg(m_name));
+    m_sql = std::move(sql);
+}
+
 QVariant Dataset::param(QString const& name) const
 {
     for (auto it = m_params.begin(); it != m_params.end(); ++it)

@@ -95,6 +95,9 @@ public:
     // Query datasets: how a result column is read; a sum of a money column arrives as stored
     // units and reads as Money only when declared so.
     void setFieldType(QString const& field, FieldType type) { m_queryTypes.insert(field.toLower(), type); }
+    // Query datasets: replaces the statement while closed (its text may depend on the engine,
+    // which is known once the database is open).
+    void setSql(QString sql);
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const;
 
