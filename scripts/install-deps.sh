@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6svg6
   libgl-dev
   libsqlite3-dev sqlite3 libsodium-dev zlib1g-dev libxlsxwriter-dev libpq-dev
-  libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev pigz
   postgresql postgresql-client
   poppler-utils fonts-dejavu-core fonts-noto-core
 )
