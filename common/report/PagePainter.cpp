@@ -1,0 +1,146 @@
+#include "PagePainter.h"
+
+#include <QFontDatabase>
+#include <QPainter>
+#include <QTextOption>
+
+namespace orbalt::report {
+
+namespace {
+
+// Characters of numbers and dates: no shaping, no bidi, no kerning worth the name. Texts made
+// only of these are drawn from cached glyphs, which is most of what a long ledger prints.
+bool isSimpleChar(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || c == u' ' || c == u'.' || c == u',' || c == u'-' || c == u'/'
+        || c == u':' || c == u'+' || c == u'(' || c == u')' || c == u'=';
+}
+
+QColor colorOf(QRgb rgba)
+{
+    return QColor::fromRgba(rgba);
+}
+
+} // namespace
+
+PagePainter::PagePainter(QPainter& painter, double dotsPerMm) : m_painter(painter), m_dpmm(dotsPerMm) {}
+
+void PagePainter::paint(Page const& page)
+{
+    QPainter& p = m_painter;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    double d = m_dpmm;
+    for (PageItem const& item : page.items) {
+        QRectF r(item.rect.x() * d, item.rect.y() * d, item.rect.width() * d, item.rect.height() * d);
+        switch (item.kind) {
+        case PageItem::Kind::Box:
+            p.setPen(qAlpha(item.frame) ? QPen(colorOf(item.frame), item.penWidth * d) : QPen(Qt::NoPen));
+            p.setBrush(qAlpha(item.fill) ? QBrush(colorOf(item.fill)) : QBrush(Qt::NoBrush));
+            p.drawRect(r);
+            break;
+        case PageItem::Kind::Line:
+            p.setPen(QPen(colorOf(item.color), item.penWidth * d));
+            p.drawLine(r.topLeft(), r.bottomRight());
+            break;
+        case PageItem::Kind::Text:
+            drawText(item, r);
+            break;
+        }
+    }
+    p.restore();
+}
+
+void PagePainter::drawText(PageItem const& item, QRectF const& r)
+{
+    QPainter& p = m_painter;
+    if (p.pen().color().rgba() != item.color || p.pen().style() != Qt::SolidLine)
+        p.setPen(colorOf(item.color));
+    LocalFont& f = localFont(item.font);
+    if (item.direction == TextDirection::LeftToRight && drawSimpleText(item, f, r))
+        return;
+    if (!(p.font() == f.font))
+        p.setFont(f.font);
+    QTextOption option(item.alignment);
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(item.direction == TextDirection::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    p.drawText(r, item.text, option);
+}
+
+PagePainter::LocalFont& PagePainter::localFont(QFont const& font)
+{
+    if (m_lastFont && m_lastFont->source == font)
+        return *m_lastFont;
+    for (auto& f : m_fonts)
+        if (f->source == font)
+            return *(m_lastFont = f.get());
+    auto f = std::make_unique<LocalFont>();
+    f->source = font;
+    f->font.setFamilies(font.families());
+    f->font.setPointSizeF(font.pointSizeF());
+    f->font.setBold(font.bold());
+    f->font.setItalic(font.italic());
+    f->font.setHintingPreference(font.hintingPreference());
+    f->raw = QRawFont::fromFont(f->font, QFontDatabase::Latin);
+    if (f->raw.isValid()) {
+        f->raw.setPixelSize(font.pointSizeF() * m_dpmm * 25.4 / 72.0);
+        f->ascent = f->raw.ascent();
+        f->descent = f->raw.descent();
+    }
+    m_fonts.push_back(std::move(f));
+    return *(m_lastFont = m_fonts.back().get());
+}
+
+bool PagePainter::drawSimpleText(PageItem const& item, LocalFont& f, QRectF const& r)
+{
+    if (!f.raw.isValid())
+        return false;
+    for (QChar c : item.text)
+        if (!isSimpleChar(c.unicode()))
+            return false;
+    m_indexes.resize(item.text.size());
+    m_positions.resize(item.text.size());
+    double x = 0;
+    for (qsizetype i = 0; i < item.text.size(); ++i) {
+        char16_t c = item.text[i].unicode();
+        auto it = f.chars.find(c);
+        if (it == f.chars.end()) {
+            quint32 glyph = 0;
+            int count = 1;
+            QChar ch(c);
+            f.raw.glyphIndexesForChars(&ch, 1, &glyph, &count);
+            QPointF advance;
+            if (glyph != 0)
+                f.raw.advancesForGlyphIndexes(&glyph, &advance, 1);
+            it = f.chars.insert(c, {glyph, advance.x()});
+        }
+        if (it->first == 0)
+            return false;   // the font lacks it: let the text engine find another
+        m_indexes[i] = it->first;
+        m_positions[i] = QPointF(x, 0);
+        x += it->second;
+    }
+    double left = r.left();
+    Qt::Alignment h = item.alignment & Qt::AlignHorizontal_Mask;
+    if (h & Qt::AlignRight)
+        left = r.right() - x;
+    else if (h & Qt::AlignHCenter)
+        left = r.center().x() - x / 2;
+    double baseline;
+    Qt::Alignment v = item.alignment & Qt::AlignVertical_Mask;
+    if (v & Qt::AlignTop)
+        baseline = r.top() + f.ascent;
+    else if (v & Qt::AlignBottom)
+        baseline = r.bottom() - f.descent;
+    else
+        baseline = r.center().y() + (f.ascent - f.descent) / 2;
+    QGlyphRun run;
+    run.setRawFont(f.raw);
+    run.setGlyphIndexes(m_indexes);
+    run.setPositions(m_positions);
+    m_painter.drawGlyphRun(QPointF(left, baseline), run);
+    return true;
+}
+
+} // namespace orbalt::report

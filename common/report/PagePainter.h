@@ -1,0 +1,45 @@
+#pragma once
+// Draws pages on any paint device: PDF writer, printer, preview image.
+
+#include "Page.h"
+
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace orbalt::report {
+
+class PagePainter {
+public:
+    // dotsPerMm: device units per millimetre of paper (its logical DPI / 25.4); the painter's
+    // origin is the paper's top-left corner.
+    PagePainter(QPainter& painter, double dotsPerMm);
+    void paint(Page const& page);
+
+private:
+    // A font of the pages, copied for this painter: pages may come from another thread, and
+    // a font's cached engines must not be shared between threads.
+    struct LocalFont {
+        QFont source;
+        QFont font;
+        QRawFont raw;               // invalid: no glyph cache for this font
+        double ascent = 0, descent = 0;
+        QHash<char16_t, std::pair<quint32, double>> chars;   // glyph and advance
+    };
+    void drawText(PageItem const& item, QRectF const& r);
+    bool drawSimpleText(PageItem const& item, LocalFont& f, QRectF const& r);
+    LocalFont& localFont(QFont const& font);
+
+    QPainter& m_painter;
+    double m_dpmm;
+    std::vector<std::unique_ptr<LocalFont>> m_fonts;
+    LocalFont* m_lastFont = nullptr;
+    QList<quint32> m_indexes;
+    QList<QPointF> m_positions;
+};
+
+} // namespace orbalt::report
