@@ -1,5 +1,6 @@
 #include "Admin.h"
 
+#include "AccountCommands.h"
 #include "DemoData.h"
 
 #include "store/Store.h"
@@ -78,6 +79,8 @@ int run(QStringList const& args, Io const& io)
     auto* passwordAdd = password->add_subcommand("add", "Add a password read from standard input");
     passwordAdd->add_option("--rights", rights, "full or readonly")->required()->check(CLI::IsMember({"full", "readonly"}));
 
+    CommandSet accountCommands = addAccountCommands(app);
+
     std::vector<std::string> argv;
     for (auto it = args.crbegin(); it != args.crend(); ++it)
         argv.push_back(it->toStdString());
@@ -144,6 +147,8 @@ int run(QStringList const& args, Io const& io)
             auto all = st.aliases().aliases();
             for (auto it = all.cbegin(); it != all.cend(); ++it)
                 io.out(QStringLiteral("%1\t%2").arg(it.key(), locationText(it.value())));
+        } else if (accountCommands.selected()) {
+            accountCommands.run(st, io);
         } else if (*passwordAdd) {
             QString pw = io.readStdinLine ? io.readStdinLine() : QString();
             st.addPassword(pw, rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);

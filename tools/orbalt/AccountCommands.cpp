@@ -1,0 +1,105 @@
+#include "AccountCommands.h"
+
+#include "ChartTransfer.h"
+
+#include <CLI/CLI.hpp>
+#include <QFile>
+#include <QSaveFile>
+#include <memory>
+
+namespace orbalt::admin {
+
+namespace {
+
+using store::StoreError;
+
+struct Options {
+    int company = 0;
+    std::string year;
+    std::string file;
+};
+
+struct Kind {
+    const char* command;
+    const char* what;              // "accounts", "cost centres"
+    accounts::ImportResult (*importFile)(db::Database&, QString const&);
+    QString (*exportFile)(db::Database&);
+};
+
+const Kind kinds[] = {
+    {"account", "accounts", accounts::importAccounts, accounts::exportAccounts},
+    {"costcentre", "cost centres", accounts::importCostCentres, accounts::exportCostCentres},
+};
+
+// The year database of a company, opened with the session's password.
+std::unique_ptr<db::Database> openYear(store::Store& st, int company, QString const& year)
+{
+    st.registerAllAliases();
+    bool known = false;
+    for (auto const& y : st.years(company))
+        known = known || y.year == year;
+    if (!known)
+        throw StoreError(QStringLiteral("company %1 has no year %2").arg(company).arg(year));
+    auto db = std::make_unique<db::Database>(QStringLiteral("AccDB"), st.master().session(), &st.aliases());
+    db->setAlias(store::DataRoot::aliasName(company, year));
+    db->open();
+    return db;
+}
+
+void importFrom(Kind const& kind, store::Store& st, Options const& o, Io const& io)
+{
+    QString const path = QString::fromStdString(o.file);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+    QString const text = QString::fromUtf8(f.readAll());
+    auto db = openYear(st, o.company, QString::fromStdString(o.year));
+    try {
+        accounts::ImportResult r = kind.importFile(*db, text);
+        for (auto const& note : r.notes)
+            io.out(QStringLiteral("note: ") + note);
+        io.out(QStringLiteral("Imported %1 %2 into %3").arg(r.rows).arg(QString::fromLatin1(kind.what), db->alias()));
+    } catch (accounts::TransferError const& e) {
+        throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(path, e.message()));
+    }
+}
+
+void exportTo(Kind const& kind, store::Store& st, Options const& o, Io const& io)
+{
+    auto db = openYear(st, o.company, QString::fromStdString(o.year));
+    QString const text = kind.exportFile(*db);
+    if (o.file.empty()) {
+        io.out(text.chopped(1));
+        return;
+    }
+    QString const path = QString::fromStdString(o.file);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+        throw StoreError(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+}
+
+} // namespace
+
+CommandSet addAccountCommands(CLI::App& app)
+{
+    auto options = std::make_shared<Options>();
+    auto chosen = std::make_shared<std::function<void(store::Store&, Io const&)>>();
+    for (auto const& kind : kinds) {
+        auto* group = app.add_subcommand(kind.command, std::string("The ") + kind.what + " of a company-year as CSV files");
+        group->require_subcommand(1);
+        auto* imp = group->add_subcommand("import", std::string("Add the ") + kind.what + " of a UTF-8 CSV file (header row of field names); "
+                                                    "one bad row refuses the whole file");
+        auto* exp = group->add_subcommand("export", std::string("Write the ") + kind.what + " as UTF-8 CSV (to standard output without FILE)");
+        for (auto* sub : {imp, exp}) {
+            sub->add_option("--company", options->company, "Company number")->required();
+            sub->add_option("--year", options->year, "Year, four digits")->required();
+        }
+        imp->add_option("FILE", options->file, "CSV file")->required();
+        exp->add_option("FILE", options->file, "CSV file");
+        imp->callback([chosen, options, &kind] { *chosen = [options, &kind](store::Store& st, Io const& io) { importFrom(kind, st, *options, io); }; });
+        exp->callback([chosen, options, &kind] { *chosen = [options, &kind](store::Store& st, Io const& io) { exportTo(kind, st, *options, io); }; });
+    }
+    return CommandSet{[chosen] { return bool(*chosen); }, [chosen](store::Store& st, Io const& io) { (*chosen)(st, io); }};
+}
+
+} // namespace orbalt::admin

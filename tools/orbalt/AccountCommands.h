@@ -1,0 +1,25 @@
+#pragma once
+// `orbalt account import|export` and `orbalt costcentre import|export`: the chart of accounts
+// and the cost centres of one company-year as CSV files.
+
+#include "Admin.h"
+
+#include "store/Store.h"
+
+#include <functional>
+
+namespace CLI {
+class App;
+}
+
+namespace orbalt::admin {
+
+// Subcommands added to the command line, and what runs when one of them was given.
+struct CommandSet {
+    std::function<bool()> selected;
+    std::function<void(store::Store&, Io const&)> run;   // refusals throw store::StoreError
+};
+
+CommandSet addAccountCommands(CLI::App& app);
+
+} // namespace orbalt::admin
