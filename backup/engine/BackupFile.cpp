@@ -114,7 +114,7 @@ public:
         if (m_stream)
             return volume == 1;
         m_file = std::ofstream();
-        m_file.rdbuf()->pubsetbuf(m_buffer, sizeof m_buffer);
+        m_file.rdbuf()->pubsetbuf(m_buffer.data(), std::streamsize(m_buffer.size()));
         m_file.open(volume == 1 ? m_name : volumeName(m_name, volume), std::ios::binary | std::ios::trunc);
         return m_file.is_open();
     }
@@ -150,7 +150,7 @@ private:
     std::ostream* m_stream;
     std::ofstream m_file;
     int64_t m_position = 0;
-    char m_buffer[1 << 18];
+    std::vector<char> m_buffer = std::vector<char>(1 << 18);
 };
 
 // The volumes being read.
@@ -165,7 +165,7 @@ public:
         if (m_stream)
             return true;
         m_file = std::ifstream();
-        m_file.rdbuf()->pubsetbuf(m_buffer, sizeof m_buffer);
+        m_file.rdbuf()->pubsetbuf(m_buffer.data(), std::streamsize(m_buffer.size()));
         m_file.open(path, std::ios::binary);
         return m_file.is_open();
     }
@@ -199,7 +199,7 @@ private:
     std::string m_name;
     std::istream* m_stream;
     std::ifstream m_file;
-    char m_buffer[1 << 18];
+    std::vector<char> m_buffer = std::vector<char>(1 << 18);
 };
 
 // What one backup archives, entry by entry.
@@ -316,10 +316,10 @@ bool TBackupFile::Backup(std::vector<std::string> const& files, std::string cons
         listPath = writeTempList(listText);
         if (listPath.empty())
             fail(beTempFile, tempFolder());
+        m_totalBytes += int64_t(listText.size());
         plan.sources.push_back({listPath, false});
         plan.names.emplace_back(kFileListName);
         plan.counted.push_back(false);
-        m_totalBytes += int64_t(listText.size());
     }
     for (auto const& f : listed) {
         plan.sources.push_back({f.path, f.sqlite});
@@ -437,13 +437,10 @@ bool TBackupFile::writeEntries(Archive& out, BackupPlan& plan, int32_t maxSize)
 
 bool TBackupFile::Restore(std::string const& archiveName, std::string const& restoreFolder)
 {
-    if (m_busy)
-        return false;
     bool const fromStream = archiveName == kStreamName;
     struct stat st;
-    if (!fromStream && ::stat(archiveName.c_str(), &st) != 0)
+    if (m_busy || (!fromStream && ::stat(archiveName.c_str(), &st) != 0) || m_busy.exchange(true))
         return false;
-    m_busy = true;
     m_errorCode = 0;
     m_errorDetail.clear();
     m_filesProcessed = 0;
@@ -530,7 +527,7 @@ int TBackupFile::copySegment(Reader& in, SegmentSink const& sink)
 bool TBackupFile::switchVolume(Reader& in, std::string const& record, int& volume)
 {
     std::string const digits = record.substr(kNextDiskPrefix.size());
-    bool const wellFormed = digits.size() == 3 && std::all_of(digits.begin(), digits.end(), ::isdigit);
+    bool const wellFormed = digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
     // Volumes follow one another; any other number would read a volume twice, or forever.
     if (!wellFormed || std::stoi(digits) != volume + 1)
         return fail(beInvalidArchive, "unexpected volume record " + record), false;
@@ -585,6 +582,8 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
     auto copyInto = [&](bool restoring) {
         if (int code = copySegment(in, restoring ? toFile : SegmentSink()))
             return fail(code, code == beCannotReadFile ? target + ": " + std::strerror(errno) : std::string()), false;
+        if (!m_continue)
+            return false;   // stopped: the file may be incomplete and is not put in place
         if (restoring) {
             if (OnFileRestored) {
                 FdStreamBuf buf(out.fd());
@@ -595,7 +594,7 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
             }
             out.setStamp(stamp);
         }
-        return m_continue.load();
+        return true;
     };
 
     while (m_continue) {
@@ -641,12 +640,12 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
                     break;
             }
             if (restoring) {
-                std::string refusal;
-                if (!t.refusal.empty() || !out.open(t, refusal)) {
-                    if (!t.refusal.empty() || !refusal.empty())
-                        fail(beRefusedName, name + " (" + (refusal.empty() ? t.refusal : refusal) + ")");
-                    else
+                std::string refusal = t.refusal;
+                if (!refusal.empty() || !out.open(t, refusal)) {
+                    if (refusal.empty())
                         fail(beCannotReadFile, t.path + ": " + std::strerror(errno));
+                    else
+                        fail(beRefusedName, name + " (" + refusal + ")");
                     break;
                 }
                 ++m_filesProcessed;

@@ -67,7 +67,7 @@ RestoreTarget mapRestoreTarget(std::string const& storedName, std::string const&
     RestoreTarget t;
     std::vector<std::string> parts;
     if (!splitStoredName(storedName, parts) || parts.empty()) {
-        t.refusal = "the name leaves its folder";
+        t.refusal = "the name is empty or leaves its folder";
         return t;
     }
     if (restoreFolder.empty()) {

@@ -226,7 +226,7 @@ QWidget* TOrbaltBackupF::makeRestorePage()
     // Volumes stand where the drives were: a mounted disk or stick leads the folder tree there.
     m_drives = new QComboBox;
     for (QStorageInfo const& volume : QStorageInfo::mountedVolumes())
-        if (volume.isValid() && volume.isReady() && !volume.isReadOnly())
+        if (volume.isValid() && volume.isReady())
             m_drives->addItem(volume.rootPath(), volume.rootPath());
     m_folders = new QFileSystemModel(this);
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
