@@ -29,7 +29,8 @@ namespace {
 struct Answers {
     QString archiveName;
     bool confirmYes = true;
-    QStringList informs, errors, confirms;
+    bool diskOk = true;
+    QStringList informs, errors, confirms, disks;
     QList<int> helpTopics;
 };
 
@@ -46,8 +47,8 @@ public:
     }
     bool okCancel(QWidget*, QString const& text) override
     {
-        m_a.informs << text;
-        return true;
+        m_a.disks << text;
+        return m_a.diskOk;
     }
     void help(QWidget*, int topic) override { m_a.helpTopics << topic; }
 
@@ -221,6 +222,38 @@ TEST_F(BackupWindow, CancelWhileIdleClosesAndHelpNamesItsTopic)
     click("help");
     EXPECT_EQ(m_answers.helpTopics, QList<int>{TOrbaltBackupF::kHelpTopic});
 }
+
+// A restore over volumes asks for each next disk from the worker; Cancel there ends it.
+class VolumeDisks : public BackupWindow, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VolumeDisks, AskedForEachVolume)
+{
+    bool const ok = GetParam();
+    std::string const file = m_dir / "root/scan.bin";
+    writeFile(file, randomBytes(40000, 5));
+    TBackupFile engine;
+    engine.MaxSize = 16484 + 200;
+    ASSERT_TRUE(engine.Backup({file}, m_dir / "v.bck"));
+    ASSERT_TRUE(fs::exists(m_dir / "v.003"));
+    fs::remove(file);
+
+    m_answers.diskOk = ok;
+    m_window->chooseArchive(QString::fromStdString(m_dir / "v.bck"));
+    runAndWait("restore");
+    if (ok) {
+        EXPECT_EQ(m_answers.disks, (QStringList{"Please insert disk 2 and click OK to continue.",
+                                                "Please insert disk 3 and click OK to continue."}));
+        EXPECT_EQ(m_answers.informs.last(), "Restore successfully finished, 1 files of 1 restored");
+        EXPECT_EQ(readFile(file), randomBytes(40000, 5));
+    } else {
+        EXPECT_EQ(m_answers.disks, QStringList{"Please insert disk 2 and click OK to continue."});
+        EXPECT_EQ(m_answers.informs.last(), "Restore failed or user has canceled");
+        EXPECT_FALSE(fs::exists(file));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answer, VolumeDisks, ::testing::Values(true, false),
+                         [](auto const& info) { return info.param ? "Ok" : "Cancel"; });
 
 // Cancel while busy asks; Yes stops within a block and the failure is shown, No lets it finish.
 class CancelWhileBusy : public BackupWindow, public ::testing::WithParamInterface<bool> {};
