@@ -29,12 +29,15 @@ struct Element {
     SystemField field = SystemField::None;
     bool visible = true;
     bool elide = false;             // a text wider than its place ends in "…"
+    bool keepAlignment = false;     // not mirrored in a right-to-left report (number columns)
 
     Element& size(double points) { pointSize = points; return *this; }
     Element& strong(bool on = true) { bold = on; return *this; }
     Element& align(Qt::Alignment a) { alignment = a; return *this; }
-    // Numbers and dates: left to right in either language, alignment kept when mirrored.
-    Element& numeric() { direction = TextDirection::LeftToRight; return *this; }
+    // A text that runs left to right in either language (numbers, dates, codes).
+    Element& leftToRight() { direction = TextDirection::LeftToRight; return *this; }
+    // A column of numbers: left to right, and aligned the same way in either language.
+    Element& numeric() { direction = TextDirection::LeftToRight; keepAlignment = true; return *this; }
     Element& elided() { elide = true; return *this; }
 };
 

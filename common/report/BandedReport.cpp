@@ -230,10 +230,10 @@ void BandedReport::place(Band& band, double top)
             item.font = font(e.pointSize, e.bold);
             if (e.elide)
                 item.text = elidedText(item.text, item.font, e.rect.width());
-            bool followsLanguage = e.direction == TextDirection::Auto;
-            item.alignment = rtl && followsLanguage ? mirrored(e.alignment) : e.alignment;
-            item.direction = followsLanguage ? (rtl ? TextDirection::RightToLeft : TextDirection::LeftToRight)
-                                             : e.direction;
+            item.alignment = rtl && !e.keepAlignment ? mirrored(e.alignment) : e.alignment;
+            item.direction = e.direction != TextDirection::Auto ? e.direction
+                             : rtl                              ? TextDirection::RightToLeft
+                                                                : TextDirection::LeftToRight;
         }
         m_page.items.push_back(std::move(item));
     }
