@@ -205,6 +205,12 @@ void ActiveBooks::reopenYears()
         }
 }
 
+void ActiveBooks::forgetPrevYear()
+{
+    m_accDbP->close();
+    m_ctx.PrevAlias = NoPrevAlias;
+}
+
 QString ActiveBooks::caption() const
 {
     return m_ctx.ActiveCompName + QString(8, u' ') + m_ctx.ActiveAlias;

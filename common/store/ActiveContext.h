@@ -90,6 +90,8 @@ public:
     // SavedPassword; reopens the open year databases so their rights follow.
     void installSessionPassword(QString const& password);
     void reopenYears();
+    // Closes AccDBP and sets PrevAlias to "False" (its year is about to be deleted).
+    void forgetPrevYear();
 
     // The main window's caption: name + 8 spaces + alias; at start-up the window appends
     // 12 spaces and its own caption.

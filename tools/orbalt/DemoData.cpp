@@ -2,6 +2,7 @@
 
 #include "db/Dataset.h"
 #include "schema/Schema.h"
+#include "store/ActiveContext.h"
 #include "store/Store.h"
 
 #include <QDate>
@@ -47,6 +48,8 @@ QString createDemoData(store::Store& st)
     QString year = QString::number(QDate::currentDate().year());
     st.addCompany(1, QStringLiteral("Orbalt Demo Trading"));
     st.addYear(1, year);
+    // The programs open this company and year at their first start.
+    store::recordLastOpened(st.master(), {1, QStringLiteral("Orbalt Demo Trading"), year});
 
     db::Database books(QStringLiteral("AccDB"), st.master().session(), &st.aliases());
     books.setAlias(store::DataRoot::aliasName(1, year));

@@ -1,0 +1,116 @@
+#include "FieldBinder.h"
+
+#include "GuiNotifier.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+
+namespace orbalt::ui {
+
+FieldBinder::FieldBinder(db::Dataset& dataset, db::Notifier& notifier, QObject* parent)
+    : QObject(parent), m_ds(dataset), m_notifier(notifier)
+{
+    QPointer<FieldBinder> self(this);
+    m_ds.events.onDataChange.add([self](db::Dataset&, QString const& field) {
+        if (self && (field.isEmpty() || !self->m_showing))
+            self->refresh();
+    });
+    m_ds.events.afterClose.add([self](db::Dataset&) {
+        if (self)
+            self->refresh();
+    });
+}
+
+void FieldBinder::add(QWidget* w, QString const& field, std::function<void(QVariant const&)> show)
+{
+    m_bindings.push_back({w, field, std::move(show)});
+    refresh();
+}
+
+void FieldBinder::refresh()
+{
+    m_showing = true;
+    for (auto const& b : m_bindings) {
+        if (!b.widget)
+            continue;
+        QVariant v = m_ds.isActive() && (m_ds.state() != db::DsState::Browse || !m_ds.isEmpty()) ? m_ds.value(b.field) : QVariant();
+        b.show(v);
+    }
+    m_showing = false;
+}
+
+bool FieldBinder::beginChange()
+{
+    if (!m_ds.isActive())
+        return false;
+    if (m_ds.state() == db::DsState::Edit || m_ds.state() == db::DsState::Insert)
+        return true;
+    try {
+        m_ds.edit();
+        return true;
+    } catch (db::EngineError const& e) {
+        reportEngineError(m_notifier, e);
+    } catch (db::Abort const&) {
+    }
+    refresh();
+    return false;
+}
+
+void FieldBinder::change(QString const& field, QVariant const& value)
+{
+    if (m_showing || !beginChange())
+        return;
+    m_showing = true;
+    try {
+        m_ds.setValue(field, value);
+    } catch (db::EngineError const& e) {
+        reportEngineError(m_notifier, e);
+    } catch (db::Abort const&) {
+    }
+    m_showing = false;
+}
+
+void FieldBinder::bind(QLineEdit* edit, QString const& field)
+{
+    connect(edit, &QLineEdit::textEdited, this, [this, field](QString const& text) {
+        change(field, text.isEmpty() ? QVariant() : QVariant(text));
+    });
+    add(edit, field, [edit](QVariant const& v) {
+        if (edit->text() != v.toString())
+            edit->setText(v.toString());
+    });
+}
+
+void FieldBinder::bind(QComboBox* combo, QString const& field)
+{
+    connect(combo, &QComboBox::textActivated, this, [this, field](QString const& text) { change(field, text); });
+    add(combo, field, [combo](QVariant const& v) {
+        int i = combo->findText(v.toString());
+        if (combo->isEditable() && i < 0)
+            combo->setEditText(v.toString());
+        else
+            combo->setCurrentIndex(i);
+    });
+}
+
+void FieldBinder::bind(QCheckBox* check, QString const& field)
+{
+    connect(check, &QCheckBox::clicked, this, [this, field](bool on) { change(field, on); });
+    add(check, field, [check](QVariant const& v) {
+        QString t = v.toString();
+        check->setChecked(v.typeId() == QMetaType::Bool ? v.toBool() : t.compare(u"True", Qt::CaseInsensitive) == 0 || t == u"1");
+    });
+}
+
+void FieldBinder::bind(QDateEdit* edit, QString const& field)
+{
+    connect(edit, &QDateEdit::userDateChanged, this, [this, field](QDate d) { change(field, d); });
+    add(edit, field, [edit](QVariant const& v) {
+        QDate d = v.toDate();
+        edit->setDate(d.isValid() ? d : edit->minimumDate());
+    });
+}
+
+} // namespace orbalt::ui
