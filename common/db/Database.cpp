@@ -6,6 +6,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QUuid>
@@ -16,15 +17,41 @@ namespace {
 
 QAtomicInt connectionCounter;
 
-std::unique_ptr<Dialect> dialectFor(Backend backend)
+// SQL without its comments; quoted texts and identifiers stay as they are. Qt's drivers take
+// a `:word` inside a comment for a placeholder.
+QString withoutComments(QString const& sql)
 {
-    switch (backend) {
-    case Backend::Sqlite:
-        return makeSqliteDialect();
-    case Backend::Postgres:
-        break;
+    if (!sql.contains(u"--") && !sql.contains(u"/*"))
+        return sql;
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        QChar c = sql[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+            out += c;
+        } else if (c == u'-' && i + 1 < sql.size() && sql[i + 1] == u'-') {
+            while (i < sql.size() && sql[i] != u'\n')
+                ++i;
+            out += u'\n';
+        } else if (c == u'/' && i + 1 < sql.size() && sql[i + 1] == u'*') {
+            qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+            out += u' ';
+        } else
+            out += c;
     }
-    throw EngineError(ErrorCode::General, QStringLiteral("This build has no driver for the chosen backend"));
+    return out;
+}
+
+QString describe(DbLocation const& loc)
+{
+    return loc.backend == Backend::Sqlite ? loc.path : QStringLiteral("schema %1").arg(loc.schema);
 }
 
 } // namespace
@@ -65,15 +92,14 @@ void Database::openConnection()
             throw EngineError(ErrorCode::General, QStringLiteral("Unknown alias: %1").arg(m_alias));
         m_location = *loc;
     }
-    m_dialect = dialectFor(m_location.backend);
+    m_dialect = makeDialect(m_location.backend);
     m_connName = QStringLiteral("%1#%2").arg(m_name).arg(connectionCounter.fetchAndAddRelaxed(1));
-    m_conn = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connName);
-    m_conn.setDatabaseName(m_location.path);
-    m_conn.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    m_conn = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connName);
+    m_dialect->setConnectionParameters(m_conn, m_location);
     if (!m_conn.open()) {
         QString text = m_conn.lastError().text();
         close();
-        throw EngineError(ErrorCode::General, QStringLiteral("Cannot open database %1: %2").arg(m_location.path, text));
+        throw EngineError(ErrorCode::General, QStringLiteral("Cannot open database %1: %2").arg(describe(m_location), text));
     }
     m_ownerId = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
@@ -92,26 +118,72 @@ void Database::open()
 
     openConnection();
     try {
-        m_dialect->configure(m_conn, false);
+        m_dialect->configure(m_conn, m_location, false);
+        if (!m_dialect->databaseExists(*this))
+            throw EngineError(ErrorCode::General, QStringLiteral("Database not found: %1").arg(describe(m_location)));
         checkPasswords();
         if (m_rights != Rights::Full)
-            m_dialect->configure(m_conn, true);
-        if (m_exclusive) {
-            exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-            exec(QStringLiteral("PRAGMA busy_timeout=200"));
-            try {
-                exec(QStringLiteral("BEGIN EXCLUSIVE"));
-                exec(QStringLiteral("COMMIT"));
-            } catch (EngineError const&) {
-                throw EngineError(ErrorCode::TableBusy,
-                                  QStringLiteral("Database %1 is in use by another program").arg(m_location.path));
-            }
-        }
+            m_dialect->configure(m_conn, m_location, true);
+        if (!m_dialect->claimUse(*this, m_exclusive))
+            throw EngineError(ErrorCode::TableBusy,
+                              QStringLiteral("Database %1 is in use by another program").arg(describe(m_location)));
     } catch (...) {
         close();
         throw;
     }
     m_locks = std::make_unique<RecordLock>(*this);
+}
+
+namespace {
+
+// A short-lived raw connection for questions about a location itself.
+template <typename F>
+auto withRawConnection(DbLocation const& location, F f)
+{
+    auto dialect = makeDialect(location.backend);
+    QString name = QStringLiteral("probe#%1").arg(connectionCounter.fetchAndAddRelaxed(1));
+    struct Remover {
+        QString name;
+        ~Remover() { QSqlDatabase::removeDatabase(name); }
+    } remover{name};
+    QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), name);
+    dialect->setConnectionParameters(conn, location);
+    if (!conn.open())
+        throw EngineError(ErrorCode::General,
+                          QStringLiteral("Cannot reach the database server: %1").arg(conn.lastError().text()));
+    auto result = f(conn, *dialect);
+    conn.close();
+    conn = QSqlDatabase();
+    return result;
+}
+
+} // namespace
+
+bool Database::exists(DbLocation const& location)
+{
+    if (location.backend == Backend::Sqlite)
+        return QFileInfo::exists(location.path);
+    return withRawConnection(location, [&](QSqlDatabase& conn, Dialect const&) {
+        QSqlQuery q(conn);
+        q.prepare(QStringLiteral("SELECT count(*) FROM information_schema.schemata WHERE schema_name = ?"));
+        q.addBindValue(location.schema.toLower());
+        return q.exec() && q.next() && q.value(0).toInt() > 0;
+    });
+}
+
+void Database::destroy(DbLocation const& location)
+{
+    if (location.backend == Backend::Sqlite) {
+        for (QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+            QFile::remove(location.path + suffix);
+        return;
+    }
+    withRawConnection(location, [&](QSqlDatabase& conn, Dialect const& dialect) {
+        QSqlQuery q(conn);
+        if (!q.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(dialect.quote(location.schema))))
+            throw dialect.mapError(q.lastError(), Op::Delete);
+        return true;
+    });
 }
 
 void Database::checkPasswords()
@@ -149,8 +221,12 @@ void Database::create()
         throw EngineError(ErrorCode::InvalidPassword, QStringLiteral("A new database needs an owner password"));
     openConnection();
     try {
-        m_dialect->configure(m_conn, false);
+        m_dialect->configure(m_conn, m_location, false);
+        if (m_location.backend != Backend::Sqlite && m_dialect->databaseExists(*this))
+            throw EngineError(ErrorCode::General, QStringLiteral("Database already exists: %1").arg(describe(m_location)));
+        m_dialect->createDatabase(*this);
         m_rights = Rights::Full;
+        m_dialect->claimUse(*this, false);
         Transaction tx(*this);
         exec(m_dialect->createTableSql(passwordsTable()));
         exec(m_dialect->createTableSql(recordLocksTable()));
@@ -192,12 +268,19 @@ void Database::close()
     m_rights = Rights::None;
 }
 
-QSqlQuery Database::exec(QString const& sql, QVariantList const& params, Op op)
+QSqlQuery Database::exec(QString const& statement, QVariantList const& params, Op op)
 {
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
     QSqlQuery q(m_conn);
     q.setForwardOnly(true);
+    QString const sql = withoutComments(statement);
+    if (params.isEmpty()) {
+        // Unprepared: a server cannot prepare DDL and transaction statements.
+        if (!q.exec(sql))
+            throw m_dialect->mapError(q.lastError(), op);
+        return q;
+    }
     if (!q.prepare(sql))
         throw m_dialect->mapError(q.lastError(), op);
     for (int i = 0; i < params.size(); ++i)

@@ -52,6 +52,11 @@ public:
     // Opens and checks the session's passwords against this database's `Passwords` rows.
     // Throws EngineError: InvalidPassword when none opens it, General when unreachable.
     void open();
+    // Whether a database exists at the location (a SQLite file; a PostgreSQL schema), without
+    // opening it for use. Throws when the server cannot be reached.
+    static bool exists(DbLocation const& location);
+    // Removes the database at the location with everything in it; nothing when absent.
+    static void destroy(DbLocation const& location);
     // Creates a new, empty database at the bound location (it must not exist yet) with the
     // system tables, and opens it with full rights for the creator.
     void create();

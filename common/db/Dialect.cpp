@@ -74,8 +74,12 @@ QStringList Dialect::createIndexSql(TableDef const& table) const
     QStringList out;
     for (auto const& idx : table.indexes) {
         QStringList cols;
-        for (auto const& f : idx.fields)
-            cols << (idx.caseInsensitive ? caseInsensitive(quote(f)) : quote(f));
+        for (auto const& f : idx.fields) {
+            // Only text has a case; a date or number in such an index is ordered as it is.
+            auto const* def = table.field(f);
+            bool text = !def || def->type == FieldType::Text;
+            cols << (idx.caseInsensitive && text ? caseInsensitive(quote(f)) : quote(f));
+        }
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                    .arg(quote(table.physicalIndexName(idx)), quote(table.name), cols.join(QStringLiteral(", ")));
     }

@@ -14,6 +14,7 @@ class QSqlDatabase;
 namespace orbalt::db {
 
 class Database;
+struct DbLocation;
 enum class Backend { Sqlite, Postgres };
 
 // What a failing statement was doing; decides how a link violation is reported.
@@ -46,8 +47,19 @@ public:
     // Literal of a logical value inside SQL text (defaults).
     virtual QString boolLiteral(bool value) const = 0;
 
+    // Qt driver and connection parameters for a location.
+    virtual QString driverName() const = 0;
+    virtual void setConnectionParameters(QSqlDatabase& connection, DbLocation const& location) const = 0;
     // Connection settings applied right after opening; readOnly makes the engine refuse changes.
-    virtual void configure(QSqlDatabase& connection, bool readOnly) const = 0;
+    virtual void configure(QSqlDatabase& connection, DbLocation const& location, bool readOnly) const = 0;
+    // Whether the database of the open connection's location holds anything (PostgreSQL: the
+    // schema exists); a SQLite file is checked before connecting instead.
+    virtual bool databaseExists(Database& db) const = 0;
+    // Makes room for a new database at the connection's location (PostgreSQL: its schema).
+    virtual void createDatabase(Database& db) const = 0;
+    // Registers this connection as a user of its database: shared, or exclusive for pack and
+    // rebuild. False when that use conflicts with another connection's.
+    virtual bool claimUse(Database& db, bool exclusive) const = 0;
     virtual QStringList tableNames(Database& db) const = 0;
     virtual bool tableExists(Database& db, QString const& table) const = 0;
 
@@ -63,5 +75,7 @@ protected:
 };
 
 std::unique_ptr<Dialect> makeSqliteDialect();
+std::unique_ptr<Dialect> makePostgresDialect();
+std::unique_ptr<Dialect> makeDialect(Backend backend);
 
 } // namespace orbalt::db

@@ -42,6 +42,11 @@ qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
 
 } // namespace
 
+QString RecordLock::advisorySpace(QString const& table) const
+{
+    return QStringLiteral("orbalt:row:") + m_db.location().schema.toLower() + u'.' + table.toLower();
+}
+
 QString computerName()
 {
     QString const& o = computerNameOverride();
@@ -86,6 +91,14 @@ void RecordLock::lock(QString const& table, QVariantList const& key)
     QString tag = table.toLower() + QChar(0x1e) + k;
     if (auto it = m_held.find(tag); it != m_held.end()) {
         ++*it;
+        return;
+    }
+    if (m_db.dialect().backend() == Backend::Postgres) {
+        // Session advisory locks: the server frees them when a connection drops.
+        if (!m_db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(?), hashtext(?))"),
+                         {advisorySpace(table), k}).toBool())
+            throw EngineError(ErrorCode::RecordLocked, QStringLiteral("Record locked by another user."));
+        m_held.insert(tag, 1);
         return;
     }
     QString const lockTable = m_db.quote(recordLocksTable().name);
@@ -136,6 +149,10 @@ void RecordLock::unlock(QString const& table, QVariantList const& key)
     if (--*it > 0)
         return;
     m_held.erase(it);
+    if (m_db.dialect().backend() == Backend::Postgres) {
+        m_db.scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?), hashtext(?))"), {advisorySpace(table), k});
+        return;
+    }
     m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
                   .arg(m_db.quote(recordLocksTable().name), m_db.quote(u"TableName"), m_db.quote(u"RecKey"),
                        m_db.quote(u"Owner")),
@@ -144,6 +161,15 @@ void RecordLock::unlock(QString const& table, QVariantList const& key)
 
 void RecordLock::unlockAll()
 {
+    if (m_db.dialect().backend() == Backend::Postgres) {
+        for (auto it = m_held.cbegin(); it != m_held.cend(); ++it) {
+            auto parts = it.key().split(QChar(0x1e));
+            m_db.scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?), hashtext(?))"),
+                        {advisorySpace(parts.value(0)), parts.value(1)});
+        }
+        m_held.clear();
+        return;
+    }
     m_held.clear();
     m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_db.quote(recordLocksTable().name), m_db.quote(u"Owner")),
               {m_db.ownerId()}, Op::Delete);
@@ -156,7 +182,7 @@ bool RecordLock::isLockedByMe(QString const& table, QVariantList const& key) con
 
 void RecordLock::heartbeat()
 {
-    if (m_held.isEmpty() || !m_db.isOpen() || m_db.isReadOnly())
+    if (m_held.isEmpty() || !m_db.isOpen() || m_db.isReadOnly() || m_db.dialect().backend() == Backend::Postgres)
         return;
     m_db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                   .arg(m_db.quote(recordLocksTable().name), m_db.quote(u"Heartbeat"), m_db.quote(u"Owner")),

@@ -36,6 +36,7 @@ public:
     static QString keyText(QVariantList const& key);
 
 private:
+    QString advisorySpace(QString const& table) const;
     bool ownerIsDead(QString const& host, qint64 pid, qint64 pstart, qint64 heartbeat) const;
 
     Database& m_db;

@@ -91,7 +91,34 @@ public:
         return EngineError(ErrorCode::General, text.isEmpty() ? QStringLiteral("Database error") : text);
     }
 
-    void configure(QSqlDatabase& connection, bool readOnly) const override
+    QString driverName() const override { return QStringLiteral("QSQLITE"); }
+
+    void setConnectionParameters(QSqlDatabase& connection, DbLocation const& location) const override
+    {
+        connection.setDatabaseName(location.path);
+        connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+
+    bool databaseExists(Database&) const override { return true; }
+
+    bool claimUse(Database& db, bool exclusive) const override
+    {
+        if (!exclusive)
+            return true;
+        // Holds the file lock until the connection closes; others wait or fail as busy.
+        try {
+            db.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+            db.exec(QStringLiteral("PRAGMA busy_timeout=200"));
+            db.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+            db.exec(QStringLiteral("COMMIT"));
+        } catch (EngineError const&) {
+            return false;
+        }
+        return true;
+    }
+    void createDatabase(Database&) const override {}
+
+    void configure(QSqlDatabase& connection, DbLocation const&, bool readOnly) const override
     {
         QSqlQuery q(connection);
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));

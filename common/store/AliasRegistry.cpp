@@ -9,16 +9,22 @@
 
 namespace orbalt::store {
 
-AliasRegistry::AliasRegistry(QString iniPath) : m_path(std::move(iniPath))
+AliasRegistry::AliasRegistry(QString iniPath, db::Backend backend, QString pgConnInfo)
+    : m_path(std::move(iniPath)), m_backend(backend), m_pgConnInfo(std::move(pgConnInfo))
 {
     load();
+}
+
+QString AliasRegistry::group() const
+{
+    return m_backend == db::Backend::Postgres ? QStringLiteral("PgAliases") : QStringLiteral("Aliases");
 }
 
 void AliasRegistry::load()
 {
     m_entries.clear();
     QSettings ini(m_path, QSettings::IniFormat);
-    ini.beginGroup(QStringLiteral("Aliases"));
+    ini.beginGroup(group());
     for (auto const& key : ini.childKeys()) {
         QStringList parts = ini.value(key).toStringList();
         db::DbLocation loc;
@@ -36,8 +42,8 @@ void AliasRegistry::save() const
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSettings ini(m_path, QSettings::IniFormat);
-    ini.remove(QStringLiteral("Aliases"));
-    ini.beginGroup(QStringLiteral("Aliases"));
+    ini.remove(group());
+    ini.beginGroup(group());
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
         auto const& [name, loc] = it.value();
         ini.setValue(it.key(), QStringList{name,
@@ -56,7 +62,10 @@ std::optional<db::DbLocation> AliasRegistry::resolve(QString const& alias) const
     auto it = m_entries.constFind(alias.toUpper());
     if (it == m_entries.constEnd())
         return std::nullopt;
-    return it->second;
+    db::DbLocation loc = it->second;
+    if (loc.backend == db::Backend::Postgres)
+        loc.connInfo = m_pgConnInfo;
+    return loc;
 }
 
 bool AliasRegistry::isAlias(QString const& alias) const

@@ -11,7 +11,9 @@ namespace orbalt::store {
 
 class AliasRegistry : public db::AliasResolver {
 public:
-    explicit AliasRegistry(QString iniPath);
+    // Each backend keeps its own aliases; PostgreSQL ones name a schema on the server given by
+    // pgConnInfo.
+    AliasRegistry(QString iniPath, db::Backend backend = db::Backend::Sqlite, QString pgConnInfo = {});
 
     std::optional<db::DbLocation> resolve(QString const& alias) const override;
     bool isAlias(QString const& alias) const;
@@ -26,7 +28,11 @@ private:
     void load();
     void save() const;
 
+    QString group() const;
+
     QString m_path;
+    db::Backend m_backend;
+    QString m_pgConnInfo;
     QMap<QString, std::pair<QString, db::DbLocation>> m_entries;   // upper-case name -> (name, location)
 };
 

@@ -42,6 +42,14 @@ Settings::Settings(QString const& dataRootOverride)
         db::setComputerName(m_computerName);
     m_computerName = db::computerName();
 
+    QString backend = ini.value(QStringLiteral("Backend"), QStringLiteral("sqlite")).toString();
+    if (QString env = qEnvironmentVariable("ORBALT_BACKEND"); !env.isEmpty())
+        backend = env;
+    m_backend = backend.compare(u"postgresql", Qt::CaseInsensitive) == 0 ? db::Backend::Postgres : db::Backend::Sqlite;
+    m_pgConnection = ini.value(QStringLiteral("PgConnection")).toString();
+    if (QString env = qEnvironmentVariable("ORBALT_PG"); !env.isEmpty())
+        m_pgConnection = env;
+
     m_ownerPassword = ini.value(QStringLiteral("OwnerPassword"), QStringLiteral("k4.72")).toString();
     m_readOnlyPassword = ini.value(QStringLiteral("ReadOnlyPassword"), QStringLiteral("quirk")).toString();
     m_supervisorPassword = ini.value(QStringLiteral("SupervisorPassword"), QStringLiteral("brim")).toString();

@@ -18,7 +18,10 @@ public:
 
     QString dataRoot() const { return m_dataRoot; }
     QString computerName() const { return m_computerName; }
+    // Backend=sqlite|postgresql and PgConnection (a libpq connection string without the
+    // password: PGPASSWORD or ~/.pgpass supply it); ORBALT_BACKEND and ORBALT_PG override.
     db::Backend backend() const { return m_backend; }
+    QString pgConnection() const { return m_pgConnection; }
 
     // Built-in passwords are settings; what the databases keep is their hash.
     QString ownerPassword() const { return m_ownerPassword; }
@@ -26,10 +29,20 @@ public:
     QString supervisorPassword() const { return m_supervisorPassword; }
     QString firstUserPassword() const { return m_firstUserPassword; }
 
+    // The same settings on another backend (migration).
+    Settings onBackend(db::Backend backend, QString const& pgConnection) const
+    {
+        Settings s = *this;
+        s.m_backend = backend;
+        s.m_pgConnection = pgConnection;
+        return s;
+    }
+
 private:
     QString m_dataRoot;
     QString m_computerName;
     db::Backend m_backend = db::Backend::Sqlite;
+    QString m_pgConnection;
     QString m_ownerPassword;
     QString m_readOnlyPassword;
     QString m_supervisorPassword;

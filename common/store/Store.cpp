@@ -33,20 +33,57 @@ QString Store::aliasRegistryPath()
 }
 
 Store::Store(Settings const& settings, db::Session& session)
-    : m_settings(settings), m_session(session), m_paths(settings.dataRoot()), m_aliases(aliasRegistryPath())
+    : m_settings(settings),
+      m_session(session),
+      m_paths(settings.dataRoot()),
+      m_aliases(aliasRegistryPath(), settings.backend(), settings.pgConnection())
 {
 }
 
 Store::~Store() = default;
 
-db::DbLocation Store::sqliteLocation(QString const& path) const
+namespace {
+
+db::DbLocation pgLocation(Settings const& s, QString const& schema)
 {
-    return db::DbLocation{db::Backend::Sqlite, path, {}, {}};
+    if (s.pgConnection().isEmpty())
+        throw StoreError(QStringLiteral("Backend=postgresql needs a PgConnection setting (or ORBALT_PG)"));
+    return db::DbLocation{db::Backend::Postgres, {}, s.pgConnection(), schema.toLower()};
+}
+
+} // namespace
+
+db::DbLocation Store::masterLocation() const
+{
+    if (m_settings.backend() == db::Backend::Postgres)
+        return pgLocation(m_settings, QStringLiteral("komaster"));
+    return {db::Backend::Sqlite, m_paths.masterDbPath(), {}, {}};
+}
+
+db::DbLocation Store::templateLocation() const
+{
+    if (m_settings.backend() == db::Backend::Postgres)
+        return pgLocation(m_settings, QStringLiteral("emptydata"));
+    return {db::Backend::Sqlite, m_paths.emptyDataDbPath(), {}, {}};
+}
+
+db::DbLocation Store::yearLocation(int company, QString const& year) const
+{
+    if (m_settings.backend() == db::Backend::Postgres)
+        return pgLocation(m_settings, DataRoot::aliasName(company, year));
+    return {db::Backend::Sqlite, m_paths.yearDbPath(company, year), {}, {}};
+}
+
+db::Session Store::ownerSession() const
+{
+    db::Session owner(QStringLiteral("Owner"));
+    owner.addPassword(m_settings.ownerPassword());
+    return owner;
 }
 
 bool Store::isInitialised() const
 {
-    return QFileInfo::exists(m_paths.masterDbPath());
+    return Database::exists(masterLocation());
 }
 
 void Store::addPasswordRow(Database& db, QString const& password, db::Rights rights, QString const& kind)
@@ -61,12 +98,11 @@ void Store::addPasswordRow(Database& db, QString const& password, db::Rights rig
             {next, db::hashPassword(password), int(rights), kind}, db::Op::Insert);
 }
 
-void Store::createDatabase(QString const& path, QList<db::TableDef> const& tables)
+void Store::createDatabase(db::DbLocation const& location, QList<db::TableDef> const& tables)
 {
-    db::Session owner(QStringLiteral("Create"));
-    owner.addPassword(m_settings.ownerPassword());
+    db::Session owner = ownerSession();
     Database db(QStringLiteral("Create"), owner);
-    db.setLocation(sqliteLocation(path));
+    db.setLocation(location);
     db.create();
     db.createTables(tables);
     db::Transaction tx(db);
@@ -83,21 +119,20 @@ void Store::init()
     if (!QDir().mkpath(m_paths.root()) || !QFileInfo(m_paths.root()).isWritable())
         throw StoreError(QStringLiteral("Cannot write to the data root %1").arg(m_paths.root()));
     try {
-        if (QFileInfo::exists(m_paths.emptyDataDbPath()))
-            QFile::remove(m_paths.emptyDataDbPath());
-        createDatabase(m_paths.emptyDataDbPath(), schema::yearTables());
-        createDatabase(m_paths.masterDbPath(), schema::masterTables());
+        Database::destroy(templateLocation());   // left over from an interrupted init
+        createDatabase(templateLocation(), schema::yearTables());
+        createDatabase(masterLocation(), schema::masterTables());
     } catch (...) {
         // A half-made data root would refuse the next init; leave nothing behind.
-        QFile::remove(m_paths.masterDbPath());
-        QFile::remove(m_paths.emptyDataDbPath());
+        Database::destroy(masterLocation());
+        Database::destroy(templateLocation());
         throw;
     }
     QDir().mkpath(m_paths.sqlFilesDir());
     m_aliases.removeAlias(MasterAlias);
-    m_aliases.createAlias(MasterAlias, sqliteLocation(m_paths.masterDbPath()));
+    m_aliases.createAlias(MasterAlias, masterLocation());
     m_aliases.removeAlias(EmptyDataAlias);
-    m_aliases.createAlias(EmptyDataAlias, sqliteLocation(m_paths.emptyDataDbPath()));
+    m_aliases.createAlias(EmptyDataAlias, templateLocation());
 }
 
 Database& Store::master()
@@ -106,7 +141,7 @@ Database& Store::master()
         if (!isInitialised())
             throw StoreError(QStringLiteral("There is no data at %1 (run init first)").arg(m_paths.root()));
         auto db = std::make_unique<Database>(QStringLiteral("AccMasterDb"), m_session);
-        db->setLocation(sqliteLocation(m_paths.masterDbPath()));
+        db->setLocation(masterLocation());
         db->open();
         m_master = std::move(db);
     }
@@ -159,6 +194,39 @@ QList<YearRow> Store::years(std::optional<int> company)
     return out;
 }
 
+void Store::createYearFromTemplate(db::DbLocation const& target)
+{
+    // The template's tables come from the definitions; its passwords are copied as they are.
+    db::Session owner = ownerSession();
+    Database templ(QStringLiteral("EmptyData"), owner);
+    templ.setLocation(templateLocation());
+    templ.open();
+    auto const& pw = db::passwordsTable();
+    QList<QVariantList> rows;
+    {
+        QSqlQuery q = templ.exec(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5")
+                                     .arg(templ.quote(u"PwNo"), templ.quote(u"PwHash"), templ.quote(u"Rights"),
+                                          templ.quote(u"PwKind"), templ.quote(pw.name)));
+        while (q.next())
+            rows.append({q.value(0), q.value(1), q.value(2), q.value(3)});
+    }
+    Database year(QStringLiteral("NewYear"), owner);
+    year.setLocation(target);
+    year.create();
+    try {
+        year.createTables(schema::yearTables());
+        db::Transaction tx(year);
+        year.exec(QStringLiteral("DELETE FROM %1").arg(year.quote(pw.name)), {}, db::Op::Delete);
+        for (auto const& r : rows)
+            year.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(year.quote(pw.name)), r, db::Op::Insert);
+        tx.commit();
+    } catch (...) {
+        year.close();
+        Database::destroy(target);
+        throw;
+    }
+}
+
 void Store::addYear(int company, QString const& year)
 {
     bool digits = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -171,17 +239,21 @@ void Store::addYear(int company, QString const& year)
     if (al.locate({QStringLiteral("Alias_CN"), QStringLiteral("Alias_Year")}, {company, year}))
         throw StoreError(QStringLiteral("Year Already Exist!"));
     // Without the template a year would have no tables at all.
+    if (!Database::exists(templateLocation()))
+        throw StoreError(QStringLiteral("The empty data template is missing"));
+    bool const sqlite = m_settings.backend() == db::Backend::Sqlite;
     QDir templ(m_paths.emptyDataDir());
-    QStringList files = templ.entryList(QDir::Files | QDir::Hidden);
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [](QString const& f) { return f.endsWith(u"-wal") || f.endsWith(u"-shm"); }),
-                files.end());
-    if (!files.contains(QStringLiteral("year.db")))
-        throw StoreError(QStringLiteral("The empty data template is missing: %1").arg(m_paths.emptyDataDbPath()));
+    QStringList files;
+    if (sqlite)
+        for (auto const& f : templ.entryList(QDir::Files | QDir::Hidden))
+            if (!f.endsWith(u"-wal") && !f.endsWith(u"-shm"))
+                files << f;
 
     QString const alias = DataRoot::aliasName(company, year);
     QString const dir = m_paths.yearDir(company, year);
+    db::DbLocation const target = yearLocation(company, year);
     bool dirExisted = QFileInfo::exists(dir);
+    bool targetExisted = Database::exists(target);
     QStringList copied;
     db::Transaction tx(master());
     try {
@@ -200,12 +272,16 @@ void Store::addYear(int company, QString const& year)
                 throw StoreError(QStringLiteral("Cannot copy %1 into %2").arg(templ.filePath(f), dir));
             copied << target;
         }
+        if (!sqlite && !targetExisted)
+            createYearFromTemplate(target);
         m_aliases.removeAlias(alias);
-        m_aliases.createAlias(alias, sqliteLocation(m_paths.yearDbPath(company, year)));
+        m_aliases.createAlias(alias, target);
         tx.commit();
     } catch (...) {
         for (auto const& f : copied)
             QFile::remove(f);
+        if (!sqlite && !targetExisted)
+            Database::destroy(target);
         if (!dirExisted)
             QDir().rmdir(dir);
         throw;
@@ -220,6 +296,8 @@ void Store::deleteYear(int company, QString const& year)
         throw StoreError(QStringLiteral("Year Does Not Exist!"));
     QString alias = al.asString(u"Alias_Name");
     al.remove();
+    if (m_settings.backend() != db::Backend::Sqlite)
+        Database::destroy(yearLocation(company, year));
     QDir dir(m_paths.yearDir(company, year));
     if (dir.exists()) {
         for (auto const& f : dir.entryList(QDir::Files | QDir::Hidden))
@@ -233,7 +311,7 @@ int Store::registerAllAliases()
 {
     int added = 0;
     for (auto const& y : years())
-        if (m_aliases.createAlias(y.alias, sqliteLocation(m_paths.yearDbPath(y.company, y.year))))
+        if (m_aliases.createAlias(y.alias, yearLocation(y.company, y.year)))
             ++added;
     return added;
 }
@@ -248,22 +326,25 @@ void Store::addPassword(QString const& password, db::Rights rights)
         addPasswordRow(master(), password, rights, kind);
         tx.commit();
     }
-    QStringList paths{m_paths.emptyDataDbPath()};
-    for (auto const& y : years())
-        paths << m_paths.yearDbPath(y.company, y.year);
+    QList<db::DbLocation> places{templateLocation()};
+    QStringList names{EmptyDataAlias};
+    for (auto const& y : years()) {
+        places << yearLocation(y.company, y.year);
+        names << y.alias;
+    }
     QStringList failed;
-    for (auto const& path : paths) {
-        if (!QFileInfo::exists(path))
+    for (int i = 0; i < places.size(); ++i) {
+        if (!Database::exists(places[i]))
             continue;
         Database db(QStringLiteral("Password"), m_session);
-        db.setLocation(sqliteLocation(path));
+        db.setLocation(places[i]);
         try {
             db.open();
             db::Transaction tx(db);
             addPasswordRow(db, password, rights, kind);
             tx.commit();
         } catch (EngineError const& e) {
-            failed << QStringLiteral("%1 (%2)").arg(path, e.message());
+            failed << QStringLiteral("%1 (%2)").arg(names[i], e.message());
         }
     }
     if (!failed.isEmpty())

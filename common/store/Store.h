@@ -78,9 +78,15 @@ public:
     // Adds a password row (hash only) to one open database.
     static void addPasswordRow(db::Database& db, QString const& password, db::Rights rights, QString const& kind);
 
+    // Where each database lives on the configured backend.
+    db::DbLocation masterLocation() const;
+    db::DbLocation templateLocation() const;
+    db::DbLocation yearLocation(int company, QString const& year) const;
+
 private:
-    void createDatabase(QString const& path, QList<db::TableDef> const& tables);
-    db::DbLocation sqliteLocation(QString const& path) const;
+    db::Session ownerSession() const;
+    void createDatabase(db::DbLocation const& location, QList<db::TableDef> const& tables);
+    void createYearFromTemplate(db::DbLocation const& target);
 
     Settings m_settings;
     db::Session& m_session;

@@ -4,25 +4,17 @@
 
 namespace orbalt::test {
 
-::testing::internal::ParamGenerator<QString> engines()
-{
-    std::vector<QString> list{QStringLiteral("sqlite")};
-    if (!qEnvironmentVariable("ORBALT_TEST_PG").isEmpty())
-        list.push_back(QStringLiteral("postgresql"));
-    return ::testing::ValuesIn(list);
-}
-
-std::string engineName(::testing::TestParamInfo<QString> const& info)
-{
-    return info.param.toStdString();
-}
-
-TestDataRoot::TestDataRoot(QString const& engine) : m_engine(engine)
+TestDataRoot::TestDataRoot(QString const& engine) : m_engine(engine), m_place(engine)
 {
     qputenv("ORBALT_CONFIG_DIR", configDir().toLocal8Bit());
     qunsetenv("ORBALT_DATA_ROOT");
-    if (engine != u"sqlite")
-        throw std::runtime_error("engine not available in this build: " + engine.toStdString());
+    if (backendOf(engine) == db::Backend::Postgres) {
+        qputenv("ORBALT_BACKEND", "postgresql");
+        qputenv("ORBALT_PG", m_place.connInfo().toLocal8Bit());
+    } else {
+        qunsetenv("ORBALT_BACKEND");
+        qunsetenv("ORBALT_PG");
+    }
     db::Session owner;
     store::Store(store::Settings(path()), owner).init();
 }
@@ -55,7 +47,7 @@ db::Database& TestDataRoot::open(QString const& alias, QString const& password)
     m_databases.push_back(std::make_unique<db::Database>(alias, st.master().session(), &st.aliases()));
     auto& d = *m_databases.back();
     if (alias.compare(store::MasterAlias, Qt::CaseInsensitive) == 0)
-        d.setLocation({db::Backend::Sqlite, st.paths().masterDbPath(), {}, {}});
+        d.setLocation(st.masterLocation());
     else
         d.setAlias(alias);
     d.open();

@@ -7,6 +7,8 @@
 //   TEST_P(ChartTest, …) { auto& st = root().storeAs("7593"); … }
 //   INSTANTIATE_TEST_SUITE_P(Engines, ChartTest, orbalt::test::engines(), orbalt::test::engineName);
 
+#include "TestEngines.h"
+
 #include "store/Store.h"
 
 #include <QTemporaryDir>
@@ -16,19 +18,15 @@
 
 namespace orbalt::test {
 
-// "sqlite" always; "postgresql" when the test run provides a server (ORBALT_TEST_PG).
-::testing::internal::ParamGenerator<QString> engines();
-std::string engineName(::testing::TestParamInfo<QString> const& info);
-
 class TestDataRoot {
 public:
     explicit TestDataRoot(QString const& engine = QStringLiteral("sqlite"));
     ~TestDataRoot();
 
     QString engine() const { return m_engine; }
-    QString path() const { return m_dir.filePath(QStringLiteral("Data")); }
-    QString configDir() const { return m_dir.filePath(QStringLiteral("config")); }
-    QString tempPath(QString const& name) const { return m_dir.filePath(name); }
+    QString path() const { return m_place.dirPath(QStringLiteral("Data")); }
+    QString configDir() const { return m_place.dirPath(QStringLiteral("config")); }
+    QString tempPath(QString const& name) const { return m_place.dirPath(name); }
 
     // A store acting with one presented password (kept alive with the root).
     store::Store& storeAs(QString const& password);
@@ -39,7 +37,7 @@ public:
 
 private:
     QString m_engine;
-    QTemporaryDir m_dir;
+    TestPlace m_place;
     std::vector<std::unique_ptr<db::Session>> m_sessions;
     std::vector<std::unique_ptr<store::Store>> m_stores;
     std::vector<std::unique_ptr<db::Database>> m_databases;

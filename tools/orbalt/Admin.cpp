@@ -3,6 +3,7 @@
 #include "AccountCommands.h"
 #include "DemoData.h"
 
+#include "store/Migration.h"
 #include "store/Store.h"
 
 #include <CLI/CLI.hpp>
@@ -79,6 +80,10 @@ int run(QStringList const& args, Io const& io)
     auto* passwordAdd = password->add_subcommand("add", "Add a password read from standard input");
     passwordAdd->add_option("--rights", rights, "full or readonly")->required()->check(CLI::IsMember({"full", "readonly"}));
 
+    auto* migrateCmd = app.add_subcommand("migrate", "Move every database of the data tree to the other backend");
+    std::string migrateTo;
+    migrateCmd->add_option("--to", migrateTo, "postgresql or sqlite")->required()->check(CLI::IsMember({"postgresql", "sqlite"}));
+
     CommandSet accountCommands = addAccountCommands(app);
 
     std::vector<std::string> argv;
@@ -113,11 +118,27 @@ int run(QStringList const& args, Io const& io)
             return 0;
         }
 
-        if (!QFileInfo::exists(store::DataRoot(settings.dataRoot()).masterDbPath()))
+        if (!Store(settings, session).isInitialised())
             throw Refusal{QStringLiteral("no data root at %1 (run 'orbalt init')").arg(settings.dataRoot())};
         session.addPassword(presentedPassword(io));
         Store st(settings, session);
         st.master();   // checks the password now, before any work
+
+        if (*migrateCmd) {
+            if (st.master().rights() != db::Rights::Full)
+                throw db::EngineError(db::ErrorCode::ReadOnly, QStringLiteral("read-only"));
+            bool toServer = migrateTo == "postgresql";
+            if (toServer && settings.pgConnection().isEmpty())
+                throw Refusal{QStringLiteral("set PgConnection in orbalt.ini or ORBALT_PG to the server's connection string")};
+            auto result = store::migrate(settings, settings.onBackend(toServer ? db::Backend::Postgres : db::Backend::Sqlite,
+                                                                      settings.pgConnection()));
+            for (auto const& line : result.checked)
+                io.out(line);
+            io.out(QStringLiteral("Migrated %1 databases, %2 rows; counts and money sums agree. "
+                                  "Set Backend=%3 in orbalt.ini (or ORBALT_BACKEND) on every workstation.")
+                       .arg(result.databases).arg(result.rows).arg(QString::fromStdString(migrateTo)));
+            return 0;
+        }
 
         if (*demo) {
             io.out(createDemoData(st));

@@ -1,4 +1,6 @@
 #include "db/Dataset.h"
+
+#include "TestEngines.h"
 #include "db/RecordLock.h"
 
 #include <QTemporaryDir>
@@ -66,14 +68,14 @@ TableDef const& linTable()
 
 std::string str(QString const& text) { return text.toStdString(); }
 
-class DatasetTest : public ::testing::Test {
+class DatasetTest : public ::testing::TestWithParam<QString> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
+        m_place = std::make_unique<orbalt::test::TestPlace>(GetParam());
         m_session.addPassword(QStringLiteral("pw"));
         m_db = std::make_unique<Database>(QStringLiteral("t"), m_session);
-        m_db->setLocation({Backend::Sqlite, path()});
+        m_db->setLocation(location());
         m_db->create();
         for (TableDef const* t : {&accTable(), &hdrTable(), &linTable()}) {
             m_db->exec(m_db->dialect().createTableSql(*t));
@@ -82,7 +84,7 @@ protected:
         }
     }
 
-    QString path() const { return m_dir.filePath(QStringLiteral("t.db")); }
+    DbLocation location() const { return m_place->location(QStringLiteral("t")); }
     Database& db() { return *m_db; }
 
     void addAcc(QString no, QString name, QString kind = {})
@@ -91,8 +93,8 @@ protected:
     }
     void addHdr(QString no, QString name = {}, qlonglong totalRaw = 0, QString date = {})
     {
-        m_db->exec(QStringLiteral("INSERT INTO Hdr VALUES (?, ?, ?, ?, 0)"),
-                   {no, name, totalRaw, date.isEmpty() ? QVariant() : QVariant(date)});
+        m_db->exec(QStringLiteral("INSERT INTO Hdr VALUES (?, ?, ?, ?, ?)"),
+                   {no, name, totalRaw, date.isEmpty() ? QVariant() : QVariant(date), false});
     }
     void addLin(QString hdr, int count, QString acc = {}, qlonglong amountRaw = 0)
     {
@@ -112,7 +114,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir m_dir;
+    std::unique_ptr<orbalt::test::TestPlace> m_place;
     Session m_session;
     std::unique_ptr<Database> m_db;
 };
@@ -148,7 +150,7 @@ void record(Dataset& ds, Log& log)
 
 } // namespace
 
-TEST_F(DatasetTest, EventsFireInEngineOrder)
+TEST_P(DatasetTest, EventsFireInEngineOrder)
 {
     using Step = std::function<void(Dataset&)>;
     struct Case {
@@ -194,7 +196,7 @@ TEST_F(DatasetTest, EventsFireInEngineOrder)
     }
 }
 
-TEST_F(DatasetTest, AbortAndEngineErrorsLeaveTheRecordAsItWas)
+TEST_P(DatasetTest, AbortAndEngineErrorsLeaveTheRecordAsItWas)
 {
     using Step = std::function<void(Dataset&)>;
     struct Case {
@@ -263,11 +265,11 @@ TEST_F(DatasetTest, AbortAndEngineErrorsLeaveTheRecordAsItWas)
     }
 }
 
-TEST_F(DatasetTest, SecondConnectionMeetsTheRecordLock)
+TEST_P(DatasetTest, SecondConnectionMeetsTheRecordLock)
 {
     addHdr(QStringLiteral("A"), QStringLiteral("one"));
     Database other(QStringLiteral("t2"), m_session);
-    other.setLocation({Backend::Sqlite, path()});
+    other.setLocation(location());
     other.open();
     Dataset mine(db(), hdrTable()), theirs(other, hdrTable());
     int seen = 0;
@@ -292,7 +294,7 @@ TEST_F(DatasetTest, SecondConnectionMeetsTheRecordLock)
     theirs.cancel();
 }
 
-TEST_F(DatasetTest, DetailFollowsItsMaster)
+TEST_P(DatasetTest, DetailFollowsItsMaster)
 {
     addHdr(QStringLiteral("H1"));
     addHdr(QStringLiteral("H2"));
@@ -356,7 +358,7 @@ TEST_F(DatasetTest, DetailFollowsItsMaster)
     EXPECT_EQ(lin.recordCount(), 0);
 }
 
-TEST_F(DatasetTest, LocateMatchesCaseInsensitivelyAndByPrefix)
+TEST_P(DatasetTest, LocateMatchesCaseInsensitivelyAndByPrefix)
 {
     addAcc(QStringLiteral("1"), QStringLiteral("Cash"), QStringLiteral("A"));
     addAcc(QStringLiteral("2"), QStringLiteral("cashier"), QStringLiteral("B"));
@@ -408,7 +410,7 @@ TEST_F(DatasetTest, LocateMatchesCaseInsensitivelyAndByPrefix)
     EXPECT_EQ(ds.recNo(), at);
 }
 
-TEST_F(DatasetTest, CalculatedAndLookupFields)
+TEST_P(DatasetTest, CalculatedAndLookupFields)
 {
     addAcc(QStringLiteral("100"), QStringLiteral("Cash"));
     addAcc(QStringLiteral("200"), QStringLiteral("Bank"));
@@ -453,7 +455,7 @@ TEST_F(DatasetTest, CalculatedAndLookupFields)
     EXPECT_EQ(lin.asInt(u"L_Count"), 1);
 }
 
-TEST_F(DatasetTest, TextIsCutToItsDeclaredSize)
+TEST_P(DatasetTest, TextIsCutToItsDeclaredSize)
 {
     struct Case { char const* in; char const* kept; };
     const Case cases[] = {
@@ -476,7 +478,7 @@ TEST_F(DatasetTest, TextIsCutToItsDeclaredSize)
     }
 }
 
-TEST_F(DatasetTest, AutoIncNumbersAcrossTheWholeTable)
+TEST_P(DatasetTest, AutoIncNumbersAcrossTheWholeTable)
 {
     addHdr(QStringLiteral("H1"));
     addHdr(QStringLiteral("H2"));
@@ -501,7 +503,7 @@ TEST_F(DatasetTest, AutoIncNumbersAcrossTheWholeTable)
     EXPECT_EQ(lin.recordCount(), 3);
 }
 
-TEST_F(DatasetTest, MoneyIsStoredExactly)
+TEST_P(DatasetTest, MoneyIsStoredExactly)
 {
     struct Case { QVariant in; std::int64_t raw; };
     const Case cases[] = {
@@ -542,7 +544,7 @@ TEST_F(DatasetTest, MoneyIsStoredExactly)
     hdr.cancel();
 }
 
-TEST_F(DatasetTest, FilterAndRangeAreAppliedInSql)
+TEST_P(DatasetTest, FilterAndRangeAreAppliedInSql)
 {
     const char* dates[] = {"2024-01-10", "2024-02-01", "2024-02-15", "2024-03-01"};
     for (int i = 0; i < 4; ++i)
@@ -572,7 +574,7 @@ TEST_F(DatasetTest, FilterAndRangeAreAppliedInSql)
     EXPECT_EQ(column(lin, QStringLiteral("L_Count")), (std::vector<std::string>{"2", "3", "4"}));
 }
 
-TEST_F(DatasetTest, IndexDecidesTheOrder)
+TEST_P(DatasetTest, IndexDecidesTheOrder)
 {
     addAcc(QStringLiteral("1"), QStringLiteral("b"), QStringLiteral("b"));
     addAcc(QStringLiteral("2"), QStringLiteral("C"), QStringLiteral("C"));
@@ -605,7 +607,7 @@ TEST_F(DatasetTest, IndexDecidesTheOrder)
     EXPECT_EQ(ds.recNo(), 3);
 }
 
-TEST_F(DatasetTest, NavigationStopsAtTheEnds)
+TEST_P(DatasetTest, NavigationStopsAtTheEnds)
 {
     Dataset ds(db(), hdrTable());
     ds.open();
@@ -642,7 +644,7 @@ TEST_F(DatasetTest, NavigationStopsAtTheEnds)
     EXPECT_EQ(rows(QStringLiteral("Hdr"), QStringLiteral("H_No = 'A2'")), 1);
 }
 
-TEST_F(DatasetTest, RefusesWritesItMayNotMake)
+TEST_P(DatasetTest, RefusesWritesItMayNotMake)
 {
     addHdr(QStringLiteral("A"));
     Dataset ds(db(), hdrTable()), locked(db(), hdrTable());
@@ -675,7 +677,7 @@ TEST_F(DatasetTest, RefusesWritesItMayNotMake)
     EXPECT_EQ(rows(QStringLiteral("Hdr")), 1);
 }
 
-TEST_F(DatasetTest, QueryWithNamedParameters)
+TEST_P(DatasetTest, QueryWithNamedParameters)
 {
     addHdr(QStringLiteral("H1"), QStringLiteral("x"), 0, QStringLiteral("2024-01-05"));
     addHdr(QStringLiteral("H2"), QStringLiteral("y"), 0, QStringLiteral("2024-02-05"));
@@ -701,3 +703,5 @@ TEST_F(DatasetTest, QueryWithNamedParameters)
     q.setFilter(QStringLiteral("Total < :t"), {{QStringLiteral("t"), 20000}});
     EXPECT_EQ(column(q, QStringLiteral("HNo")), (std::vector<std::string>{"H1"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DatasetTest, orbalt::test::engines(), orbalt::test::engineName);

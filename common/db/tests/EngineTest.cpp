@@ -4,8 +4,11 @@
 #include "db/RecordLock.h"
 #include "db/SystemTables.h"
 
+#include "TestEngines.h"
+
 #include <QDateTime>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,16 +33,18 @@ TableDef const line{
     LinkDef{QStringLiteral("hl"), {QStringLiteral("HNo")}, QStringLiteral("Head"), {QStringLiteral("HNo")}},
 };
 
-struct Fixture : ::testing::Test {
-    QTemporaryDir dir;
-    QString path() const { return dir.filePath(QStringLiteral("t.db")); }
+struct Fixture : ::testing::TestWithParam<QString> {
+    std::unique_ptr<orbalt::test::TestPlace> place;
+    DbLocation location() const { return place->location(QStringLiteral("t")); }
+    bool sqlite() const { return GetParam() == u"sqlite"; }
 
     void SetUp() override
     {
+        place = std::make_unique<orbalt::test::TestPlace>(GetParam());
         Session owner;
         owner.addPassword(QStringLiteral("owner"));
         Database db(QStringLiteral("Setup"), owner);
-        db.setLocation({Backend::Sqlite, path(), {}, {}});
+        db.setLocation(location());
         db.create();
         db.createTables({line, head});   // dependant first: the order must not matter
         db.exec(QStringLiteral("INSERT INTO Passwords VALUES (2, ?, ?, 'readonly')"),
@@ -52,7 +57,7 @@ struct Fixture : ::testing::Test {
     {
         s.addPassword(password);
         auto db = std::make_unique<Database>(QStringLiteral("Db"), s);
-        db->setLocation({Backend::Sqlite, path(), {}, {}});
+        db->setLocation(location());
         db->open();
         return db;
     }
@@ -60,7 +65,7 @@ struct Fixture : ::testing::Test {
 
 } // namespace
 
-TEST_F(Fixture, StatementsFailWithTheEngineCodes)
+TEST_P(Fixture, StatementsFailWithTheEngineCodes)
 {
     struct Case { const char* what; QString sql; Op op; int code; };
     const Case cases[] = {
@@ -83,7 +88,7 @@ TEST_F(Fixture, StatementsFailWithTheEngineCodes)
     }
 }
 
-TEST_F(Fixture, MasterKeyChangeCascadesAndDefaultsApply)
+TEST_P(Fixture, MasterKeyChangeCascadesAndDefaultsApply)
 {
     Session s;
     auto db = openAs(QStringLiteral("owner"), s);
@@ -93,7 +98,7 @@ TEST_F(Fixture, MasterKeyChangeCascadesAndDefaultsApply)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT Qty FROM Head WHERE HNo = 5")).toDouble(), 1.0);
 }
 
-TEST_F(Fixture, PasswordsDecideRights)
+TEST_P(Fixture, PasswordsDecideRights)
 {
     {
         Session s;
@@ -131,7 +136,7 @@ TEST_F(Fixture, PasswordsDecideRights)
     }
 }
 
-TEST_F(Fixture, NestedTransactionsAreAllOrNothing)
+TEST_P(Fixture, NestedTransactionsAreAllOrNothing)
 {
     Session s;
     auto db = openAs(QStringLiteral("owner"), s);
@@ -154,7 +159,7 @@ TEST_F(Fixture, NestedTransactionsAreAllOrNothing)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Head WHERE HNo = 22")).toInt(), 1);
 }
 
-TEST_F(Fixture, OneLockPerRowAcrossConnections)
+TEST_P(Fixture, OneLockPerRowAcrossConnections)
 {
     Session s1, s2;
     auto a = openAs(QStringLiteral("owner"), s1);
@@ -173,8 +178,10 @@ TEST_F(Fixture, OneLockPerRowAcrossConnections)
     EXPECT_TRUE(b->locks().isLockedByMe(QStringLiteral("Head"), {1}));
 }
 
-TEST_F(Fixture, LocksOfOtherWorkstationsExpireWithTheirHeartbeat)
+TEST_P(Fixture, LocksOfOtherWorkstationsExpireWithTheirHeartbeat)
 {
+    if (!sqlite())
+        GTEST_SKIP() << "the server frees the locks of a dropped connection itself";
     Session s;
     auto db = openAs(QStringLiteral("owner"), s);
     qint64 now = QDateTime::currentSecsSinceEpoch();
@@ -199,10 +206,13 @@ TEST_F(Fixture, LocksOfOtherWorkstationsExpireWithTheirHeartbeat)
     }
 }
 
-TEST_F(Fixture, SecondProcessMeetsTheLockUntilTheHolderDies)
+TEST_P(Fixture, SecondProcessMeetsTheLockUntilTheHolderDies)
 {
     QProcess holder;
-    holder.start(QStringLiteral(LOCK_HOLDER_PATH), {path(), QStringLiteral("owner"), QStringLiteral("Head"), QStringLiteral("1")});
+    DbLocation loc = location();
+    holder.start(QStringLiteral(LOCK_HOLDER_PATH),
+                 {GetParam(), sqlite() ? loc.path : loc.connInfo, loc.schema, QStringLiteral("owner"),
+                  QStringLiteral("Head"), QStringLiteral("1")});
     ASSERT_TRUE(holder.waitForStarted());
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), "locked");
@@ -218,5 +228,18 @@ TEST_F(Fixture, SecondProcessMeetsTheLockUntilTheHolderDies)
 
     holder.kill();   // no chance to clean up
     ASSERT_TRUE(holder.waitForFinished(10000));
-    EXPECT_NO_THROW(db->locks().lock(QStringLiteral("Head"), {QStringLiteral("1")}));
+    // A server notices the dropped connection a moment later.
+    bool taken = false;
+    for (int i = 0; i < 50 && !taken; ++i) {
+        try {
+            db->locks().lock(QStringLiteral("Head"), {QStringLiteral("1")});
+            taken = true;
+        } catch (EngineError const& e) {
+            ASSERT_EQ(e.code(), ErrorCode::RecordLocked);
+            QThread::msleep(100);
+        }
+    }
+    EXPECT_TRUE(taken);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Fixture, orbalt::test::engines(), orbalt::test::engineName);

@@ -1,5 +1,5 @@
 // Test helper: opens a database, locks one row and holds it until its input closes.
-// Usage: lock_holder <db path> <password> <table> <key>
+// Usage: lock_holder sqlite|postgresql <db path | connection string> <schema> <password> <table> <key>
 #include "db/Database.h"
 #include "db/RecordLock.h"
 
@@ -11,16 +11,20 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 5)
+    if (argc != 7)
         return 2;
     using namespace orbalt::db;
+    QStringList a = app.arguments();
     Session s;
-    s.addPassword(QString::fromLocal8Bit(argv[2]));
+    s.addPassword(a[4]);
     Database db(QStringLiteral("Holder"), s);
-    db.setLocation({Backend::Sqlite, QString::fromLocal8Bit(argv[1]), {}, {}});
+    if (a[1] == u"postgresql")
+        db.setLocation({Backend::Postgres, {}, a[2], a[3]});
+    else
+        db.setLocation({Backend::Sqlite, a[2], {}, {}});
     try {
         db.open();
-        db.locks().lock(QString::fromLocal8Bit(argv[3]), {QString::fromLocal8Bit(argv[4])});
+        db.locks().lock(a[5], {a[6]});
     } catch (EngineError const& e) {
         std::printf("error %d\n", e.code());
         std::fflush(stdout);

@@ -5,6 +5,8 @@
 #include "db/Dataset.h"
 #include "db/Maintenance.h"
 
+#include "TestEngines.h"
+
 #include <QSqlQuery>
 
 #include <QDate>
@@ -18,15 +20,17 @@ using db::FieldType;
 
 namespace {
 
-struct YearDb : ::testing::Test {
-    QTemporaryDir dir;
+struct YearDb : ::testing::TestWithParam<QString> {
+    std::unique_ptr<orbalt::test::TestPlace> place;
     db::Session session;
     db::Database year{QStringLiteral("AccDB"), session};
+    bool sqlite() const { return GetParam() == u"sqlite"; }
 
     void SetUp() override
     {
+        place = std::make_unique<orbalt::test::TestPlace>(GetParam());
         session.addPassword(QStringLiteral("owner"));
-        year.setLocation({db::Backend::Sqlite, dir.filePath(QStringLiteral("year.db")), {}, {}});
+        year.setLocation(place->location(QStringLiteral("a12004")));
         year.create();
         year.createTables(schema::yearTables());
     }
@@ -77,7 +81,7 @@ int codeOf(std::function<void()> f)
 
 } // namespace
 
-TEST_F(YearDb, EveryLinkCascadesKeyChangesAndRefusesOrphansAndDeletes)
+TEST_P(YearDb, EveryLinkCascadesKeyChangesAndRefusesOrphansAndDeletes)
 {
     int links = 0;
     for (auto const& t : schema::yearTables()) {
@@ -113,7 +117,7 @@ TEST_F(YearDb, EveryLinkCascadesKeyChangesAndRefusesOrphansAndDeletes)
     EXPECT_EQ(links, 5);   // DVoucher, GlTrData, RecTrData, Items, Parts
 }
 
-TEST_F(YearDb, DeclaredDefaultsFillNewRows)
+TEST_P(YearDb, DeclaredDefaultsFillNewRows)
 {
     struct Case { const char* table; const char* field; QVariant expected; };
     const Case cases[] = {
@@ -151,7 +155,7 @@ TEST_F(YearDb, DeclaredDefaultsFillNewRows)
     }
 }
 
-TEST_F(YearDb, TextIsCutToTheFieldSize)
+TEST_P(YearDb, TextIsCutToTheFieldSize)
 {
     struct Case { QString typed; QString stored; };
     const Case cases[] = {
@@ -180,10 +184,16 @@ TEST_F(YearDb, TextIsCutToTheFieldSize)
 
 namespace {
 
+// Every table, index and constraint as the engine reports it.
 std::string schemaSql(db::Database& d)
 {
     QStringList out;
-    QSqlQuery q = d.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name"));
+    QSqlQuery q = d.exec(d.dialect().backend() == db::Backend::Sqlite
+                             ? QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name")
+                             : QStringLiteral("SELECT 'index', indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema() "
+                                              "UNION ALL SELECT 'constraint', conname, pg_get_constraintdef(c.oid) FROM pg_constraint c "
+                                              "JOIN pg_namespace n ON n.oid = c.connamespace WHERE n.nspname = current_schema() "
+                                              "ORDER BY 2, 1"));
     while (q.next())
         out << q.value(0).toString() + u' ' + q.value(1).toString() + u' ' + q.value(2).toString();
     return out.join(u'\n').toStdString();
@@ -191,7 +201,7 @@ std::string schemaSql(db::Database& d)
 
 } // namespace
 
-TEST_F(YearDb, RebuildRestoresIndexesAndLinksAndKeepsRows)
+TEST_P(YearDb, RebuildRestoresIndexesAndLinksAndKeepsRows)
 {
     auto const& mv = *schema::findTable(u"MVoucher");
     auto const& dv = *schema::findTable(u"DVoucher");
@@ -200,8 +210,8 @@ TEST_F(YearDb, RebuildRestoresIndexesAndLinksAndKeepsRows)
     std::string sound = schemaSql(year);
 
     // Damage: lost indexes.
-    year.exec(QStringLiteral("DROP INDEX \"MVoucher_VNo\""));
-    year.exec(QStringLiteral("DROP INDEX \"DVoucher_voc\""));
+    year.exec(QStringLiteral("DROP INDEX %1").arg(year.quote(u"MVoucher_VNo")));
+    year.exec(QStringLiteral("DROP INDEX %1").arg(year.quote(u"DVoucher_voc")));
     ASSERT_NE(schemaSql(year), sound);
 
     EXPECT_TRUE(db::rebuild(year, schema::yearTables()).isEmpty());
@@ -209,22 +219,25 @@ TEST_F(YearDb, RebuildRestoresIndexesAndLinksAndKeepsRows)
     EXPECT_TRUE(db::rebuild(year, schema::yearTables()).isEmpty());   // twice: the same result
     EXPECT_EQ(schemaSql(year), sound);
 
-    EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM \"DVoucher\"")).toInt(), 1);
-    EXPECT_EQ(codeOf([&] { year.exec(QStringLiteral("DELETE FROM \"MVoucher\""), {}, db::Op::Delete); }),
+    EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM DVoucher")).toInt(), 1);
+    EXPECT_EQ(codeOf([&] { year.exec(QStringLiteral("DELETE FROM MVoucher"), {}, db::Op::Delete); }),
               db::ErrorCode::DetailsExist);
     db::pack(year);
-    EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM \"MVoucher\"")).toInt(), 1);
+    EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM MVoucher")).toInt(), 1);
 }
 
-TEST_F(YearDb, RebuildRefusesOrphansInsteadOfHidingThem)
+TEST_P(YearDb, RebuildRefusesOrphansInsteadOfHidingThem)
 {
     auto const& gl = *schema::findTable(u"GlData");
     auto const& lines = *schema::findTable(u"GlTrData");
     insertRow(year, gl, {}, 1);
     insertRow(year, lines, {{QStringLiteral("Gl_No"), 1}}, 1);
-    year.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-    year.exec(QStringLiteral("DELETE FROM \"GlData\""));   // a header lost behind the engine's back
-    year.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    // A header lost behind the engine's back.
+    year.exec(sqlite() ? QStringLiteral("PRAGMA foreign_keys=OFF") : QStringLiteral("SET session_replication_role = replica"));
+    year.exec(QStringLiteral("DELETE FROM GlData"));
+    year.exec(sqlite() ? QStringLiteral("PRAGMA foreign_keys=ON") : QStringLiteral("SET session_replication_role = DEFAULT"));
     EXPECT_EQ(codeOf([&] { db::rebuild(year, schema::yearTables()); }), db::ErrorCode::MasterMissing);
-    EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM \"GlTrData\"")).toInt(), 1);   // nothing lost
+    EXPECT_EQ(year.scalar(QStringLiteral("SELECT count(*) FROM GlTrData")).toInt(), 1);   // nothing lost
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, YearDb, orbalt::test::engines(), orbalt::test::engineName);

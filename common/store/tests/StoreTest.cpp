@@ -4,6 +4,8 @@
 #include "db/Dataset.h"
 #include "schema/Schema.h"
 
+#include "TestDataRoot.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -18,27 +20,11 @@ using store::StoreError;
 
 namespace {
 
-struct StoreFixture : ::testing::Test {
-    QTemporaryDir tmp;
-    QString root() const { return tmp.filePath(QStringLiteral("Data")); }
-
-    void SetUp() override
-    {
-        qputenv("ORBALT_CONFIG_DIR", tmp.filePath(QStringLiteral("config")).toLocal8Bit());
-        qunsetenv("ORBALT_DATA_ROOT");
-        db::Session owner;
-        Store(store::Settings(root()), owner).init();
-    }
-
-    // A store acting with one presented password.
-    std::unique_ptr<Store> storeAs(QString const& password)
-    {
-        sessions.push_back(std::make_unique<db::Session>());
-        sessions.back()->addPassword(password);
-        return std::make_unique<Store>(store::Settings(root()), *sessions.back());
-    }
-
-    std::vector<std::unique_ptr<db::Session>> sessions;
+class StoreFixture : public orbalt::test::EngineTest {
+protected:
+    QString root_() { return root().path(); }
+    store::Store* storeAs(QString const& password) { return &root().storeAs(password); }
+    bool sqlite() const { return GetParam() == u"sqlite"; }
 };
 
 QString refusal(std::function<void()> f)
@@ -53,26 +39,24 @@ QString refusal(std::function<void()> f)
 
 } // namespace
 
-TEST_F(StoreFixture, AddYearBuildsFolderAliasAndEveryTable)
+TEST_P(StoreFixture, AddYearBuildsFolderAliasAndEveryTable)
 {
     auto st = storeAs(QStringLiteral("7593"));
     st->addCompany(1, QStringLiteral("Alpha Trading"));
     st->addYear(1, QStringLiteral("2004"));
 
-    QString dbPath = root() + QStringLiteral("/1/2004/year.db");
-    ASSERT_TRUE(QFileInfo::exists(dbPath));
+    ASSERT_TRUE(db::Database::exists(st->yearLocation(1, QStringLiteral("2004"))));
+    if (sqlite())
+        EXPECT_TRUE(QFileInfo::exists(root_() + QStringLiteral("/1/2004/year.db")));
     auto loc = st->aliases().resolve(QStringLiteral("a12004"));   // names compare without case
     ASSERT_TRUE(loc.has_value());
-    EXPECT_EQ(loc->path, dbPath);
+    EXPECT_EQ(*loc, st->yearLocation(1, QStringLiteral("2004")));
 
-    db::Database year(QStringLiteral("AccDB"), *sessions.back(), &st->aliases());
-    year.setAlias(QStringLiteral("A12004"));
-    year.open();
-    QStringList tables = year.dialect().tableNames(year);
+    db::Database& year = root().open(QStringLiteral("A12004"));
     for (auto const& t : schema::yearTables())
-        EXPECT_TRUE(tables.contains(t.name)) << t.name.toStdString();
-    QSqlQuery idx = year.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'MVoucher_VNo'"));
-    EXPECT_TRUE(idx.next());
+        EXPECT_TRUE(year.dialect().tableExists(year, t.name)) << t.name.toStdString();
+    // The new year carries the template's passwords: the read-only one opens it read-only.
+    EXPECT_EQ(root().open(QStringLiteral("A12004"), QStringLiteral("quirk")).rights(), db::Rights::ReadOnly);
 
     auto rows = st->years(1);
     ASSERT_EQ(rows.size(), 1);
@@ -81,12 +65,12 @@ TEST_F(StoreFixture, AddYearBuildsFolderAliasAndEveryTable)
     EXPECT_FALSE(rows[0].closed);
 }
 
-TEST_F(StoreFixture, RefusalsChangeNothing)
+TEST_P(StoreFixture, RefusalsChangeNothing)
 {
     auto st = storeAs(QStringLiteral("7593"));
     st->addCompany(1, QStringLiteral("Alpha"));
     st->addYear(1, QStringLiteral("2004"));
-    QFile marker(root() + QStringLiteral("/1/2004/keep.txt"));
+    QFile marker(root_() + QStringLiteral("/1/2004/keep.txt"));
     ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
     marker.close();
 
@@ -105,26 +89,27 @@ TEST_F(StoreFixture, RefusalsChangeNothing)
     EXPECT_EQ(st->years().size(), 1);
     EXPECT_EQ(st->companies().size(), 1);
     EXPECT_TRUE(marker.exists());
-    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/7")));
+    EXPECT_FALSE(QFileInfo::exists(root_() + QStringLiteral("/7")));
     EXPECT_EQ(refusal([&] { st->init(); }).isEmpty(), false);
 }
 
-TEST_F(StoreFixture, DeleteYearRemovesRowFolderAndAliasButKeepsTheCompany)
+TEST_P(StoreFixture, DeleteYearRemovesRowFolderAndAliasButKeepsTheCompany)
 {
     auto st = storeAs(QStringLiteral("7593"));
     st->addCompany(3, QStringLiteral("Gamma"));
     st->addYear(3, QStringLiteral("2010"));
     st->addYear(3, QStringLiteral("2011"));
     st->deleteYear(3, QStringLiteral("2010"));
-    EXPECT_FALSE(QFileInfo::exists(root() + QStringLiteral("/3/2010")));
-    EXPECT_TRUE(QFileInfo::exists(root() + QStringLiteral("/3/2011/year.db")));
+    EXPECT_FALSE(QFileInfo::exists(root_() + QStringLiteral("/3/2010")));
+    EXPECT_FALSE(db::Database::exists(st->yearLocation(3, QStringLiteral("2010"))));
+    EXPECT_TRUE(db::Database::exists(st->yearLocation(3, QStringLiteral("2011"))));
     EXPECT_FALSE(st->aliases().isAlias(QStringLiteral("A32010")));
     EXPECT_TRUE(st->aliases().isAlias(QStringLiteral("A32011")));
     EXPECT_EQ(st->years(3).size(), 1);
     EXPECT_TRUE(st->companyExists(3));
 }
 
-TEST_F(StoreFixture, ReadOnlyPasswordReadsButChangesNothing)
+TEST_P(StoreFixture, ReadOnlyPasswordReadsButChangesNothing)
 {
     storeAs(QStringLiteral("7593"))->addCompany(1, QStringLiteral("Alpha"));
     auto ro = storeAs(QStringLiteral("quirk"));
@@ -143,7 +128,7 @@ TEST_F(StoreFixture, ReadOnlyPasswordReadsButChangesNothing)
     }
 }
 
-TEST_F(StoreFixture, ExistingAliasesKeepTheirPathAtRegistration)
+TEST_P(StoreFixture, ExistingAliasesKeepTheirPathAtRegistration)
 {
     auto st = storeAs(QStringLiteral("7593"));
     st->addCompany(1, QStringLiteral("Alpha"));
@@ -152,13 +137,14 @@ TEST_F(StoreFixture, ExistingAliasesKeepTheirPathAtRegistration)
     // Another workstation: its registry has one stale entry and misses the other.
     st->aliases().removeAlias(QStringLiteral("A12005"));
     st->aliases().removeAlias(QStringLiteral("A12004"));
-    st->aliases().createAlias(QStringLiteral("a12004"), {db::Backend::Sqlite, QStringLiteral("/elsewhere/year.db"), {}, {}});
+    db::DbLocation stale = st->yearLocation(9, QStringLiteral("1999"));
+    st->aliases().createAlias(QStringLiteral("a12004"), stale);
     EXPECT_EQ(st->registerAllAliases(), 1);
-    EXPECT_EQ(st->aliases().resolve(QStringLiteral("A12004"))->path, QStringLiteral("/elsewhere/year.db"));
-    EXPECT_EQ(st->aliases().resolve(QStringLiteral("A12005"))->path, root() + QStringLiteral("/1/2005/year.db"));
+    EXPECT_EQ(*st->aliases().resolve(QStringLiteral("A12004")), stale);
+    EXPECT_EQ(*st->aliases().resolve(QStringLiteral("A12005")), st->yearLocation(1, QStringLiteral("2005")));
 }
 
-TEST_F(StoreFixture, AddedPasswordOpensEveryDatabaseWithItsRights)
+TEST_P(StoreFixture, AddedPasswordOpensEveryDatabaseWithItsRights)
 {
     auto st = storeAs(QStringLiteral("7593"));
     st->addCompany(1, QStringLiteral("Alpha"));
@@ -167,14 +153,11 @@ TEST_F(StoreFixture, AddedPasswordOpensEveryDatabaseWithItsRights)
     st->addPassword(QStringLiteral("clerk-2"), db::Rights::ReadOnly);   // no duplicate row
     st->addYear(1, QStringLiteral("2005"));                             // the template has it too
 
-    for (QString path : {root() + QStringLiteral("/master.db"), root() + QStringLiteral("/1/2004/year.db"),
-                         root() + QStringLiteral("/1/2005/year.db")}) {
-        db::Session s;
-        s.addPassword(QStringLiteral("clerk-2"));
-        db::Database d(QStringLiteral("Check"), s);
-        d.setLocation({db::Backend::Sqlite, path, {}, {}});
-        d.open();
-        EXPECT_EQ(d.rights(), db::Rights::ReadOnly) << path.toStdString();
-        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Passwords")).toInt(), 4) << path.toStdString();
+    for (QString alias : {QStringLiteral("KoMaster"), QStringLiteral("A12004"), QStringLiteral("A12005")}) {
+        db::Database& d = root().open(alias, QStringLiteral("clerk-2"));
+        EXPECT_EQ(d.rights(), db::Rights::ReadOnly) << alias.toStdString();
+        EXPECT_EQ(d.scalar(QStringLiteral("SELECT count(*) FROM Passwords")).toInt(), 4) << alias.toStdString();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, StoreFixture, orbalt::test::engines(), orbalt::test::engineName);

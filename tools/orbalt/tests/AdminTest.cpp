@@ -1,6 +1,8 @@
 // The administrator's command line, driven as a person would, on a temporary data root.
 #include "Admin.h"
 
+#include "TestEngines.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,19 +14,34 @@ using orbalt::admin::Io;
 
 namespace {
 
-struct Cli : ::testing::Test {
-    QTemporaryDir tmp;
+struct Cli : ::testing::TestWithParam<QString> {
+    std::unique_ptr<orbalt::test::TestPlace> place;
     QStringList out, err;
     QString typedPassword;     // what the prompt answers
     QString stdinLine;
 
-    QString root() const { return tmp.filePath(QStringLiteral("Data")); }
+    QString root() const { return place->dirPath(QStringLiteral("Data")); }
+    bool sqlite() const { return GetParam() == u"sqlite"; }
 
     void SetUp() override
     {
-        qputenv("ORBALT_CONFIG_DIR", tmp.filePath(QStringLiteral("config")).toLocal8Bit());
+        place = std::make_unique<orbalt::test::TestPlace>(GetParam());
+        qputenv("ORBALT_CONFIG_DIR", place->dirPath(QStringLiteral("config")).toLocal8Bit());
         qunsetenv("ORBALT_DATA_ROOT");
         qunsetenv("ORBALT_PASSWORD");
+        if (sqlite()) {
+            qunsetenv("ORBALT_BACKEND");
+            qunsetenv("ORBALT_PG");
+        } else {
+            qputenv("ORBALT_BACKEND", "postgresql");
+            qputenv("ORBALT_PG", place->connInfo().toLocal8Bit());
+        }
+    }
+
+    // Where an alias points, as `alias list` shows it.
+    QString shown(QString const& file, QString const& schema) const
+    {
+        return sqlite() ? root() + file : QStringLiteral("postgresql schema ") + schema;
     }
 
     int run(QStringList args)
@@ -53,27 +70,28 @@ QStringList split(const char* words)
 
 } // namespace
 
-TEST_F(Cli, CompanyYearAndAliasRoundTrip)
+TEST_P(Cli, CompanyYearAndAliasRoundTrip)
 {
     initWithCompany();
     EXPECT_EQ(run(split("year add --company 1 --year 2004")), 0) << err.join(u'\n').toStdString();
     EXPECT_EQ(run(split("year add --company 1 --year 2005")), 0);
-    EXPECT_TRUE(QFile::exists(root() + QStringLiteral("/1/2005/year.db")));
+    if (sqlite())
+        EXPECT_TRUE(QFile::exists(root() + QStringLiteral("/1/2005/year.db")));
 
     ASSERT_EQ(run(split("company list")), 0);
     EXPECT_EQ(out, QStringList{QStringLiteral("1\tشركة الأمل")});
     ASSERT_EQ(run(split("year list --company 1")), 0);
     EXPECT_EQ(out, (QStringList{QStringLiteral("1\t2004\tA12004\topen"), QStringLiteral("1\t2005\tA12005\topen")}));
     ASSERT_EQ(run(split("alias list")), 0);
-    EXPECT_TRUE(out.contains(QStringLiteral("A12004\t") + root() + QStringLiteral("/1/2004/year.db")));
-    EXPECT_TRUE(out.contains(QStringLiteral("KoMaster\t") + root() + QStringLiteral("/master.db")));
+    EXPECT_TRUE(out.contains(QStringLiteral("A12004\t") + shown(QStringLiteral("/1/2004/year.db"), QStringLiteral("a12004"))));
+    EXPECT_TRUE(out.contains(QStringLiteral("KoMaster\t") + shown(QStringLiteral("/master.db"), QStringLiteral("komaster"))));
 
     EXPECT_EQ(run(split("year delete --company 1 --year 2004")), 0);
     ASSERT_EQ(run(split("year list")), 0);
     EXPECT_EQ(out.size(), 1);
 }
 
-TEST_F(Cli, BadInputGetsOneLineAndStatusTwo)
+TEST_P(Cli, BadInputGetsOneLineAndStatusTwo)
 {
     initWithCompany();
     ASSERT_EQ(run(split("year add --company 1 --year 2004")), 0);
@@ -101,7 +119,7 @@ TEST_F(Cli, BadInputGetsOneLineAndStatusTwo)
     EXPECT_EQ(out.size(), 1);   // nothing was added by the refused commands
 }
 
-TEST_F(Cli, PasswordComesFromThePromptAndAddedPasswordsWork)
+TEST_P(Cli, PasswordComesFromThePromptAndAddedPasswordsWork)
 {
     initWithCompany();
     qunsetenv("ORBALT_PASSWORD");
@@ -116,7 +134,7 @@ TEST_F(Cli, PasswordComesFromThePromptAndAddedPasswordsWork)
     EXPECT_EQ(err.size(), 1);
 }
 
-TEST_F(Cli, UnusableDataRootIsRefused)
+TEST_P(Cli, UnusableDataRootIsRefused)
 {
     // Nothing initialised yet.
     qputenv("ORBALT_PASSWORD", "7593");
@@ -128,6 +146,8 @@ TEST_F(Cli, UnusableDataRootIsRefused)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     EXPECT_EQ(run(split("init")), 2);
-    EXPECT_EQ(err.size(), 1);
-    ASSERT_EQ(run(split("init")), 2);
+    ASSERT_EQ(err.size(), 1);
+    EXPECT_TRUE(err[0].startsWith(QStringLiteral("cannot read the data root")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, Cli, orbalt::test::engines(), orbalt::test::engineName);

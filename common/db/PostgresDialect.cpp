@@ -1,0 +1,281 @@
+// PostgreSQL: one database for the whole data tree, a schema per company-year (and one for
+// the master tables). Identifiers are folded to lower case so hand-written SQL still matches.
+
+#include "Database.h"
+#include "Dialect.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace orbalt::db {
+
+namespace {
+
+// Splits a libpq connection string ("host=/tmp port=5432 dbname=books") into its pairs.
+QList<std::pair<QString, QString>> parseConnInfo(QString const& connInfo)
+{
+    QList<std::pair<QString, QString>> out;
+    static const QRegularExpression pair(QStringLiteral(R"((\w+)\s*=\s*('(?:[^'\\]|\\.)*'|\S+))"));
+    auto it = pair.globalMatch(connInfo);
+    while (it.hasNext()) {
+        auto m = it.next();
+        QString value = m.captured(2);
+        if (value.startsWith(u'\'') && value.endsWith(u'\'') && value.size() >= 2)
+            value = value.mid(1, value.size() - 2).replace(QStringLiteral("\\'"), QStringLiteral("'"));
+        out.append({m.captured(1), value});
+    }
+    return out;
+}
+
+// Advisory-lock keys: a namespace word and a word of the object, both 32-bit.
+constexpr const char* DatabaseUseSpace = "orbalt:database";
+
+class PostgresDialect final : public Dialect {
+public:
+    Backend backend() const override { return Backend::Postgres; }
+
+    QString quote(QStringView identifier) const override
+    {
+        return u'"' + identifier.toString().toLower().replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
+
+    QString columnType(FieldDef const& field) const override
+    {
+        switch (field.type) {
+        case FieldType::Text:
+            // Binary order, as on SQLite: account numbers sort the same on both engines.
+            return QStringLiteral("TEXT COLLATE \"C\"");
+        case FieldType::Date:
+            return QStringLiteral("DATE");
+        case FieldType::Timestamp:
+            return QStringLiteral("TIMESTAMP");
+        case FieldType::Number:
+            return QStringLiteral("DOUBLE PRECISION");
+        case FieldType::Money:
+            return QStringLiteral("BIGINT");
+        case FieldType::Integer:
+        case FieldType::AutoInc:
+            return QStringLiteral("INTEGER");
+        case FieldType::Logical:
+            return QStringLiteral("BOOLEAN");
+        }
+        return QStringLiteral("TEXT");
+    }
+
+    QString caseInsensitive(QString const& quotedColumn) const override
+    {
+        return QStringLiteral("lower(%1)").arg(quotedColumn);
+    }
+
+    QString beginSql() const override { return QStringLiteral("BEGIN"); }
+    QString boolLiteral(bool value) const override { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
+
+    QVariant toDb(FieldType type, QVariant const& value) const override
+    {
+        QVariant v = Dialect::toDb(type, value);
+        if (v.isNull())
+            return v;
+        switch (type) {
+        case FieldType::Logical:
+            return v.toInt() != 0;
+        case FieldType::Date:
+            return QDate::fromString(v.toString(), Qt::ISODate);
+        case FieldType::Timestamp:
+            return QDateTime::fromString(v.toString(), Qt::ISODate);
+        default:
+            return v;
+        }
+    }
+
+    EngineError mapError(QSqlError const& error, Op op) const override
+    {
+        QString state = error.nativeErrorCode();
+        QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        if (state == u"23505")
+            return EngineError(ErrorCode::KeyViolation, QStringLiteral("Key violation. ") + text);
+        if (state == u"23502")
+            return EngineError(ErrorCode::RequiredMissing, QStringLiteral("Field value required. ") + text);
+        if (state == u"23503") {
+            if (op == Op::Delete || text.contains(u"still referenced"))
+                return EngineError(ErrorCode::DetailsExist,
+                                   QStringLiteral("Master has detail records. Cannot delete or modify."));
+            return EngineError(ErrorCode::MasterMissing, QStringLiteral("Master record missing."));
+        }
+        if (state == u"23514")
+            return EngineError(ErrorCode::MinimumViolation, QStringLiteral("Field value out of lower bound. ") + text);
+        if (state == u"25006" || state == u"42501")
+            return EngineError(ErrorCode::ReadOnly, QStringLiteral("Insufficient table rights for operation."));
+        if (state == u"55P03" || state == u"40P01")
+            return EngineError(ErrorCode::TableBusy, QStringLiteral("Table is busy: ") + text);
+        return EngineError(ErrorCode::General, text.isEmpty() ? QStringLiteral("Database error") : text);
+    }
+
+    QString driverName() const override { return QStringLiteral("QPSQL"); }
+
+    void setConnectionParameters(QSqlDatabase& connection, DbLocation const& location) const override
+    {
+        // The password comes from PGPASSWORD or ~/.pgpass through libpq; nothing is stored here.
+        QStringList options;
+        for (auto const& [key, value] : parseConnInfo(location.connInfo)) {
+            if (key == u"host" || key == u"hostaddr")
+                connection.setHostName(value);
+            else if (key == u"port")
+                connection.setPort(value.toInt());
+            else if (key == u"dbname")
+                connection.setDatabaseName(value);
+            else if (key == u"user")
+                connection.setUserName(value);
+            else if (key == u"password")
+                connection.setPassword(value);
+            else
+                options << key + u'=' + value;
+        }
+        options << QStringLiteral("application_name=orbalt");
+        connection.setConnectOptions(options.join(u';'));
+    }
+
+    void configure(QSqlDatabase& connection, DbLocation const& location, bool readOnly) const override
+    {
+        QSqlQuery q(connection);
+        q.exec(QStringLiteral("SET search_path TO %1").arg(quote(location.schema)));
+        q.exec(QStringLiteral("SET client_min_messages TO warning"));
+        q.exec(readOnly ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")
+                        : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
+    }
+
+    bool databaseExists(Database& db) const override
+    {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.schemata WHERE schema_name = ?"),
+                         {db.location().schema.toLower()}).toInt() > 0;
+    }
+
+    void createDatabase(Database& db) const override
+    {
+        db.exec(QStringLiteral("CREATE SCHEMA %1").arg(quote(db.location().schema)));
+    }
+
+    bool claimUse(Database& db, bool exclusive) const override
+    {
+        QString fn = exclusive ? QStringLiteral("pg_try_advisory_lock") : QStringLiteral("pg_try_advisory_lock_shared");
+        return db.scalar(QStringLiteral("SELECT %1(hashtext(?), hashtext(?))").arg(fn),
+                         {QString::fromLatin1(DatabaseUseSpace), db.location().schema.toLower()}).toBool();
+    }
+
+    QStringList tableNames(Database& db) const override
+    {
+        QStringList names;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
+                                             "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"));
+        while (q.next())
+            names << q.value(0).toString();
+        return names;
+    }
+
+    bool tableExists(Database& db, QString const& table) const override
+    {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_schema = "
+                                        "current_schema() AND table_name = ?"),
+                         {table.toLower()}).toInt() > 0;
+    }
+
+    void pack(Database& db) const override
+    {
+        for (auto const& t : tableNames(db))
+            db.exec(QStringLiteral("VACUUM (FULL, ANALYZE) %1").arg(quote(t)));
+    }
+
+    void rebuildTable(Database& db, TableDef const& table) const override
+    {
+        // Constraints and indexes are dropped and added again in place: the table keeps its
+        // rows and its dependants keep their links to it.
+        QString t = quote(table.name);
+        Transaction tx(db);
+        db.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(t));
+        QStringList existing;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
+                                                 "table_schema = current_schema() AND table_name = ?"),
+                                  {table.name.toLower()});
+            while (q.next())
+                existing << q.value(0).toString();
+        }
+        for (auto const& f : table.fields) {
+            QString col = quote(f.name);
+            if (!existing.contains(f.name.toLower()))
+                db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(t, columnSql(f)));
+            db.exec(f.defaultValue.isValid()
+                        ? QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET DEFAULT %3").arg(t, col, defaultLiteral(f))
+                        : QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 DROP DEFAULT").arg(t, col));
+            if (f.required || table.primaryKey.contains(f.name, Qt::CaseInsensitive))
+                db.exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 SET NOT NULL").arg(t, col));
+        }
+        bool hasKey = db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.table_constraints WHERE "
+                                               "table_schema = current_schema() AND table_name = ? AND "
+                                               "constraint_type = 'PRIMARY KEY'"),
+                                {table.name.toLower()}).toInt() > 0;
+        if (!hasKey && !table.primaryKey.isEmpty()) {
+            QStringList cols;
+            for (auto const& k : table.primaryKey)
+                cols << quote(k);
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(t, cols.join(QStringLiteral(", "))));
+        }
+        for (auto const& f : table.fields)
+            if (f.minimum) {
+                QString name = quote(table.name + u'_' + f.name + QStringLiteral("_min"));
+                db.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2").arg(t, name));
+                db.exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 CHECK (%3 IS NULL OR %3 >= %4)")
+                            .arg(t, name, quote(f.name), QString::number(*f.minimum, 'g', 17)));
+            }
+        if (table.link) {
+            QString name = quote(table.name + u'_' + table.link->name);
+            QStringList mine, theirs;
+            for (auto const& f : table.link->fields)
+                mine << quote(f);
+            for (auto const& f : table.link->masterFields)
+                theirs << quote(f);
+            db.exec(QStringLiteral("ALTER TABLE %1 DROP CONSTRAINT IF EXISTS %2").arg(t, name));
+            db.exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT %2 FOREIGN KEY (%3) REFERENCES %4 (%5) "
+                                   "ON UPDATE CASCADE ON DELETE RESTRICT")
+                        .arg(t, name, mine.join(QStringLiteral(", ")), quote(table.link->masterTable),
+                             theirs.join(QStringLiteral(", "))),
+                    {}, Op::Insert);
+        }
+        for (auto const& idx : table.indexes)
+            db.exec(dropIndexSql(table, idx));
+        for (auto const& sql : createIndexSql(table))
+            db.exec(sql);
+        tx.commit();
+    }
+
+    QStringList integrityProblems(Database& db) const override
+    {
+        QStringList problems;
+        QSqlQuery q = db.exec(QStringLiteral(
+            "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND NOT i.indisvalid"));
+        while (q.next())
+            problems << QStringLiteral("index %1 is not valid").arg(q.value(0).toString());
+        QSqlQuery fk = db.exec(QStringLiteral(
+            "SELECT conname FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
+            "WHERE n.nspname = current_schema() AND NOT c.convalidated"));
+        while (fk.next())
+            problems << QStringLiteral("constraint %1 is not validated").arg(fk.value(0).toString());
+        return problems;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Dialect> makePostgresDialect()
+{
+    return std::make_unique<PostgresDialect>();
+}
+
+std::unique_ptr<Dialect> makeDialect(Backend backend)
+{
+    return backend == Backend::Postgres ? makePostgresDialect() : makeSqliteDialect();
+}
+
+} // namespace orbalt::db
