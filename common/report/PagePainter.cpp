@@ -62,7 +62,8 @@ void PagePainter::drawText(PageItem const& item, QRectF const& r)
         return;
     if (!(p.font() == f.font))
         p.setFont(f.font);
-    QTextOption option(item.alignment);
+    // Alignment on a page is already resolved for the language: keep Qt from mirroring it again.
+    QTextOption option(item.alignment | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(item.direction == TextDirection::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     p.drawText(r, item.text, option);

@@ -2,6 +2,7 @@
 
 #include "AccountCommands.h"
 #include "DemoData.h"
+#include "ReportCommands.h"
 
 #include "store/Migration.h"
 #include "store/Store.h"
@@ -85,6 +86,7 @@ int run(QStringList const& args, Io const& io)
     migrateCmd->add_option("--to", migrateTo, "postgresql or sqlite")->required()->check(CLI::IsMember({"postgresql", "sqlite"}));
 
     CommandSet accountCommands = addAccountCommands(app);
+    CommandSet reportCommands = addReportCommands(app);
 
     std::vector<std::string> argv;
     for (auto it = args.crbegin(); it != args.crend(); ++it)
@@ -170,6 +172,8 @@ int run(QStringList const& args, Io const& io)
                 io.out(QStringLiteral("%1\t%2").arg(it.key(), locationText(it.value())));
         } else if (accountCommands.selected()) {
             accountCommands.run(st, io);
+        } else if (reportCommands.selected()) {
+            reportCommands.run(st, io);
         } else if (*passwordAdd) {
             QString pw = io.readStdinLine ? io.readStdinLine() : QString();
             st.addPassword(pw, rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);

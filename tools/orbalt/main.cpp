@@ -1,10 +1,13 @@
 #include "Admin.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,8 +42,17 @@ QString askPassword(QString const& prompt)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    // Reports lay out text, which needs the graphical application; the command line opens no
+    // window, so it needs no display either.
+    std::unique_ptr<QCoreApplication> app;
+    if (std::any_of(argv + 1, argv + argc, [](char const* a) { return std::string_view(a) == "report"; })) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QStringList args = app->arguments().mid(1);
     orbalt::admin::Io io{
         [](QString const& line) { std::cout << line.toStdString() << '\n'; },
         [](QString const& line) { std::cerr << "orbalt: " << line.toStdString() << '\n'; },
