@@ -88,6 +88,72 @@ TEST(PdfOutput, WritesEveryPageWithItsTextsInBothLanguages)
     }
 }
 
+struct Word {
+    double left, right;     // millimetres
+    QString text;
+};
+
+// The words on the line of the first page that holds `anchor`, as pdftotext -bbox places them
+// (it splits shaped Arabic into single letters).
+std::vector<Word> lineWith(QString const& path, QString const& anchor)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                          QStringLiteral("1"), path, QStringLiteral("-")});
+    p.waitForFinished();
+    QString html = QString::fromUtf8(p.readAllStandardOutput());
+    QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)</word>"));
+    std::vector<std::pair<double, Word>> all;
+    double y = -1;
+    for (auto it = re.globalMatch(html); it.hasNext();) {
+        auto m = it.next();
+        Word w{m.captured(1).toDouble() * 25.4 / 72, m.captured(3).toDouble() * 25.4 / 72, m.captured(4)};
+        all.emplace_back(m.captured(2).toDouble(), w);
+        if (w.text == anchor && y < 0)
+            y = m.captured(2).toDouble();
+    }
+    std::vector<Word> out;
+    for (auto const& [top, w] : all)
+        if (qAbs(top - y) < 2)
+            out.push_back(w);
+    return out;
+}
+
+TEST(PdfOutput, TextsSitAtTheirEdgeInBothDirections)
+{
+    if (!havePdfToText())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    QTemporaryDir dir;
+    // The line's box is 0..120 mm of the band, aligned to its start; the number's box is
+    // 150..190 mm, aligned right. Portrait: the band runs from 10 to 200 mm.
+    for (auto dir_ : {Qt::LeftToRight, Qt::RightToLeft}) {
+        bool rtl = dir_ == Qt::RightToLeft;
+        LinesReport r({rtl ? QStringLiteral("نقدية") : QStringLiteral("Cash")}, dir_);
+        QString path = dir.filePath(QStringLiteral("edge%1.pdf").arg(int(dir_)));
+        PdfSink sink(path);
+        r.render(sink);
+        sink.finish();
+        auto words = lineWith(path, QStringLiteral("0.500"));
+        ASSERT_GE(words.size(), 2u);
+        double textLeft = 1e9, textRight = 0, numberRight = 0;
+        for (auto const& w : words) {
+            if (w.text == u"0.500") {
+                numberRight = w.right;
+            } else {
+                textLeft = qMin(textLeft, w.left);
+                textRight = qMax(textRight, w.right);
+            }
+        }
+        if (rtl) {
+            EXPECT_NEAR(textRight, 200, 1.5);     // starts at the right edge of the mirrored box
+            EXPECT_NEAR(numberRight, 50, 1.5);    // number column mirrored, still right-aligned
+        } else {
+            EXPECT_NEAR(textLeft, 10, 1.5);
+            EXPECT_NEAR(numberRight, 200, 1.5);
+        }
+    }
+}
+
 TEST(PdfOutput, NoPagesNoFileAndFailuresKeepTheOldFile)
 {
     QTemporaryDir dir;
