@@ -79,6 +79,13 @@ TEST_F(BackupList, TheArchiveItsVolumesAndTheStateFileAreNeverListed)
     auto const got = listed({p("data/*.*")}, {false, p("data/backup.bck"), p("data/.state")});
     EXPECT_EQ(got, (std::vector<std::string>{p("data/.hidden"), p("data/b.txt"), p("data/backup.txt"),
                                              p("data/master.db")}));
+
+    // The engine passes its archive on: a second backup into the tree does not take the first.
+    TBackupFile engine;
+    engine.SetArchiveFlag = false;
+    ASSERT_TRUE(engine.Backup({p("data/*.*")}, p("data/backup.bck")));
+    EXPECT_EQ(engine.FilesCount(), 5);   // the four above and the state file, which it does not know
+    EXPECT_EQ(walkArchive(p("data/backup.bck")).names.size(), 5u);
 }
 
 TEST_F(BackupList, RelativePatternsBecomeFullPaths)
