@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
@@ -103,26 +104,37 @@ private:
 
 } // namespace
 
-// The volumes being written: one file each, or the caller's stream.
+// The volumes being written: one file each, or the caller's stream. Files get a buffer of
+// their own, so a block costs no call into the system.
 class TBackupFile::Archive {
 public:
-    Archive(std::string name, std::ostream* stream) : m_name(std::move(name)), m_stream(stream) {}
+    Archive(std::string name, std::ostream* stream) : m_name(std::move(name)), m_stream(stream)
+    {
+        if (!m_stream)
+            m_buffer.reserve(kBufferSize);
+    }
+    ~Archive() { close(); }
 
     bool openVolume(int volume)
     {
         m_position = 0;
         if (m_stream)
             return volume == 1;
-        m_file = std::ofstream();
-        m_file.rdbuf()->pubsetbuf(m_buffer.data(), std::streamsize(m_buffer.size()));
-        m_file.open(volume == 1 ? m_name : volumeName(m_name, volume), std::ios::binary | std::ios::trunc);
-        return m_file.is_open();
+        m_fd = ::open((volume == 1 ? m_name : volumeName(m_name, volume)).c_str(),
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        m_failed = m_fd < 0;
+        return !m_failed;
     }
     bool write(void const* data, size_t n)
     {
-        out().write(static_cast<char const*>(data), std::streamsize(n));
         m_position += int64_t(n);
-        return bool(out());
+        if (m_stream)
+            return bool(m_stream->write(static_cast<char const*>(data), std::streamsize(n)));
+        auto const* p = static_cast<char const*>(data);
+        if (m_buffer.size() + n > kBufferSize && !flush())
+            return false;
+        m_buffer.insert(m_buffer.end(), p, p + n);
+        return !m_failed;
     }
     bool write(std::string const& s) { return write(s.data(), s.size()); }
     bool writeLE32(int32_t v)
@@ -137,20 +149,39 @@ public:
     {
         if (m_stream)
             return bool(m_stream->flush());
-        if (!m_file.is_open())
-            return true;
-        m_file.close();
-        return !m_file.fail();
+        if (m_fd < 0)
+            return !m_failed;
+        flush();
+        m_failed |= ::close(m_fd) != 0;
+        m_fd = -1;
+        return !m_failed;
     }
 
 private:
-    std::ostream& out() { return m_stream ? *m_stream : m_file; }
+    static constexpr size_t kBufferSize = 1 << 20;
+
+    bool flush()
+    {
+        char const* p = m_buffer.data();
+        size_t left = m_buffer.size();
+        while (left > 0 && !m_failed) {
+            ssize_t w = ::write(m_fd, p, left);
+            if (w < 0 && errno == EINTR)
+                continue;
+            m_failed = w <= 0;
+            if (w > 0)
+                p += w, left -= size_t(w);
+        }
+        m_buffer.clear();
+        return !m_failed;
+    }
 
     std::string m_name;
     std::ostream* m_stream;
-    std::ofstream m_file;
+    int m_fd = -1;
+    bool m_failed = false;
+    std::vector<char> m_buffer;
     int64_t m_position = 0;
-    std::vector<char> m_buffer = std::vector<char>(1 << 18);
 };
 
 // The volumes being read.

@@ -56,7 +56,7 @@ void compressBlock(Block& block, int zlibLevel)
         block.error = 6;
         return;
     }
-    d.zs.next_in = block.in;
+    d.zs.next_in = const_cast<uint8_t*>(block.in);
     d.zs.avail_in = uInt(block.inLength);
     d.zs.next_out = block.out;
     d.zs.avail_out = format::kChunkSize;

@@ -9,7 +9,7 @@
 namespace orbalt::backup {
 
 struct Block {
-    uint8_t in[format::kChunkSize];
+    uint8_t const* in = nullptr;   // the chunk, kept by whoever read it
     int inLength = 0;
     uint8_t out[format::kChunkSize];
     int32_t length = 0;   // > 0: compressed, payload in `out`; < 0: stored, payload is `in`

@@ -3,6 +3,7 @@
 #include "ArchiveFormat.h"
 #include "SqliteSnapshot.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -13,6 +14,17 @@
 #include <unistd.h>
 
 namespace orbalt::backup {
+
+namespace {
+
+void compressBatch(BlockBatch& batch, int level)
+{
+    for (int i = 0; i < batch.count; ++i)
+        if (!batch.blocks[i].error)
+            compressBlock(batch.blocks[i], level);
+}
+
+} // namespace
 
 class CompressPool {
 public:
@@ -31,7 +43,7 @@ public:
         for (auto& t : m_workers)
             t.join();
     }
-    void submit(Block* b)
+    void submit(BlockBatch* b)
     {
         {
             std::lock_guard lock(m_mutex);
@@ -39,7 +51,7 @@ public:
         }
         m_work.notify_one();
     }
-    void wait(Block* b)
+    void wait(BlockBatch* b)
     {
         std::unique_lock lock(m_mutex);
         m_done.wait(lock, [&] { return m_finished.count(b) != 0; });
@@ -54,10 +66,10 @@ private:
             m_work.wait(lock, [&] { return m_quit || !m_todo.empty(); });
             if (m_todo.empty())
                 return;
-            Block* b = m_todo.front();
+            BlockBatch* b = m_todo.front();
             m_todo.pop_front();
             lock.unlock();
-            compressBlock(*b, m_level);
+            compressBatch(*b, m_level);
             lock.lock();
             m_finished.insert(b);
             m_done.notify_all();
@@ -67,8 +79,8 @@ private:
     int m_level;
     std::mutex m_mutex;
     std::condition_variable m_work, m_done;
-    std::deque<Block*> m_todo;
-    std::set<Block*> m_finished;
+    std::deque<BlockBatch*> m_todo;
+    std::set<BlockBatch*> m_finished;
     bool m_quit = false;
     std::vector<std::thread> m_workers;
 };
@@ -94,7 +106,7 @@ ssize_t readFull(int fd, uint8_t* buf, size_t n)
 } // namespace
 
 BlockSource::BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int threads)
-    : m_entries(std::move(entries)), m_level(zlibLevel), m_window(threads > 1 ? size_t(8 * threads) : 1)
+    : m_entries(std::move(entries)), m_level(zlibLevel), m_window(threads > 1 ? size_t(2 * threads + 2) : 1)
 {
     if (threads > 1)
         m_pool = std::make_unique<CompressPool>(threads, zlibLevel);
@@ -102,7 +114,7 @@ BlockSource::BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int th
 
 BlockSource::~BlockSource()
 {
-    m_pool.reset();   // finishes what it was given before the blocks go
+    m_pool.reset();   // finishes what it was given before the batches go
     closeFile();
 }
 
@@ -125,25 +137,32 @@ void BlockSource::readOne()
         openNext();
         return;
     }
-    auto block = std::make_unique<Block>();
-    ssize_t n = readFull(m_fd, block->in, format::kChunkSize);
+    auto batch = takeBatch();
+    ssize_t n = readFull(m_fd, batch->input.data(), batch->input.size());
     if (n == 0) {
+        m_spare.push_back(std::move(batch));
         closeFile();
         return;
     }
     if (n < 0) {
-        block->error = 1;
+        batch->count = 1;
+        batch->blocks[0].error = 1;
         m_stopped = true;
         closeFile();
-    } else {
-        block->inLength = int(n);
-        if (!m_pool)
-            compressBlock(*block, m_level);
+        m_queue.push_back({std::move(batch), {}, false});
+        return;
     }
-    bool const pending = m_pool && !block->error;
+    for (ssize_t at = 0; at < n; at += format::kChunkSize) {
+        Block& b = batch->blocks[size_t(batch->count++)];
+        b.in = batch->input.data() + at;
+        b.inLength = int(std::min<ssize_t>(format::kChunkSize, n - at));
+    }
+    bool const pending = m_pool != nullptr;
     if (pending)
-        m_pool->submit(block.get());
-    m_queue.push_back({std::move(block), {}, pending});
+        m_pool->submit(batch.get());
+    else
+        compressBatch(*batch, m_level);
+    m_queue.push_back({std::move(batch), {}, pending});
 }
 
 void BlockSource::openNext()
@@ -182,7 +201,7 @@ void BlockSource::waitFront()
 {
     Item& front = m_queue.front();
     if (front.pending) {
-        m_pool->wait(front.block.get());
+        m_pool->wait(front.batch.get());
         front.pending = false;
     }
 }
@@ -193,28 +212,48 @@ EntryHead const* BlockSource::nextEntry()
         fill();
         if (m_queue.empty())
             return nullptr;
-        if (!m_queue.front().block) {
+        if (!m_queue.front().batch) {
             m_current = std::move(m_queue.front().head);
             m_queue.pop_front();
             return &m_current;
         }
-        waitFront();   // a block the writer left behind
-        m_queue.pop_front();
+        waitFront();   // blocks the writer left behind
+        dropFront();
     }
 }
 
 Block* BlockSource::peekBlock()
 {
     fill();
-    if (m_queue.empty() || !m_queue.front().block)
+    if (m_queue.empty() || !m_queue.front().batch)
         return nullptr;
     waitFront();
-    return m_queue.front().block.get();
+    return &m_queue.front().batch->blocks[size_t(m_cursor)];
 }
 
 void BlockSource::popBlock()
 {
+    if (++m_cursor == m_queue.front().batch->count)
+        dropFront();
+}
+
+void BlockSource::dropFront()
+{
+    m_spare.push_back(std::move(m_queue.front().batch));
     m_queue.pop_front();
+    m_cursor = 0;
+}
+
+std::unique_ptr<BlockBatch> BlockSource::takeBatch()
+{
+    if (m_spare.empty())
+        return std::make_unique<BlockBatch>();
+    auto batch = std::move(m_spare.back());
+    m_spare.pop_back();
+    batch->count = 0;
+    for (Block& b : batch->blocks)
+        b.error = 0;
+    return batch;
 }
 
 } // namespace orbalt::backup
