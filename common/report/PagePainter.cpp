@@ -2,7 +2,10 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QTextLayout>
 #include <QTextOption>
+
+#include <cmath>
 
 namespace orbalt::report {
 
@@ -24,6 +27,8 @@ QColor colorOf(QRgb rgba)
 } // namespace
 
 PagePainter::PagePainter(QPainter& painter, double dotsPerMm) : m_painter(painter), m_dpmm(dotsPerMm) {}
+
+PagePainter::~PagePainter() = default;
 
 void PagePainter::paint(Page const& page)
 {
@@ -60,13 +65,61 @@ void PagePainter::drawText(PageItem const& item, QRectF const& r)
     LocalFont& f = localFont(item.font);
     if (item.direction == TextDirection::LeftToRight && drawSimpleText(item, f, r))
         return;
-    if (!(p.font() == f.font))
-        p.setFont(f.font);
-    // Alignment on a page is already resolved for the language: keep Qt from mirroring it again.
-    QTextOption option(item.alignment | Qt::AlignAbsolute);
+    // Alignment on a page is already resolved for the language, so it is applied here as it
+    // stands rather than through Qt's alignment, which would mirror it again.
+    Shaped const& s = shape(f, item.text, item.direction == TextDirection::RightToLeft);
+    double left = r.left();
+    Qt::Alignment h = item.alignment & Qt::AlignHorizontal_Mask;
+    if (h & Qt::AlignRight)
+        left = r.right() - s.width;
+    else if (h & Qt::AlignHCenter)
+        left = r.center().x() - s.width / 2;
+    double top;
+    Qt::Alignment v = item.alignment & Qt::AlignVertical_Mask;
+    if (v & Qt::AlignTop)
+        top = r.top();
+    else if (v & Qt::AlignBottom)
+        top = r.bottom() - s.ascent - s.descent;
+    else
+        top = r.center().y() - (s.ascent + s.descent) / 2;
+    for (QGlyphRun const& run : s.runs)
+        p.drawGlyphRun(QPointF(std::round(left), std::round(top)), run);
+}
+
+PagePainter::Shaped const& PagePainter::shape(LocalFont& f, QString const& text, bool rightToLeft)
+{
+    auto& cache = f.shaped[rightToLeft ? 1 : 0];
+    auto it = cache.constFind(text);
+    if (it != cache.constEnd())
+        return *it;
+    // Texts that recur (kinds, names, captions) stay; a long run of unique ones starts afresh.
+    if (cache.size() > 4000)
+        cache.clear();
+    QTextLayout layout(text, f.font, m_painter.device());
+    QTextOption option;
     option.setWrapMode(QTextOption::NoWrap);
-    option.setTextDirection(item.direction == TextDirection::RightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    p.drawText(r, item.text, option);
+    option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    Shaped s;
+    if (line.isValid()) {
+        s.width = line.naturalTextWidth();
+        s.ascent = line.ascent();
+        s.descent = line.descent();
+        // Glyph positions count from the text's own start, whatever the direction, in whole
+        // device units (see drawSimpleText).
+        double shift = line.naturalTextRect().left();
+        for (QGlyphRun run : layout.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions)
+                p = QPointF(std::round(p.x() - shift), std::round(p.y()));
+            run.setPositions(positions);
+            s.runs << run;
+        }
+    }
+    return *cache.insert(text, std::move(s));
 }
 
 PagePainter::LocalFont& PagePainter::localFont(QFont const& font)
@@ -122,6 +175,10 @@ bool PagePainter::drawSimpleText(PageItem const& item, LocalFont& f, QRectF cons
         m_positions[i] = QPointF(x, 0);
         x += it->second;
     }
+    // Whole device units: on a PDF page that is a fraction of a tenth of a millimetre, and the
+    // positions the writer stores for every glyph come out short.
+    for (QPointF& p : m_positions)
+        p.rx() = std::round(p.x());
     double left = r.left();
     Qt::Alignment h = item.alignment & Qt::AlignHorizontal_Mask;
     if (h & Qt::AlignRight)
@@ -140,7 +197,7 @@ bool PagePainter::drawSimpleText(PageItem const& item, LocalFont& f, QRectF cons
     run.setRawFont(f.raw);
     run.setGlyphIndexes(m_indexes);
     run.setPositions(m_positions);
-    m_painter.drawGlyphRun(QPointF(left, baseline), run);
+    m_painter.drawGlyphRun(QPointF(std::round(left), std::round(baseline)), run);
     return true;
 }
 

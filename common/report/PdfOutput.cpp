@@ -7,6 +7,10 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace orbalt::report {
 
 namespace {
@@ -79,10 +83,25 @@ private:
     QString m_error;
 };
 
+// The PDF writer takes and releases two buffers of about 10 MB for every page it compresses.
+// Left to the allocator's defaults, each one is mapped, faulted in and unmapped again, which
+// costs a third of the time of a long report; keep them in the heap instead.
+void keepLargeBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    });
+#endif
+}
+
 } // namespace
 
 PdfSink::PdfSink(QString path, QString title) : m_path(std::move(path)), m_title(std::move(title))
 {
+    keepLargeBuffersInHeap();
     m_thread = std::thread([this] { paintAll(); });
 }
 
@@ -159,6 +178,7 @@ void PdfSink::paintAll()
 
 void writePdf(std::vector<Page> const& pages, QString const& path, QString const& title)
 {
+    keepLargeBuffersInHeap();
     PdfFile file(path, title);
     for (auto const& p : pages)
         file.add(p);
