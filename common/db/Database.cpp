@@ -151,6 +151,7 @@ auto withRawConnection(DbLocation const& location, F f)
     if (!conn.open())
         throw EngineError(ErrorCode::General,
                           QStringLiteral("Cannot reach the database server: %1").arg(conn.lastError().text()));
+    dialect->configure(conn, location, false);
     auto result = f(conn, *dialect);
     conn.close();
     conn = QSqlDatabase();

@@ -17,6 +17,16 @@ namespace orbalt::test {
 std::string engineName(::testing::TestParamInfo<QString> const& info);
 db::Backend backendOf(QString const& engine);
 
+// Arguments of the lock_holder test program: it opens the database at `location` with the
+// password, locks one row and holds it until its input closes.
+inline QStringList lockHolderArgs(db::DbLocation const& location, QString const& password, QString const& table,
+                                  QString const& key)
+{
+    bool pg = location.backend == db::Backend::Postgres;
+    return {pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite"), pg ? location.connInfo : location.path,
+            location.schema, password, table, key};
+}
+
 class TestPlace {
 public:
     explicit TestPlace(QString engine);

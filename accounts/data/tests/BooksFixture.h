@@ -47,7 +47,11 @@ protected:
     }
 
     db::Database& year() { return books->AccDB(); }
-    QString yearPath() const { return root_path() + QStringLiteral("/1/2004/year.db"); }
+    // How the lock_holder program reaches this year's row of a table.
+    QStringList holderArgs(QString const& table, QString const& key)
+    {
+        return lockHolderArgs(year().location(), QStringLiteral("7593"), table, key);
+    }
 
     // A chart row written as it stands (no propagation).
     void account(QString const& no, QString const& kind, QString const& up, double fbal = 0,

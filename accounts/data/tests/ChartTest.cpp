@@ -122,9 +122,9 @@ TEST_P(ChartTest, NewBranchAddsDeletedBranchSubtractsRefusedDeleteLeavesAll)
     EXPECT_EQ(balances(chain), moneys({100, 140, 140, 140, 0, 0}));
 
     // Another process holds the row: the delete is refused and nothing moves.
-    if (GetParam() == u"sqlite") {
+    {
         QProcess holder;
-        holder.start(QStringLiteral(LOCK_HOLDER_PATH), {yearPath(), QStringLiteral("7593"), QStringLiteral("AccData"), QStringLiteral("1112")});
+        holder.start(QStringLiteral(LOCK_HOLDER_PATH), holderArgs(QStringLiteral("AccData"), QStringLiteral("1112")));
         ASSERT_TRUE(holder.waitForStarted());
         ASSERT_TRUE(holder.waitForReadyRead(10000));
         ASSERT_EQ(holder.readLine().trimmed(), "locked");
@@ -196,11 +196,9 @@ TEST_P(ChartTest, ALoopInTheParentChainEndsThePropagation)
 
 TEST_P(ChartTest, RecordLockedByAnotherProcessShowsTheLockWindow)
 {
-    if (GetParam() != u"sqlite")
-        GTEST_SKIP() << "the lock holder opens SQLite files";
     fourLevels();
     QProcess holder;
-    holder.start(QStringLiteral(LOCK_HOLDER_PATH), {yearPath(), QStringLiteral("7593"), QStringLiteral("AccData"), QStringLiteral("11")});
+    holder.start(QStringLiteral(LOCK_HOLDER_PATH), holderArgs(QStringLiteral("AccData"), QStringLiteral("11")));
     ASSERT_TRUE(holder.waitForStarted());
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     ASSERT_EQ(holder.readLine().trimmed(), "locked");

@@ -7,8 +7,6 @@
 #include "db/EngineError.h"
 #include "schema/Schema.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace orbalt;
@@ -246,7 +244,7 @@ TEST_P(CompanyYearStoreTest, DeletingACompanyKeepsItsYearsFoldersAndAliases)
     comp.remove();
     EXPECT_FALSE(st.companyExists(1));
     EXPECT_EQ(st.years(1).size(), 1);
-    EXPECT_TRUE(QFileInfo::exists(st.paths().yearDbPath(1, "2004")));
+    EXPECT_TRUE(db::Database::exists(st.yearLocation(1, "2004")));
     EXPECT_TRUE(st.aliases().isAlias("A12004"));
 }
 
