@@ -1,5 +1,6 @@
 #include "TMainF.h"
 
+#include "ChartWindows.h"
 #include "StartAbout.h"
 
 #include "db/Dataset.h"
@@ -141,8 +142,14 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     row->addWidget(m_image1);
     row->addWidget(m_label1);
     statusBar()->addWidget(indicator);
+    m_openBooks = new QLabel(this);
+    m_openBooks->setObjectName(QStringLiteral("OpenBooks"));
+    statusBar()->addPermanentWidget(m_openBooks);
 
     buildMenus();
+    // The chart of accounts, cost centres, statement details and balance-sheet groups.
+    auto* chartWindows = new ChartWindows(m_books, m_notifier, this);
+    chartWindows->connectCommands([this](QString const& caption) { return command(caption); });
     connect(m_lookUpComp, &ui::TLookUpCompF::activated, this, [this] {
         updateCaption(false);
         ShowYearState();
@@ -318,6 +325,7 @@ void TMainF::updateCaption(bool withOwnCaption)
     if (withOwnCaption)
         caption += QString(12, u' ');   // followed by the window's own caption, which is empty
     setWindowTitle(caption);
+    m_openBooks->setText(m_books.caption().simplified());
 }
 
 QString TMainF::yearStateText() const

@@ -108,6 +108,7 @@ private:
     QList<std::pair<QAction*, char const*>> m_toolTexts;
     QLabel* m_image1 = nullptr;                        // year-state picture
     QLabel* m_label1 = nullptr;                        // year-state label
+    QLabel* m_openBooks = nullptr;                     // company and year, also where windows have no title bar
 
     ui::TCompF2* m_compF;
     ui::TBrDateForm* m_dateForm;

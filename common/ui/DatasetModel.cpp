@@ -77,7 +77,7 @@ QVariant DatasetModel::displayValue(QVariant const& v) const
         return v.toDate().toString(i18n::shortDateFormat());
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    if (v.canConvert<db::Money>() && v.userType() == qMetaTypeId<db::Money>())
+    if (v.userType() == qMetaTypeId<db::Money>())
         return v.value<db::Money>().toString();
     return v;
 }

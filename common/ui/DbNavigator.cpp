@@ -3,6 +3,7 @@
 #include "GuiNotifier.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QPointer>
 #include <QStyle>
 #include <QToolButton>
@@ -31,6 +32,13 @@ const ButtonInfo buttonInfo[] = {
     {DbNavigator::Button::Refresh, "⟳", QT_TRANSLATE_NOOP("orbalt::ui::DbNavigator", "Refresh data")},
 };
 
+QString mirroredGlyph(QString glyph)
+{
+    std::reverse(glyph.begin(), glyph.end());
+    glyph.replace(u'◀', u'\x1').replace(u'▶', u'◀').replace(u'\x1', u'▶');
+    return glyph;
+}
+
 } // namespace
 
 DbNavigator::DbNavigator(db::Dataset& dataset, db::Notifier& notifier, Buttons buttons, QWidget* parent)
@@ -43,7 +51,6 @@ DbNavigator::DbNavigator(db::Dataset& dataset, db::Notifier& notifier, Buttons b
         if (!buttons.testFlag(info.button))
             continue;
         auto* b = new QToolButton(this);
-        b->setText(QString::fromUtf8(info.glyph));
         b->setMinimumWidth(30);
         b->setAutoRaise(false);
         layout->addWidget(b);
@@ -72,9 +79,16 @@ DbNavigator::DbNavigator(db::Dataset& dataset, db::Notifier& notifier, Buttons b
 
 void DbNavigator::retranslate()
 {
+    // Right to left, "first" sits at the right and its arrow points that way.
+    bool const rtl = isRightToLeft();
     for (auto const& info : buttonInfo)
-        if (auto* b = m_buttons.value(int(info.button)))
+        if (auto* b = m_buttons.value(int(info.button))) {
             b->setToolTip(tr(info.hint));
+            QString glyph = QString::fromUtf8(info.glyph);
+            if (rtl)
+                glyph = mirroredGlyph(glyph);
+            b->setText(glyph);
+        }
 }
 
 void DbNavigator::updateButtons()

@@ -5,15 +5,19 @@
 #include "auth/Login.h"
 #include "db/Dataset.h"
 #include "schema/Schema.h"
+#include "ui/Appearance.h"
 #include "ui/DbNavigator.h"
+#include "ui/TColorF.h"
 
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
 #include "TestDataRoot.h"
 
-#include <QFileInfo>
+#include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace orbalt;
@@ -82,7 +86,7 @@ TEST_P(CompanyWindowsTest, AddYearRefusesAnExistingYearAndAddsANewOne)
     m_window->setNewYear(2006);
     m_window->addYear();
     EXPECT_EQ(years(), (QStringList{"2004", "2006"}));
-    EXPECT_TRUE(QFileInfo::exists(m_store->paths().yearDbPath(1, "2006")));
+    EXPECT_TRUE(db::Database::exists(m_store->yearLocation(1, "2006")));
     EXPECT_TRUE(m_store->aliases().isAlias("A12006"));
     EXPECT_EQ(m_window->yearGrid()->model()->rowCount(), 2);
 }
@@ -100,8 +104,8 @@ TEST_P(CompanyWindowsTest, DeleteYearAsksFirstAndKeepsTheOpenYear)
     m_notifier.answer(true);
     m_window->deleteYear();
     EXPECT_EQ(years(), QStringList{"2004"});
-    EXPECT_FALSE(QFileInfo::exists(m_store->paths().yearDir(1, "2006")));
-    EXPECT_TRUE(QFileInfo::exists(m_store->paths().companyDir(1)));
+    EXPECT_FALSE(db::Database::exists(m_store->yearLocation(1, "2006")));
+    EXPECT_TRUE(db::Database::exists(m_store->yearLocation(1, "2004")));
     EXPECT_FALSE(m_store->aliases().isAlias("A12006"));
 
     m_notifier.answer(true);
@@ -193,6 +197,45 @@ TEST_P(CompanyWindowsTest, ActivateSelectedAccountOpensTheChosenYear)
     EXPECT_EQ(ctx.ActiveAlias, "A22005");
     EXPECT_EQ(m_books->caption(), "Alpha Trading        A22005");
     EXPECT_EQ(store::readLastOpened(m_books->AccMasterDb())->compNo, 2);
+}
+
+TEST_P(CompanyWindowsTest, ColourFormColoursTheWindowsAndSavesTheLookWithTheCompany)
+{
+    ui::TColorF colours(*m_books);
+    int const red = 9;   // clRed in the grid
+    colours.colourButton(red)->click();
+    auto* label = m_window->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    // No skin loaded: the skin name is stored empty.
+    ui::Appearance::instance().clearSkin();
+    colours.setPictureFile(QStringLiteral("/nowhere/picture.bmp"));
+    EXPECT_TRUE(colours.saveAndClose());
+    auto look = store::readCompanyLook(m_books->AccMasterDb(), 1);
+    ASSERT_TRUE(look);
+    EXPECT_EQ(look->colorFg, "clRed");
+    EXPECT_EQ(look->colorBg, "");
+    EXPECT_EQ(look->mainPic, "/nowhere/picture.bmp");
+
+    // A stored skin is applied at start; blank parts return to the default look.
+    ui::Appearance::instance().apply({QString(), QStringLiteral("Sand"), QString()});
+    EXPECT_FALSE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(ui::skinNameOf(ui::Appearance::instance().skinPath()), "Sand");
+    EXPECT_NE(label->palette().color(QPalette::WindowText), QColor(Qt::red));
+    ui::Appearance::instance().apply({});
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+}
+
+TEST(ColourNamesTest, GridNamesAndHexadecimalValues)
+{
+    EXPECT_EQ(ui::colourName(QColor(255, 0, 0)), "clRed");
+    EXPECT_EQ(ui::colourName(QColor(0x12, 0x34, 0x56)), "$00563412");
+    EXPECT_EQ(ui::colourFromName("$00563412"), QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(ui::colourFromName("clNavy"), QColor(0, 0, 128));
+    EXPECT_FALSE(ui::colourFromName("nonsense").isValid());
+    EXPECT_EQ(ui::skinNameOf("/usr/share/orbalt/skins/Sand.qss"), "Sand");
+    EXPECT_EQ(ui::skinNameOf("C:\\skins\\Night.old.skn"), "Night");
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CompanyWindowsTest, orbalt::test::engines(), orbalt::test::engineName);

@@ -1,6 +1,8 @@
 // Shared windows on the offscreen platform: supervisor button, record-locked window, date
 // picker, and the language switch that mirrors windows and restores them.
+#include "ui/HelpWindow.h"
 #include "ui/Localized.h"
+#include "ui/SingleInstance.h"
 #include "ui/TBrDateForm.h"
 #include "ui/TCalcF.h"
 #include "ui/TLockMF.h"
@@ -15,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -156,6 +159,32 @@ TEST(LanguageSwitchTest, ArabicMirrorsEachWindowWhenShownAndEnglishRestoresIt)
         EXPECT_EQ(windows[i]->layoutDirection(), Qt::LeftToRight) << i;
         EXPECT_EQ(windows[i]->windowTitle(), titles[i]) << i;
         EXPECT_EQ(childGeometry(*windows[i]), first[i]) << windows[i]->metaObject()->className();
+    }
+}
+
+TEST(SingleInstanceTest, SecondStartBringsTheFirstToTheFront)
+{
+    QString const key = QStringLiteral("test-%1").arg(QCoreApplication::applicationPid());
+    ui::SingleInstance first(key);
+    ASSERT_TRUE(first.claim());
+    QSignalSpy raised(&first, &ui::SingleInstance::activationRequested);
+    ui::SingleInstance second(key);
+    EXPECT_FALSE(second.claim());
+    EXPECT_TRUE(raised.wait(3000));
+    ui::SingleInstance other(key + QStringLiteral("-other"));
+    EXPECT_TRUE(other.claim());   // another program runs beside it
+}
+
+TEST(HelpWindowTest, ContentsOfTheCurrentLanguage)
+{
+    EnglishAfter restore;
+    ui::HelpWindow help(QStringLiteral("accounts"));
+    for (auto [lang, folder] : {std::pair{Language::English, "/help/accounts/en/index.html"},
+                                std::pair{Language::Arabic, "/help/accounts/ar/index.html"}}) {
+        ui::switchProgramLanguage(lang);
+        ASSERT_TRUE(help.showContents());
+        EXPECT_TRUE(help.source().endsWith(QString::fromLatin1(folder))) << help.source().toStdString();
+        EXPECT_EQ(help.layoutDirection(), ui::directionOf(lang));
     }
 }
 
