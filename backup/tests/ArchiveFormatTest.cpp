@@ -293,6 +293,9 @@ TEST(ParallelWriter, WritesTheBytesOfTheSequentialOne)
         size_t size = size_t(i * 7919 % 90000);
         writeFile(dir.path() / rel, i % 3 == 0 ? randomBytes(size, i) : textBytes(size, i));
     }
+    // Files of many chunks: reads and compression jobs take several chunks at a time.
+    writeFile(dir.path() / "tree/big/text.db", textBytes(700000, 41));
+    writeFile(dir.path() / "tree/big/noise.bin", randomBytes(300000, 42));
     for (auto level : {TCompressionLevel::clFastest, TCompressionLevel::clMax}) {
         for (int32_t maxSize : {0, 60000}) {
             std::vector<std::string> volumes[2];
