@@ -13,8 +13,8 @@ FieldBinder::FieldBinder(db::Dataset& dataset, db::Notifier& notifier, QObject* 
     : QObject(parent), m_ds(dataset), m_notifier(notifier)
 {
     QPointer<FieldBinder> self(this);
-    m_ds.events.onDataChange.add([self](db::Dataset&, QString const& field) {
-        if (self && (field.isEmpty() || !self->m_showing))
+    m_ds.events.onDataChange.add([self](db::Dataset&, QString const&) {
+        if (self && !self->m_changing)
             self->refresh();
     });
     m_ds.events.afterClose.add([self](db::Dataset&) {
@@ -29,11 +29,11 @@ void FieldBinder::add(QWidget* w, QString const& field, std::function<void(QVari
     refresh();
 }
 
-void FieldBinder::refresh()
+void FieldBinder::refresh(QWidget const* except)
 {
     m_showing = true;
     for (auto const& b : m_bindings) {
-        if (!b.widget)
+        if (!b.widget || b.widget == except)
             continue;
         QVariant v = m_ds.isActive() && (m_ds.state() != db::DsState::Browse || !m_ds.isEmpty()) ? m_ds.value(b.field) : QVariant();
         b.show(v);
@@ -54,28 +54,34 @@ bool FieldBinder::beginChange()
         reportEngineError(m_notifier, e);
     } catch (db::Abort const&) {
     }
-    refresh();
     return false;
 }
 
-void FieldBinder::change(QString const& field, QVariant const& value)
+void FieldBinder::change(QWidget* source, QString const& field, QVariant const& value)
 {
-    if (m_showing || !beginChange())
+    if (m_showing)
         return;
-    m_showing = true;
-    try {
-        m_ds.setValue(field, value);
-    } catch (db::EngineError const& e) {
-        reportEngineError(m_notifier, e);
-    } catch (db::Abort const&) {
+    m_changing = true;
+    bool ok = beginChange();
+    if (ok) {
+        try {
+            m_ds.setValue(field, value);
+        } catch (db::EngineError const& e) {
+            reportEngineError(m_notifier, e);
+            ok = false;
+        } catch (db::Abort const&) {
+            ok = false;
+        }
     }
-    m_showing = false;
+    m_changing = false;
+    // What is typed stays as typed; the other controls show the row as the edit read it.
+    refresh(ok ? source : nullptr);
 }
 
 void FieldBinder::bind(QLineEdit* edit, QString const& field)
 {
-    connect(edit, &QLineEdit::textEdited, this, [this, field](QString const& text) {
-        change(field, text.isEmpty() ? QVariant() : QVariant(text));
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field](QString const& text) {
+        change(edit, field, text.isEmpty() ? QVariant() : QVariant(text));
     });
     add(edit, field, [edit](QVariant const& v) {
         if (edit->text() != v.toString())
@@ -85,7 +91,7 @@ void FieldBinder::bind(QLineEdit* edit, QString const& field)
 
 void FieldBinder::bind(QComboBox* combo, QString const& field)
 {
-    connect(combo, &QComboBox::textActivated, this, [this, field](QString const& text) { change(field, text); });
+    connect(combo, &QComboBox::textActivated, this, [this, combo, field](QString const& text) { change(combo, field, text); });
     add(combo, field, [combo](QVariant const& v) {
         int i = combo->findText(v.toString());
         if (combo->isEditable() && i < 0)
@@ -97,7 +103,7 @@ void FieldBinder::bind(QComboBox* combo, QString const& field)
 
 void FieldBinder::bind(QCheckBox* check, QString const& field)
 {
-    connect(check, &QCheckBox::clicked, this, [this, field](bool on) { change(field, on); });
+    connect(check, &QCheckBox::clicked, this, [this, check, field](bool on) { change(check, field, on); });
     add(check, field, [check](QVariant const& v) {
         QString t = v.toString();
         check->setChecked(v.typeId() == QMetaType::Bool ? v.toBool() : t.compare(u"True", Qt::CaseInsensitive) == 0 || t == u"1");
@@ -106,7 +112,7 @@ void FieldBinder::bind(QCheckBox* check, QString const& field)
 
 void FieldBinder::bind(QDateEdit* edit, QString const& field)
 {
-    connect(edit, &QDateEdit::userDateChanged, this, [this, field](QDate d) { change(field, d); });
+    connect(edit, &QDateEdit::userDateChanged, this, [this, edit, field](QDate d) { change(edit, field, d); });
     add(edit, field, [edit](QVariant const& v) {
         QDate d = v.toDate();
         edit->setDate(d.isValid() ? d : edit->minimumDate());

@@ -29,8 +29,8 @@ public:
     void bind(QCheckBox* check, QString const& field);
     void bind(QDateEdit* edit, QString const& field);
 
-    // Shows the current record in every bound control.
-    void refresh();
+    // Shows the current record in every bound control (but `except`, the one being typed into).
+    void refresh(QWidget const* except = nullptr);
     db::Dataset& dataset() { return m_ds; }
 
 private:
@@ -41,13 +41,14 @@ private:
     };
     // Puts the dataset into Edit (or Insert on an empty table) before a change; false when refused.
     bool beginChange();
-    void change(QString const& field, QVariant const& value);
+    void change(QWidget* source, QString const& field, QVariant const& value);
     void add(QWidget* w, QString const& field, std::function<void(QVariant const&)> show);
 
     db::Dataset& m_ds;
     db::Notifier& m_notifier;
     std::vector<Binding> m_bindings;
-    bool m_showing = false;
+    bool m_showing = false;    // controls are being filled from the dataset
+    bool m_changing = false;   // a control's change is going into the dataset
 };
 
 } // namespace orbalt::ui

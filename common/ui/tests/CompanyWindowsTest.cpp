@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -143,6 +144,30 @@ TEST_P(CompanyWindowsTest, NewCompanyInheritsTheDriveOfTheRowViewedBefore)
     ASSERT_TRUE(comp.findKey({3}));
     EXPECT_EQ(comp.asString(u"Comp_Drive"), "E");
     EXPECT_EQ(m_window->yearCompany(), 3);
+}
+
+TEST_P(CompanyWindowsTest, TypingIntoAFieldEditsTheRowAndKeepsWhatWasTyped)
+{
+    m_window->show();
+    auto& comp = m_window->CompT();
+    QLineEdit* name = m_window->fieldEdit("Comp_AName");
+    QLineEdit* manager = m_window->fieldEdit("Comp_Mang");
+    ASSERT_EQ(name->text(), "Zeta Stores");
+    name->selectAll();
+    QTest::keyClicks(name, "Omega");
+    QTest::keyClicks(manager, "Sara");
+    EXPECT_EQ(comp.state(), db::DsState::Edit);
+    EXPECT_EQ(name->text(), "Omega");
+    EXPECT_EQ(manager->text(), "Sara");
+    m_window->navigator()->click(ui::DbNavigator::Button::Post);
+    EXPECT_EQ(comp.state(), db::DsState::Browse);
+    db::Dataset check(m_books->AccMasterDb(), *schema::findTable(u"CompData"));
+    check.open();
+    ASSERT_TRUE(check.findKey({1}));
+    EXPECT_EQ(check.asString(u"Comp_AName"), "Omega");
+    EXPECT_EQ(check.asString(u"Comp_Mang"), "Sara");
+    comp.last();
+    EXPECT_EQ(name->text(), "Alpha Trading");   // the controls follow the row
 }
 
 TEST_P(CompanyWindowsTest, DeletingACompanyKeepsItsYears)
