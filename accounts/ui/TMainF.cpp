@@ -1,6 +1,5 @@
 #include "TMainF.h"
 
-#include "ChartWindows.h"
 #include "StartAbout.h"
 
 #include "db/Dataset.h"
@@ -147,9 +146,6 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     statusBar()->addPermanentWidget(m_openBooks);
 
     buildMenus();
-    // The chart of accounts, cost centres, statement details and balance-sheet groups.
-    auto* chartWindows = new ChartWindows(m_books, m_notifier, this);
-    chartWindows->connectCommands([this](QString const& caption) { return command(caption); });
     connect(m_lookUpComp, &ui::TLookUpCompF::activated, this, [this] {
         updateCaption(false);
         ShowYearState();
