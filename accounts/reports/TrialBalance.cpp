@@ -33,10 +33,13 @@ void readJournal(Database& db, QDate from, QDate to, PrefixRollup& before, Prefi
                       "SUM(CASE WHEN %2 THEN %4 END), SUM(CASE WHEN %2 THEN %5 END), "
                       "SUM(CASE WHEN %3 THEN %4 END), SUM(CASE WHEN %3 THEN %5 END), "
                       "MIN(CASE WHEN %3 THEN %6 END), MAX(CASE WHEN %3 THEN %6 END) "
-                      "FROM %7 WHERE %6 < ? OR (%6 >= ? AND %6 <= ?) GROUP BY %1")
+                      "FROM %7 WHERE %6 <= ? GROUP BY %1")
                       .arg(q(u"GlTr_AccNo"), early, late, d, c, date, q(u"GlTrData"));
-    QVariant f = db.dialect().toDb(FieldType::Date, from), t = db.dialect().toDb(FieldType::Date, to);
-    QSqlQuery rows = db.exec(sql, {f, f, f, f, f, f, f, f, t}, db::Op::Read);
+    // Every line before the range and every line in it: up to the later of its end and the
+    // day before its start (one comparison a line, the cheapest filter).
+    QDate last = std::max(to, from.addDays(-1));
+    QVariant f = db.dialect().toDb(FieldType::Date, from), l = db.dialect().toDb(FieldType::Date, last);
+    QSqlQuery rows = db.exec(sql, {f, f, f, f, f, f, l}, db::Op::Read);
     while (rows.next()) {
         QString acc = rows.value(0).toString();
         Sums b, i;

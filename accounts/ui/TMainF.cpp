@@ -1,5 +1,6 @@
 #include "TMainF.h"
 
+#include "ReportWindows.h"
 #include "StartAbout.h"
 
 #include "db/Dataset.h"
@@ -146,6 +147,9 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     statusBar()->addPermanentWidget(m_openBooks);
 
     buildMenus();
+    // Trial balance, general ledger and statement of account.
+    auto* reportWindows = new ReportWindows(m_books, m_notifier, *m_dateForm, this);
+    reportWindows->connectCommands([this](QString const& caption) { return command(caption); });
     connect(m_lookUpComp, &ui::TLookUpCompF::activated, this, [this] {
         updateCaption(false);
         ShowYearState();

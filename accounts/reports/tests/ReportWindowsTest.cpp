@@ -1,0 +1,238 @@
+// The report dialogs and the commands that run them, driven on the offscreen platform.
+#include "Books.h"
+
+#include "RecordingNotifier.h"
+#include "ui/ReportWindows.h"
+#include "ui/TAccTrDlg.h"
+#include "ui/TBalTrDlg.h"
+
+#include "report/Xlsx.h"
+#include "ui/TBrDateForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+using namespace orbalt;
+using namespace orbalt::accounts;
+
+namespace {
+
+class ReportWindowsTest : public test::BooksTest {
+protected:
+    void SetUp() override
+    {
+        BooksTest::SetUp();
+        smallBooks();
+        session.addPassword(QStringLiteral("7593"));
+        books = std::make_unique<store::ActiveBooks>(root().storeAs(QStringLiteral("7593")), session);
+        books->activate(1, QStringLiteral("Alpha Trading"), QStringLiteral("2004"));
+        windows = std::make_unique<ReportWindows>(*books, notifier, picker, nullptr);
+        windows->preview = [this](report::Document doc, QString const& title, Qt::LayoutDirection dir) {
+            shown = std::move(doc);
+            shownTitle = title;
+            shownDirection = dir;
+            ++previews;
+        };
+    }
+    void TearDown() override
+    {
+        windows.reset();
+        books.reset();
+        BooksTest::TearDown();
+    }
+    // The dialog is "shown" by running `fill` on it; the dialog's own buttons close it.
+    void answer(std::function<void(QDialog&)> fill)
+    {
+        windows->execDialog = [fill](QDialog& d) {
+            d.show();
+            fill(d);
+            d.hide();
+            return d.result();
+        };
+    }
+
+    db::Session session;
+    std::unique_ptr<store::ActiveBooks> books;
+    test::RecordingNotifier notifier;
+    ui::TBrDateForm picker;
+    std::unique_ptr<ReportWindows> windows;
+    report::Document shown;
+    QString shownTitle;
+    Qt::LayoutDirection shownDirection = Qt::LeftToRight;
+    int previews = 0;
+};
+
+} // namespace
+
+TEST_P(ReportWindowsTest, TrialBalanceDialogDefaultsAndChecks)
+{
+    TBalTrDlg& d = *windows->trialBalanceDialog();
+    ReportRange& r = d.range();
+    EXPECT_EQ(r.FromAccNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(r.ToAccNo->text(), QStringLiteral("99999"));
+    EXPECT_EQ(r.FromDate->text(), QStringLiteral("01/01/1988"));
+    EXPECT_EQ(r.ToDate->text(), QStringLiteral("01/01/2100"));
+    EXPECT_EQ(r.FromCostNo->text(), QStringLiteral("1"));
+    EXPECT_EQ(r.ToCostNo->text(), QStringLiteral("20000"));
+    EXPECT_TRUE(r.DisableCost->isChecked());
+    EXPECT_TRUE(d.PrintBranches->isChecked());
+    EXPECT_FALSE(r.AccB1->isEnabled());   // no account picker given
+
+    d.show();
+    // "Excel" is live when shown; "File Name" decides after each change.
+    EXPECT_TRUE(d.SEB->isEnabled());
+    d.SE->setText(QStringLiteral("x"));
+    d.SE->setText(QString());
+    EXPECT_FALSE(d.SEB->isEnabled());
+    d.SE->setText(QStringLiteral("tb"));
+    EXPECT_TRUE(d.SEB->isEnabled());
+    EXPECT_FALSE(d.WSName->isEnabled());
+    d.AddCB->click();
+    EXPECT_TRUE(d.WSName->isEnabled() && d.RowNo->isEnabled());
+
+    struct Case {
+        char const* from;
+        char const* to;
+        char const* message;   // nullptr: accepted
+    };
+    Case const cases[] = {
+        {"32/01/2004", "01/02/2004", "  تاريخ خاطئ"},
+        {"01/03/2004", "01/02/2004", "\"من\" لا يمكن أن تكون أقل من \"الى\" التاريخ"},
+        {"01/02/2004", "01/02/2004", nullptr},
+    };
+    for (auto const& c : cases) {
+        notifier.clear();
+        d.show();
+        d.setResult(0);
+        r.FromDate->setText(QString::fromUtf8(c.from));
+        r.ToDate->setText(QString::fromUtf8(c.to));
+        d.OkBtn->click();
+        if (c.message) {
+            EXPECT_EQ(notifier.texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_TRUE(d.isVisible());   // the dialog stays open
+        } else {
+            EXPECT_TRUE(notifier.texts().isEmpty());
+            EXPECT_EQ(d.result(), QDialog::Accepted);
+        }
+    }
+    d.hide();
+}
+
+TEST_P(ReportWindowsTest, TrialBalancePreviewAndExport)
+{
+    answer([](QDialog& d) {
+        auto& tb = static_cast<TBalTrDlg&>(d);
+        tb.range().FromDate->setText(QStringLiteral("01/02/2004"));
+        tb.range().ToDate->setText(QStringLiteral("31/12/2004"));
+        tb.PrintBranches->click();   // off: only Masters print
+        tb.OkBtn->click();
+    });
+    windows->runTrialBalance();
+    ASSERT_EQ(previews, 1);
+    QStringList t = shown.texts();
+    EXPECT_TRUE(t.contains(QStringLiteral("General Trial Balance")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Cash and Banks")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Main Cash Box")));
+    EXPECT_TRUE(t.contains(QStringLiteral("64,650.000")));   // totals of every Branch still
+    EXPECT_TRUE(t.contains(QStringLiteral("Alpha Trading")));
+
+    QString file = root().tempPath(QStringLiteral("tb"));
+    answer([file](QDialog& d) {
+        auto& tb = static_cast<TBalTrDlg&>(d);
+        tb.SE->setText(file);
+        tb.SEB->click();
+    });
+    windows->runTrialBalance();
+    EXPECT_EQ(previews, 1);   // exported, not previewed
+    auto sheets = report::readXlsx(file + QStringLiteral(".xlsx"));
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].cell(2, 0)->text, QStringLiteral("From Date 01/02/2004"));
+
+    // A cost bound that is not a whole number stops the run, filter or not.
+    answer([](QDialog& d) {
+        auto& tb = static_cast<TBalTrDlg&>(d);
+        tb.range().ToCostNo->setText(QStringLiteral("2x"));
+        tb.OkBtn->click();
+    });
+    windows->runTrialBalance();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(notifier.texts().contains(QStringLiteral("'2x' is not a valid integer value")));
+
+    // Cancel runs nothing.
+    answer([](QDialog& d) { static_cast<TBalTrDlg&>(d).CancelBtn->click(); });
+    windows->runTrialBalance();
+    EXPECT_EQ(previews, 1);
+}
+
+TEST_P(ReportWindowsTest, LedgerAndStatementCommands)
+{
+    QAction ledger, statement, trial;
+    windows->connectCommands([&](QString const& caption) -> QAction* {
+        if (caption == u"Trial Balance")
+            return &trial;
+        if (caption == u"General Ledger")
+            return &ledger;
+        if (caption == u"report: Statement of Account ")
+            return &statement;
+        return nullptr;
+    });
+    EXPECT_TRUE(ledger.isEnabled() && statement.isEnabled() && trial.isEnabled());
+
+    TAccTrDlg& d = *windows->ledgerDialog();
+    EXPECT_TRUE(d.voucherButton(4)->isChecked());   // "All"
+    answer([](QDialog& dlg) {
+        auto& gl = static_cast<TAccTrDlg&>(dlg);
+        gl.range().FromDate->setText(QStringLiteral("01/02/2004"));
+        gl.voucherButton(1)->click();   // "Reciept"
+        gl.OkBtn->click();
+    });
+    ledger.trigger();
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(shownTitle, QStringLiteral("General Ledger Report"));
+    EXPECT_EQ(shown.pageCount(), 2);   // 1201 and 31, a page each
+    EXPECT_TRUE(shown.texts().contains(QStringLiteral("Invoice 7, Alpha")));
+
+    answer([](QDialog& dlg) { static_cast<TAccTrDlg&>(dlg).OkBtn->click(); });
+    statement.trigger();
+    ASSERT_EQ(previews, 2);
+    EXPECT_EQ(shownTitle, QStringLiteral("Account Statemnet"));
+    EXPECT_TRUE(shown.texts().contains(QStringLiteral("Statement of Account")));
+    EXPECT_TRUE(shown.texts().contains(QStringLiteral("Block 4, Salmiya")));
+
+    // Nothing in the selection: no preview.
+    answer([](QDialog& dlg) {
+        auto& gl = static_cast<TAccTrDlg&>(dlg);
+        gl.range().FromAccNo->setText(QStringLiteral("5"));
+        gl.range().ToAccNo->setText(QStringLiteral("6"));
+        gl.OkBtn->click();
+    });
+    ledger.trigger();
+    EXPECT_EQ(previews, 2);
+}
+
+TEST_P(ReportWindowsTest, ArabicReportsRunRightToLeft)
+{
+    i18n::setCurrentLanguage(i18n::Language::Arabic);
+    answer([](QDialog& d) { static_cast<TBalTrDlg&>(d).OkBtn->click(); });
+    windows->runTrialBalance();
+    i18n::setCurrentLanguage(i18n::Language::English);
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(shownDirection, Qt::RightToLeft);
+    EXPECT_TRUE(shown.texts().contains(QStringLiteral("ميزان المراجعة العام")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowsTest, orbalt::test::engines(), orbalt::test::engineName);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,146 @@
+#include "ReportRange.h"
+
+#include "ui/TBrDateForm.h"
+
+#include "i18n/Language.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace orbalt::accounts {
+
+ReportRange::ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDateForm& datePicker)
+{
+    auto edit = [dialog](QString const& name, QString const& text) {
+        auto* e = new QLineEdit(text, dialog);
+        e->setObjectName(name);
+        return e;
+    };
+    auto button = [dialog](QString const& name) {
+        auto* b = new QPushButton(dialog);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+    FromAccNo = edit(QStringLiteral("FromAccNo"), QStringLiteral("1"));
+    ToAccNo = edit(QStringLiteral("ToAccNo"), QStringLiteral("99999"));
+    AccB1 = button(QStringLiteral("AccB1"));
+    AccB2 = button(QStringLiteral("AccB2"));
+    AccN1 = new QLabel(dialog);
+    AccN2 = new QLabel(dialog);
+    for (QLabel* name : {AccN1, AccN2}) {
+        name->setMinimumWidth(160);
+        name->setStyleSheet(QStringLiteral("color: grey"));
+    }
+    FromDate = edit(QStringLiteral("FromDate"), QStringLiteral("01/01/1988"));
+    ToDate = edit(QStringLiteral("ToDate"), QStringLiteral("01/01/2100"));
+    FromCalendar = button(QStringLiteral("FromCalendar"));
+    ToCalendar = button(QStringLiteral("ToCalendar"));
+    FromCostNo = edit(QStringLiteral("FromCostNo"), QStringLiteral("1"));
+    ToCostNo = edit(QStringLiteral("ToCostNo"), QStringLiteral("20000"));
+    DisableCost = new QCheckBox(dialog);
+    DisableCost->setObjectName(QStringLiteral("DisableCost"));
+    DisableCost->setChecked(true);
+    for (auto& l : m_labels)
+        l = new QLabel(dialog);
+
+    QWidget* rows[][4] = {
+        {m_labels[0], FromAccNo, AccB1, AccN1}, {m_labels[1], ToAccNo, AccB2, AccN2},
+        {m_labels[2], FromDate, FromCalendar, nullptr}, {m_labels[3], ToDate, ToCalendar, nullptr},
+        {m_labels[4], FromCostNo, DisableCost, nullptr}, {m_labels[5], ToCostNo, nullptr, nullptr},
+    };
+    for (auto const& r : rows) {
+        for (int c = 0; c < 4; ++c)
+            if (r[c])
+                grid->addWidget(r[c], row, c);
+        ++row;
+    }
+    m_nextRow = row;
+    setAccountPicker({});
+
+    auto pick = [this, dialog](QLineEdit* number, QLabel* name) {
+        if (!m_picker)
+            return;
+        if (auto chosen = m_picker(dialog)) {
+            number->setText(chosen->number);
+            name->setText(chosen->name);
+        }
+    };
+    QObject::connect(AccB1, &QPushButton::clicked, dialog, [this, pick] { pick(FromAccNo, AccN1); });
+    QObject::connect(AccB2, &QPushButton::clicked, dialog, [this, pick] { pick(ToAccNo, AccN2); });
+    QObject::connect(FromCalendar, &QPushButton::clicked, dialog, [this, &datePicker] { ui::browseCalendar(datePicker, FromDate); });
+    QObject::connect(ToCalendar, &QPushButton::clicked, dialog, [this, &datePicker] { ui::browseCalendar(datePicker, ToDate); });
+    retranslate();
+}
+
+void ReportRange::setAccountPicker(AccountPicker picker)
+{
+    m_picker = std::move(picker);
+    AccB1->setEnabled(bool(m_picker));
+    AccB2->setEnabled(bool(m_picker));
+}
+
+void ReportRange::fillEmptyDates()
+{
+    if (FromDate->text().trimmed().isEmpty())
+        FromDate->setText(QStringLiteral("01/01/1988"));
+    if (ToDate->text().trimmed().isEmpty())
+        ToDate->setText(QStringLiteral("01/01/2100"));
+}
+
+QDate ReportRange::fromDate() const
+{
+    return QDate::fromString(FromDate->text().trimmed(), i18n::shortDateFormat());
+}
+
+QDate ReportRange::toDate() const
+{
+    return QDate::fromString(ToDate->text().trimmed(), i18n::shortDateFormat());
+}
+
+bool ReportRange::checkDates(db::Notifier& notifier) const
+{
+    // Both messages are in Arabic whatever the language.
+    QDate from = fromDate(), to = toDate();
+    if (!from.isValid() || !to.isValid()) {
+        notifier.warn(QStringLiteral("  تاريخ خاطئ"));
+        return false;
+    }
+    if (to != QDate(1899, 12, 30) && from > to) {
+        notifier.warn(QStringLiteral("\"من\" لا يمكن أن تكون أقل من \"الى\" التاريخ"));
+        return false;
+    }
+    return true;
+}
+
+bool ReportRange::costRange(db::Notifier& notifier, std::optional<reports::CostRange>& range) const
+{
+    bool okFrom = false, okTo = false;
+    int from = FromCostNo->text().trimmed().toInt(&okFrom);
+    int to = ToCostNo->text().trimmed().toInt(&okTo);
+    for (auto [ok, edit] : {std::pair{okFrom, FromCostNo}, std::pair{okTo, ToCostNo}})
+        if (!ok) {
+            notifier.error(QStringLiteral("'%1' is not a valid integer value").arg(edit->text()));
+            return false;
+        }
+    range = DisableCost->isChecked() ? std::nullopt : std::optional<reports::CostRange>(reports::CostRange{from, to});
+    return true;
+}
+
+void ReportRange::retranslate()
+{
+    char const* labels[] = {QT_TR_NOOP("From Account No :"), QT_TR_NOOP("To :"), QT_TR_NOOP("From Date :"),
+                            QT_TR_NOOP("To Date :"), QT_TR_NOOP("From Cost No :"), QT_TR_NOOP("To Cost No :")};
+    for (int i = 0; i < 6; ++i)
+        m_labels[i]->setText(tr(labels[i]));
+    AccB1->setText(tr("Accounts Record"));
+    AccB2->setText(tr("Accounts Record"));
+    FromCalendar->setText(tr("Browse calendar"));
+    ToCalendar->setText(tr("Browse calendar"));
+    DisableCost->setText(tr("Disable Cost Center"));
+}
+
+} // namespace orbalt::accounts

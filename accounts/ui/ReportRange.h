@@ -1,0 +1,75 @@
+#pragma once
+// What the report dialogs share: the account range with its "Accounts Record" buttons, the date
+// range with its calendars, the cost-centre range and its "Disable Cost Center" box, and the
+// checks made before a report runs.
+
+#include "TrialBalance.h"   // CostRange
+
+#include "db/Notifier.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+namespace orbalt::ui {
+class TBrDateForm;
+}
+
+namespace orbalt::accounts {
+
+// Shows the account picker; the chosen account's number and name, nothing when cancelled.
+struct PickedAccount {
+    QString number, name;
+};
+using AccountPicker = std::function<std::optional<PickedAccount>(QWidget* parent)>;
+
+class ReportRange {
+    Q_DECLARE_TR_FUNCTIONS(orbalt::accounts::ReportRange)
+public:
+    // Adds its rows to the grid, from row `row`.
+    ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDateForm& datePicker);
+
+    QLineEdit* FromAccNo;
+    QLineEdit* ToAccNo;
+    QPushButton* AccB1;
+    QPushButton* AccB2;
+    QLabel* AccN1;
+    QLabel* AccN2;
+    QLineEdit* FromDate;
+    QLineEdit* ToDate;
+    QPushButton* FromCalendar;
+    QPushButton* ToCalendar;
+    QLineEdit* FromCostNo;
+    QLineEdit* ToCostNo;
+    QCheckBox* DisableCost;
+
+    int nextRow() const { return m_nextRow; }
+    // The "Accounts Record" buttons are live only with a picker.
+    void setAccountPicker(AccountPicker picker);
+    // Empty dates become 01/01/1988 and 01/01/2100.
+    void fillEmptyDates();
+    // The dates must read as short dates and From must not be after To (a To date of zero
+    // is not compared); otherwise the dialogs' message. True when they pass.
+    bool checkDates(db::Notifier& notifier) const;
+    QDate fromDate() const;
+    QDate toDate() const;
+    // Both bounds must be whole numbers, even when the filter is off: false and the number
+    // parser's message otherwise. With the filter off the range is left empty.
+    bool costRange(db::Notifier& notifier, std::optional<reports::CostRange>& range) const;
+    void retranslate();
+
+private:
+    QLabel* m_labels[6];
+    AccountPicker m_picker;
+    int m_nextRow;
+};
+
+} // namespace orbalt::accounts

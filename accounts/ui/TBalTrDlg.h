@@ -1,0 +1,59 @@
+#pragma once
+// The trial balance dialog: ranges, "Print Branches", and the spreadsheet fields; "Preview"
+// prints, "Excel" exports.
+
+#include "ReportRange.h"
+
+#include "ui/Localized.h"
+
+#include <memory>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace orbalt::accounts {
+
+class TBalTrDlg : public ui::LocalizedDialog {
+    Q_OBJECT
+public:
+    TBalTrDlg(ui::TBrDateForm& datePicker, db::Notifier& notifier, QWidget* parent = nullptr);
+    ~TBalTrDlg() override;
+
+    ReportRange& range() { return *m_range; }
+    QCheckBox* PrintBranches;
+    QLineEdit* SE;          // "File Name"
+    QLineEdit* WSName;      // "WorkSheet Name"
+    QLineEdit* RowNo;       // "Row No"
+    QCheckBox* AddCB;       // "Add to Existing Data"
+    QPushButton* OkBtn;     // "Preview"
+    QPushButton* SEB;       // "Excel"
+    QPushButton* CancelBtn;
+
+    // Copied from "Print Branches" when shown and whenever the box is clicked.
+    bool printBranches() const { return m_printBranches; }
+    // Set by "Excel"; cleared each time the dialog is shown.
+    bool exportRequested() const { return m_export; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void retranslate() override;
+
+private:
+    void OkBtnClick();
+    void SEBClick();
+    void AddCBClick();
+
+    db::Notifier& m_notifier;
+    std::unique_ptr<ReportRange> m_range;
+    QGroupBox* m_sheetBox;
+    QLabel* m_fileLabel;
+    QLabel* m_sheetLabel;
+    QLabel* m_rowLabel;
+    bool m_printBranches = true;
+    bool m_export = false;
+};
+
+} // namespace orbalt::accounts
