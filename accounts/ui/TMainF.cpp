@@ -1,5 +1,6 @@
 #include "TMainF.h"
 
+#include "ChartWindows.h"
 #include "ReportWindows.h"
 #include "StartAbout.h"
 
@@ -147,6 +148,9 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     statusBar()->addPermanentWidget(m_openBooks);
 
     buildMenus();
+    // The chart of accounts, cost centres, statement details and balance-sheet groups.
+    auto* chartWindows = new ChartWindows(m_books, m_notifier, this);
+    chartWindows->connectCommands([this](QString const& caption) { return command(caption); });
     // Trial balance, general ledger and statement of account.
     auto* reportWindows = new ReportWindows(m_books, m_notifier, *m_dateForm, this);
     reportWindows->connectCommands([this](QString const& caption) { return command(caption); });
