@@ -27,6 +27,8 @@ Movement& Movement::operator+=(Movement const& o)
     credit += o.credit;
     hasDebit = hasDebit || o.hasDebit;
     hasCredit = hasCredit || o.hasCredit;
+    if (o.first.isValid() && (!first.isValid() || o.first < first))
+        first = o.first;
     if (o.last.isValid() && (!last.isValid() || o.last > last))
         last = o.last;
     return *this;
@@ -50,13 +52,14 @@ QChar asciiLower(QChar c)
     return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 0x20) : c;
 }
 
-Movement movementFrom(QVariant const& d, QVariant const& c, QVariant const& last)
+Movement movementFrom(QVariant const& d, QVariant const& c, QVariant const& first, QVariant const& last)
 {
     Movement m;
     m.hasDebit = !d.isNull();
     m.hasCredit = !c.isNull();
     m.debit = m.hasDebit ? d.value<Money>() : Money();
     m.credit = m.hasCredit ? c.value<Money>() : Money();
+    m.first = first.toDate();
     m.last = last.toDate();
     return m;
 }
@@ -131,14 +134,15 @@ Movement accountMovement(Database& db, QString const& accNo, QStringView kind, J
         where += QStringLiteral(" AND %1 >= :FromDate").arg(db.quote(u"Gltr_Date"));
     if (filter.to.isValid())
         where += QStringLiteral(" AND %1 <= :ToDate").arg(db.quote(u"Gltr_Date"));
-    Dataset q(db, QStringLiteral("SELECT SUM(%1) AS sd, SUM(%2) AS sc, MAX(%3) AS gd FROM %4 WHERE %5")
+    Dataset q(db, QStringLiteral("SELECT SUM(%1) AS sd, SUM(%2) AS sc, MIN(%3) AS fd, MAX(%3) AS gd FROM %4 WHERE %5")
                       .arg(db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), db.quote(u"Gltr_Date"), db.quote(u"GlTrData"), where));
     declareAccountMovementFields(q);
+    q.setFieldType(QStringLiteral("fd"), FieldType::Date);
     bindPrefix(q, QStringLiteral("Acc_No"), accNo);
     q.setParam(QStringLiteral("FromDate"), filter.from);
     q.setParam(QStringLiteral("ToDate"), filter.to);
     q.open();
-    return q.isEmpty() ? Movement{} : movementFrom(q.value(u"sd"), q.value(u"sc"), q.value(u"gd"));
+    return q.isEmpty() ? Movement{} : movementFrom(q.value(u"sd"), q.value(u"sc"), q.value(u"fd"), q.value(u"gd"));
 }
 
 QString accountMovementSql(Database& db)
@@ -187,7 +191,7 @@ JournalTotals JournalTotals::load(Database& db, JournalFilter const& filter)
     QVariantList params;
     QString where = journalFilterSql(db, filter, params);
     QString acc = db.quote(u"GlTr_AccNo");
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, SUM(%2), SUM(%3), MAX(%4) FROM %5 WHERE 1 = 1%6 GROUP BY %1")
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, SUM(%2), SUM(%3), MIN(%4), MAX(%4) FROM %5 WHERE 1 = 1%6 GROUP BY %1")
                               .arg(acc, db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), db.quote(u"Gltr_Date"),
                                    db.quote(u"GlTrData"), where),
                           params, db::Op::Read);
@@ -195,7 +199,7 @@ JournalTotals JournalTotals::load(Database& db, JournalFilter const& filter)
     auto const& dl = db.dialect();
     while (q.next())
         t.add(q.value(0).toString(), movementFrom(dl.fromDb(FieldType::Money, q.value(1)), dl.fromDb(FieldType::Money, q.value(2)),
-                                                  dl.fromDb(FieldType::Date, q.value(3))));
+                                                  dl.fromDb(FieldType::Date, q.value(3)), dl.fromDb(FieldType::Date, q.value(4))));
     return t;
 }
 

@@ -34,7 +34,7 @@ Money accountBalance(QStringView accDC, Money opening, Money debit, Money credit
 struct Movement {
     Money debit, credit;
     bool hasDebit = false, hasCredit = false;
-    QDate last;                 // date of the latest line
+    QDate first, last;          // dates of the earliest and the latest line
     bool any() const { return hasDebit || hasCredit; }
     Movement& operator+=(Movement const& o);
 };

@@ -130,6 +130,7 @@ TEST_P(MovementTest, DatesBoundTheLinesAndTheLastDate)
     JournalFilter f{QDate(2004, 1, 3), QDate(2004, 1, 5)};   // the lines of "110", "1101", "11A"
     Movement m = accountMovement(year(), QStringLiteral("1"), KindMaster, f);
     EXPECT_EQ(m.debit, sumOf({"110", "1101", "11A"}));
+    EXPECT_EQ(m.first, QDate(2004, 1, 3));
     EXPECT_EQ(m.last, QDate(2004, 1, 5));
     EXPECT_EQ(JournalTotals::load(year(), f).movement(QStringLiteral("1"), KindMaster).debit, m.debit);
 }
