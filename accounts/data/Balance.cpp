@@ -2,7 +2,6 @@
 
 #include "db/Dataset.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 
 namespace orbalt::accounts {
@@ -52,31 +51,42 @@ QChar asciiLower(QChar c)
     return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 0x20) : c;
 }
 
-Movement movementFrom(QVariant const& d, QVariant const& c, QVariant const& first, QVariant const& last)
+// The sums sd, sc and dates fd, gd of the current row of a journal query.
+Movement movementOf(Dataset const& q)
 {
     Movement m;
-    m.hasDebit = !d.isNull();
-    m.hasCredit = !c.isNull();
-    m.debit = m.hasDebit ? d.value<Money>() : Money();
-    m.credit = m.hasCredit ? c.value<Money>() : Money();
-    m.first = first.toDate();
-    m.last = last.toDate();
+    m.hasDebit = !q.isNull(u"sd");
+    m.hasCredit = !q.isNull(u"sc");
+    m.debit = q.asMoney(u"sd");
+    m.credit = q.asMoney(u"sc");
+    m.first = q.asDate(u"fd");
+    m.last = q.asDate(u"gd");
     return m;
 }
 
-QString journalFilterSql(Database& db, JournalFilter const& f, QVariantList& params)
+// " AND Gltr_Date >= :FromDate …" for the bounds the filter has; bindDates gives their values.
+QString dateCondition(Database& db, JournalFilter const& f)
 {
-    QString col = db.quote(u"Gltr_Date");
     QString sql;
-    if (f.from.isValid()) {
-        sql += QStringLiteral(" AND %1 >= ?").arg(col);
-        params << db.dialect().toDb(FieldType::Date, f.from);
-    }
-    if (f.to.isValid()) {
-        sql += QStringLiteral(" AND %1 <= ?").arg(col);
-        params << db.dialect().toDb(FieldType::Date, f.to);
-    }
+    if (f.from.isValid())
+        sql += QStringLiteral(" AND %1 >= :FromDate").arg(db.quote(u"Gltr_Date"));
+    if (f.to.isValid())
+        sql += QStringLiteral(" AND %1 <= :ToDate").arg(db.quote(u"Gltr_Date"));
     return sql;
+}
+
+void bindDates(Dataset& q, JournalFilter const& f)
+{
+    q.setParam(QStringLiteral("FromDate"), f.from);
+    q.setParam(QStringLiteral("ToDate"), f.to);
+}
+
+void declareSums(Dataset& q)
+{
+    q.setFieldType(QStringLiteral("sd"), FieldType::Money);
+    q.setFieldType(QStringLiteral("sc"), FieldType::Money);
+    q.setFieldType(QStringLiteral("fd"), FieldType::Date);
+    q.setFieldType(QStringLiteral("gd"), FieldType::Date);
 }
 
 } // namespace
@@ -130,19 +140,14 @@ Movement accountMovement(Database& db, QString const& accNo, QStringView kind, J
     // A Branch: equal without regard to case first, so that the GAN index finds the lines.
     QString where = master ? prefixCondition(db, acc, QStringLiteral("Acc_No"))
                            : QStringLiteral("%1 = %2 AND %3 = :Acc_No").arg(dl.caseInsensitive(acc), dl.caseInsensitive(QStringLiteral(":Acc_No")), acc);
-    if (filter.from.isValid())
-        where += QStringLiteral(" AND %1 >= :FromDate").arg(db.quote(u"Gltr_Date"));
-    if (filter.to.isValid())
-        where += QStringLiteral(" AND %1 <= :ToDate").arg(db.quote(u"Gltr_Date"));
+    where += dateCondition(db, filter);
     Dataset q(db, QStringLiteral("SELECT SUM(%1) AS sd, SUM(%2) AS sc, MIN(%3) AS fd, MAX(%3) AS gd FROM %4 WHERE %5")
                       .arg(db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), db.quote(u"Gltr_Date"), db.quote(u"GlTrData"), where));
-    declareAccountMovementFields(q);
-    q.setFieldType(QStringLiteral("fd"), FieldType::Date);
+    declareSums(q);
     bindPrefix(q, QStringLiteral("Acc_No"), accNo);
-    q.setParam(QStringLiteral("FromDate"), filter.from);
-    q.setParam(QStringLiteral("ToDate"), filter.to);
+    bindDates(q, filter);
     q.open();
-    return q.isEmpty() ? Movement{} : movementFrom(q.value(u"sd"), q.value(u"sc"), q.value(u"fd"), q.value(u"gd"));
+    return q.isEmpty() ? Movement{} : movementOf(q);
 }
 
 QString accountMovementSql(Database& db)
@@ -170,10 +175,8 @@ QString accountMovementSql(Database& db)
 
 void declareAccountMovementFields(Dataset& query)
 {
+    declareSums(query);
     query.setFieldType(QStringLiteral("Acc_FBal"), FieldType::Money);
-    query.setFieldType(QStringLiteral("sd"), FieldType::Money);
-    query.setFieldType(QStringLiteral("sc"), FieldType::Money);
-    query.setFieldType(QStringLiteral("gd"), FieldType::Date);
 }
 
 void bindAccountMovement(Dataset& query, QString const& accNo)
@@ -188,18 +191,16 @@ void bindAccountMovement(Dataset& query, QString const& accNo)
 
 JournalTotals JournalTotals::load(Database& db, JournalFilter const& filter)
 {
-    QVariantList params;
-    QString where = journalFilterSql(db, filter, params);
-    QString acc = db.quote(u"GlTr_AccNo");
-    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, SUM(%2), SUM(%3), MIN(%4), MAX(%4) FROM %5 WHERE 1 = 1%6 GROUP BY %1")
-                              .arg(acc, db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), db.quote(u"Gltr_Date"),
-                                   db.quote(u"GlTrData"), where),
-                          params, db::Op::Read);
+    Dataset q(db, QStringLiteral("SELECT %1 AS acc, SUM(%2) AS sd, SUM(%3) AS sc, MIN(%4) AS fd, MAX(%4) AS gd "
+                                 "FROM %5 WHERE 1 = 1%6 GROUP BY %1")
+                      .arg(db.quote(u"GlTr_AccNo"), db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), db.quote(u"Gltr_Date"),
+                           db.quote(u"GlTrData"), dateCondition(db, filter)));
+    declareSums(q);
+    bindDates(q, filter);
+    q.open();
     JournalTotals t;
-    auto const& dl = db.dialect();
-    while (q.next())
-        t.add(q.value(0).toString(), movementFrom(dl.fromDb(FieldType::Money, q.value(1)), dl.fromDb(FieldType::Money, q.value(2)),
-                                                  dl.fromDb(FieldType::Date, q.value(3)), dl.fromDb(FieldType::Date, q.value(4))));
+    for (bool ok = q.first(); ok && !q.eof(); ok = q.next())
+        t.add(q.asString(u"acc"), movementOf(q));
     return t;
 }
 

@@ -1,6 +1,5 @@
 #include "ChartTransfer.h"
 
-#include "AccDM.h"
 #include "Chart.h"
 #include "Csv.h"
 
