@@ -102,7 +102,6 @@ LedgerReport::LedgerReport(db::Database& db, LedgerQuery query, LayoutOptions co
         b.setText(u"Gltr_KindN", l.kindNo.isNull() ? QString() : l.kindNo.toString());
         b.setText(u"Gltr_KindD", l.kind);
         b.setText(u"Gl_Post", l.posted ? QStringLiteral("True") : QStringLiteral("False"));
-        m_shownAccount = m_ledger->account();
         m_shownTotals = m_ledger->totals();
     };
 

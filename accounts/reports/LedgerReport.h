@@ -45,8 +45,7 @@ private:
     Language m_language;
     Texts m_texts;
     std::unique_ptr<GeneralLedger> m_ledger;
-    LedgerAccount m_shownAccount;           // the account the footer closes
-    LedgerTotals m_shownTotals;
+    LedgerTotals m_shownTotals;             // of the account the footer closes
 };
 
 } // namespace orbalt::accounts::reports

@@ -24,6 +24,21 @@ QColor colorOf(QRgb rgba)
     return QColor::fromRgba(rgba);
 }
 
+// Top-left corner of a text of this size aligned in r, in whole device units.
+QPointF alignedOrigin(QRectF const& r, Qt::Alignment a, double width, double height)
+{
+    double left = r.left(), top = r.center().y() - height / 2;
+    if (a & Qt::AlignRight)
+        left = r.right() - width;
+    else if (a & Qt::AlignHCenter)
+        left = r.center().x() - width / 2;
+    if (a & Qt::AlignTop)
+        top = r.top();
+    else if (a & Qt::AlignBottom)
+        top = r.bottom() - height;
+    return QPointF(std::round(left), std::round(top));
+}
+
 } // namespace
 
 PagePainter::PagePainter(QPainter& painter, double dotsPerMm) : m_painter(painter), m_dpmm(dotsPerMm) {}
@@ -68,22 +83,9 @@ void PagePainter::drawText(PageItem const& item, QRectF const& r)
     // Alignment on a page is already resolved for the language, so it is applied here as it
     // stands rather than through Qt's alignment, which would mirror it again.
     Shaped const& s = shape(f, item.text, item.direction == TextDirection::RightToLeft);
-    double left = r.left();
-    Qt::Alignment h = item.alignment & Qt::AlignHorizontal_Mask;
-    if (h & Qt::AlignRight)
-        left = r.right() - s.width;
-    else if (h & Qt::AlignHCenter)
-        left = r.center().x() - s.width / 2;
-    double top;
-    Qt::Alignment v = item.alignment & Qt::AlignVertical_Mask;
-    if (v & Qt::AlignTop)
-        top = r.top();
-    else if (v & Qt::AlignBottom)
-        top = r.bottom() - s.ascent - s.descent;
-    else
-        top = r.center().y() - (s.ascent + s.descent) / 2;
+    QPointF origin = alignedOrigin(r, item.alignment, s.width, s.ascent + s.descent);
     for (QGlyphRun const& run : s.runs)
-        p.drawGlyphRun(QPointF(std::round(left), std::round(top)), run);
+        p.drawGlyphRun(origin, run);
 }
 
 PagePainter::Shaped const& PagePainter::shape(LocalFont& f, QString const& text, bool rightToLeft)
@@ -179,25 +181,12 @@ bool PagePainter::drawSimpleText(PageItem const& item, LocalFont& f, QRectF cons
     // positions the writer stores for every glyph come out short.
     for (QPointF& p : m_positions)
         p.rx() = std::round(p.x());
-    double left = r.left();
-    Qt::Alignment h = item.alignment & Qt::AlignHorizontal_Mask;
-    if (h & Qt::AlignRight)
-        left = r.right() - x;
-    else if (h & Qt::AlignHCenter)
-        left = r.center().x() - x / 2;
-    double baseline;
-    Qt::Alignment v = item.alignment & Qt::AlignVertical_Mask;
-    if (v & Qt::AlignTop)
-        baseline = r.top() + f.ascent;
-    else if (v & Qt::AlignBottom)
-        baseline = r.bottom() - f.descent;
-    else
-        baseline = r.center().y() + (f.ascent - f.descent) / 2;
+    QPointF origin = alignedOrigin(r, item.alignment, x, f.ascent + f.descent);
     QGlyphRun run;
     run.setRawFont(f.raw);
     run.setGlyphIndexes(m_indexes);
     run.setPositions(m_positions);
-    m_painter.drawGlyphRun(QPointF(std::round(left), std::round(baseline)), run);
+    m_painter.drawGlyphRun(origin + QPointF(0, std::round(f.ascent)), run);
     return true;
 }
 

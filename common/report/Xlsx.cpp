@@ -262,12 +262,11 @@ XlsxWriter::XlsxWriter(QString path) : d(std::make_unique<Impl>())
         throw ReportError(QStringLiteral("Cannot create workbook %1").arg(d->path));
 }
 
+// Without close() nothing is written.
 XlsxWriter::~XlsxWriter()
 {
-    if (d->book) {
-        workbook_close(d->book);
-        QFile::remove(d->tmpPath);
-    }
+    if (d->book)
+        lxw_workbook_free(d->book);
 }
 
 int XlsxWriter::addSheet(QString const& name)
