@@ -179,7 +179,9 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
                 q.setParam(f, m.isActive() ? m.value(f) : QVariant());
         };
     };
-    follow(ACC_D_C, AccT, {QStringLiteral("Acc_No")}, [](Dataset& q, Dataset& acc) {
+    // The movement follows whole records only: a number being typed is no account yet, and a
+    // short one would sum a large part of the journal at every key.
+    follow(ACC_D_C, AccT, {}, [](Dataset& q, Dataset& acc) {
         bindAccountMovement(q, acc.isActive() ? acc.asString(u"Acc_No") : QString());
     });
     follow(SumQ4, GlT, {QStringLiteral("Gl_No")}, byFields({QStringLiteral("Gl_No")}));
