@@ -321,6 +321,7 @@ TEST_P(ChartWindowTest, ArabicMirrorsTheWindow)
     f.show();
     EXPECT_EQ(f.layoutDirection(), Qt::LeftToRight);
     EXPECT_EQ(f.edit(QStringLiteral("Acc_AName"))->alignment() & (Qt::AlignLeft | Qt::AlignRight), Qt::AlignLeft);
+    QApplication::processEvents();   // the layout takes the new direction
     if (!qEnvironmentVariableIsEmpty("ORBALT_GRAB_DIR"))
         f.grab().save(qEnvironmentVariable("ORBALT_GRAB_DIR") + QStringLiteral("/TAccF-en.png"));
 }

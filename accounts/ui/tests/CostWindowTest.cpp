@@ -150,6 +150,7 @@ TEST_P(CostWindowTest, ArabicRightAlignsAllButTheNumber)
     EXPECT_EQ(costs().layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(costs().edit(QStringLiteral("Cost_AName"))->alignment() & (Qt::AlignLeft | Qt::AlignRight), Qt::AlignRight);
     EXPECT_EQ(costs().edit(QStringLiteral("Cost_No"))->alignment() & (Qt::AlignLeft | Qt::AlignRight), Qt::AlignLeft);
+    QApplication::processEvents();   // the layout takes the new direction
     if (!qEnvironmentVariableIsEmpty("ORBALT_GRAB_DIR"))
         costs().grab().save(qEnvironmentVariable("ORBALT_GRAB_DIR") + QStringLiteral("/TCostF-ar.png"));
     costs().hide();
