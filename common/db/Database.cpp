@@ -274,7 +274,10 @@ QSqlQuery Database::exec(QString const& statement, QVariantList const& params, O
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
     QSqlQuery q(m_conn);
-    q.setForwardOnly(true);
+    // Forward-only results stream from SQLite. Qt's PostgreSQL driver streams them row by row
+    // on the connection itself, which the next statement on that connection would cut short,
+    // so there a result is fetched whole.
+    q.setForwardOnly(m_dialect->backend() == Backend::Sqlite);
     QString const sql = withoutComments(statement);
     if (params.isEmpty()) {
         // Unprepared: a server cannot prepare DDL and transaction statements.

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -134,6 +135,21 @@ TEST_P(Fixture, PasswordsDecideRights)
             EXPECT_EQ(e.code(), ErrorCode::InvalidPassword);
         }
     }
+}
+
+TEST_P(Fixture, ReadingAResultSurvivesOtherStatementsOnTheConnection)
+{
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    for (int no = 30; no < 40; ++no)
+        db->exec(QStringLiteral("INSERT INTO Head VALUES (?, 'x', 1)"), {no});
+    QSqlQuery heads = db->exec(QStringLiteral("SELECT HNo FROM Head ORDER BY HNo"));
+    int seen = 0;
+    while (heads.next()) {
+        ++seen;
+        db->scalar(QStringLiteral("SELECT count(*) FROM Line WHERE HNo = ?"), {heads.value(0)});
+    }
+    EXPECT_EQ(seen, 12);
 }
 
 TEST_P(Fixture, NestedTransactionsAreAllOrNothing)
