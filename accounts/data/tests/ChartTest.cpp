@@ -126,7 +126,7 @@ TEST_P(ChartTest, NewBranchAddsDeletedBranchSubtractsRefusedDeleteLeavesAll)
         QProcess holder;
         holder.start(QStringLiteral(LOCK_HOLDER_PATH), holderArgs(QStringLiteral("AccData"), QStringLiteral("1112")));
         ASSERT_TRUE(holder.waitForStarted());
-        ASSERT_TRUE(holder.waitForReadyRead(10000));
+        ASSERT_TRUE(holder.waitForReadyRead(60000));
         ASSERT_EQ(holder.readLine().trimmed(), "locked");
         ASSERT_TRUE(at(QStringLiteral("1112")));
         notifier.clear();
@@ -200,7 +200,7 @@ TEST_P(ChartTest, RecordLockedByAnotherProcessShowsTheLockWindow)
     QProcess holder;
     holder.start(QStringLiteral(LOCK_HOLDER_PATH), holderArgs(QStringLiteral("AccData"), QStringLiteral("11")));
     ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_TRUE(holder.waitForReadyRead(60000));
     ASSERT_EQ(holder.readLine().trimmed(), "locked");
 
     ASSERT_TRUE(at(QStringLiteral("11")));

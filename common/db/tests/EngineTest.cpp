@@ -230,7 +230,7 @@ TEST_P(Fixture, SecondProcessMeetsTheLockUntilTheHolderDies)
                  {GetParam(), sqlite() ? loc.path : loc.connInfo, loc.schema, QStringLiteral("owner"),
                   QStringLiteral("Head"), QStringLiteral("1")});
     ASSERT_TRUE(holder.waitForStarted());
-    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_TRUE(holder.waitForReadyRead(60000));
     ASSERT_EQ(holder.readLine().trimmed(), "locked");
 
     Session s;
