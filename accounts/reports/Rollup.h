@@ -1,49 +1,30 @@
 #pragma once
-// The balance rule and the Master roll-up as the reports apply them to whole charts: journal
-// sums are read once per account number, then a Master takes every number that begins with its
-// own. (The same rule as accounts/data/Balance.h, in the form a whole-chart report needs.)
+// The balance rule and the Master roll-up as the reports name them; the rule itself lives once,
+// in accounts/data/Balance.h.
 
-#include "db/Money.h"
-
-#include <QDate>
-#include <QString>
-#include <utility>
-#include <vector>
+#include "Balance.h"
 
 namespace orbalt::accounts::reports {
 
 using db::Money;
-
-inline const QString KindMaster = QStringLiteral("Master");
-inline const QString KindBranch = QStringLiteral("Branch");
-
-// Only "Credit" is credit-natured; "Debit", "D+C" and anything else count as debit.
-bool isCreditNature(QStringView accDC);
-// Credit-natured: F + C − D; any other: F + D − C.
-Money accountBalance(QStringView accDC, Money opening, Money debit, Money credit);
+using accounts::KindMaster;
+using accounts::KindBranch;
+using accounts::isCreditNature;
+using accounts::accountBalance;
 
 // Sums of journal lines. A sum over no amount is blank (hasDebit / hasCredit false).
-struct Sums {
-    Money debit, credit;
-    bool hasDebit = false, hasCredit = false;
-    QDate first, last;              // dates of the earliest and the latest line
-
-    Sums& operator+=(Sums const& o);
-};
+using Sums = accounts::Movement;
 
 // Sums per account number, and the prefix roll-up over them.
 class PrefixRollup {
 public:
-    void add(QString const& accNo, Sums const& sums);
-    // After the last add: orders the numbers (as text, code unit by code unit).
-    void finish();
-
+    void add(QString const& accNo, Sums const& sums) { m_totals.add(accNo, sums); }
     // "Master": every number beginning with accNo; "Branch": accNo itself; any other kind
     // (or an empty number): nothing, as the prefix-rule query gives.
-    Sums sumsFor(QString const& accNo, QStringView kind) const;
+    Sums sumsFor(QString const& accNo, QStringView kind) const { return m_totals.movement(accNo, kind); }
 
 private:
-    std::vector<std::pair<QString, Sums>> m_rows;
+    accounts::JournalTotals m_totals;
 };
 
 } // namespace orbalt::accounts::reports

@@ -56,8 +56,6 @@ void readJournal(Database& db, QDate from, QDate to, PrefixRollup& before, Prefi
         before.add(acc, b);
         inside.add(acc, i);
     }
-    before.finish();
-    inside.finish();
 }
 
 } // namespace
