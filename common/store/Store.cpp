@@ -307,6 +307,18 @@ void Store::deleteYear(int company, QString const& year)
     m_aliases.removeAlias(alias);
 }
 
+std::unique_ptr<Database> Store::openYear(int company, QString const& year)
+{
+    auto const all = years(company);
+    if (std::none_of(all.begin(), all.end(), [&](YearRow const& y) { return y.year == year; }))
+        throw StoreError(QStringLiteral("company %1 has no year %2").arg(company).arg(year));
+    registerAllAliases();
+    auto db = std::make_unique<Database>(QStringLiteral("AccDB"), m_session, &m_aliases);
+    db->setAlias(DataRoot::aliasName(company, year));
+    db->open();
+    return db;
+}
+
 int Store::registerAllAliases()
 {
     int added = 0;

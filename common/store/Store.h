@@ -68,6 +68,10 @@ public:
     void deleteYear(int company, QString const& year);
     QList<YearRow> years(std::optional<int> company = std::nullopt);
 
+    // A year's database, opened with the session's passwords through its alias; refuses a year
+    // the company does not have.
+    std::unique_ptr<db::Database> openYear(int company, QString const& year);
+
     // Registers the alias of every year row that has none on this workstation; returns how many.
     int registerAllAliases();
 

@@ -31,20 +31,6 @@ const Kind kinds[] = {
     {"costcentre", "cost centres", accounts::importCostCentres, accounts::exportCostCentres},
 };
 
-// The year database of a company, opened with the session's password.
-std::unique_ptr<db::Database> openYear(store::Store& st, int company, QString const& year)
-{
-    st.registerAllAliases();
-    bool known = false;
-    for (auto const& y : st.years(company))
-        known = known || y.year == year;
-    if (!known)
-        throw StoreError(QStringLiteral("company %1 has no year %2").arg(company).arg(year));
-    auto db = std::make_unique<db::Database>(QStringLiteral("AccDB"), st.master().session(), &st.aliases());
-    db->setAlias(store::DataRoot::aliasName(company, year));
-    db->open();
-    return db;
-}
 
 void importFrom(Kind const& kind, store::Store& st, Options const& o, Io const& io)
 {
@@ -53,7 +39,7 @@ void importFrom(Kind const& kind, store::Store& st, Options const& o, Io const& 
     if (!f.open(QIODevice::ReadOnly))
         throw StoreError(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
     QString const text = QString::fromUtf8(f.readAll());
-    auto db = openYear(st, o.company, QString::fromStdString(o.year));
+    auto db = st.openYear(o.company, QString::fromStdString(o.year));
     try {
         accounts::ImportResult r = kind.importFile(*db, text);
         for (auto const& note : r.notes)
@@ -66,7 +52,7 @@ void importFrom(Kind const& kind, store::Store& st, Options const& o, Io const& 
 
 void exportTo(Kind const& kind, store::Store& st, Options const& o, Io const& io)
 {
-    auto db = openYear(st, o.company, QString::fromStdString(o.year));
+    auto db = st.openYear(o.company, QString::fromStdString(o.year));
     QString const text = kind.exportFile(*db);
     if (o.file.empty()) {
         io.out(text.chopped(1));

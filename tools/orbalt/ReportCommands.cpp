@@ -57,19 +57,6 @@ std::optional<CostRange> costOption(Options const& o)
     return CostRange{*o.fromCost, *o.toCost};
 }
 
-std::unique_ptr<db::Database> openYear(store::Store& st, int company, QString const& year)
-{
-    st.registerAllAliases();
-    bool known = false;
-    for (auto const& y : st.years(company))
-        known = known || y.year == year;
-    if (!known)
-        throw StoreError(QStringLiteral("company %1 has no year %2").arg(company).arg(year));
-    auto db = std::make_unique<db::Database>(QStringLiteral("AccDB"), st.master().session(), &st.aliases());
-    db->setAlias(store::DataRoot::aliasName(company, year));
-    db->open();
-    return db;
-}
 
 QString outPath(Options const& o)
 {
@@ -115,7 +102,7 @@ void runReport(Report report, Options const& o, store::Store& st, Io const& io)
     if (report != Report::TrialBalance && o.format == "xlsx")
         throw StoreError(QStringLiteral("only the trial balance is exported as a spreadsheet"));
     std::optional<CostRange> cost = costOption(o);
-    auto db = openYear(st, o.company, QString::fromStdString(o.year));
+    auto db = st.openYear(o.company, QString::fromStdString(o.year));
     auto company = readCompanyInfo(st.master(), o.company);
     LayoutOptions layout{o.lang == "ar" ? Language::Arabic : Language::English, company ? company->name : QString(),
                          QDate::currentDate()};
