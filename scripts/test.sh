@@ -3,6 +3,7 @@
 # a private PostgreSQL cluster that lives only for this run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+TOP=$PWD
 
 ./scripts/install-deps.sh
 # ccache hits across clones in other folders too.
@@ -13,8 +14,8 @@ cmake --build "$BUILD_DIR" --parallel "$(nproc)"
 
 PG_DIR=$(mktemp -d /tmp/orbalt-pg.XXXXXX)
 chmod 755 "$PG_DIR"
-trap './scripts/pg-cluster.sh stop "$PG_DIR/cluster"; rm -rf "$PG_DIR"' EXIT
-ORBALT_TEST_PG=$(./scripts/pg-cluster.sh start "$PG_DIR/cluster" "${ORBALT_TEST_PG_PORT:-55432}")
+trap '"$TOP/scripts/pg-cluster.sh" stop "$PG_DIR/cluster"; rm -rf "$PG_DIR"' EXIT
+ORBALT_TEST_PG=$("$TOP/scripts/pg-cluster.sh" start "$PG_DIR/cluster" "${ORBALT_TEST_PG_PORT:-55432}")
 export ORBALT_TEST_PG
 echo "PostgreSQL for the tests: $ORBALT_TEST_PG"
 
