@@ -54,6 +54,8 @@ void PagePainter::paint(Page const& page)
     double d = m_dpmm;
     for (PageItem const& item : page.items) {
         QRectF r(item.rect.x() * d, item.rect.y() * d, item.rect.width() * d, item.rect.height() * d);
+        if (item.kind != PageItem::Kind::Text)
+            flushSimpleTexts();
         switch (item.kind) {
         case PageItem::Kind::Box:
             p.setPen(qAlpha(item.frame) ? QPen(colorOf(item.frame), item.penWidth * d) : QPen(Qt::NoPen));
@@ -69,17 +71,39 @@ void PagePainter::paint(Page const& page)
             break;
         }
     }
+    flushSimpleTexts();
     p.restore();
+}
+
+void PagePainter::setTextColor(QRgb color)
+{
+    QPainter& p = m_painter;
+    if (p.pen().color().rgba() != color || p.pen().style() != Qt::SolidLine)
+        p.setPen(colorOf(color));
+}
+
+void PagePainter::flushSimpleTexts()
+{
+    if (!m_batchFont || m_indexes.isEmpty())
+        return;
+    setTextColor(m_batchColor);
+    QGlyphRun run;
+    run.setRawFont(m_batchFont->raw);
+    run.setGlyphIndexes(m_indexes);
+    run.setPositions(m_positions);
+    m_painter.drawGlyphRun(QPointF(0, 0), run);
+    m_indexes.clear();
+    m_positions.clear();
 }
 
 void PagePainter::drawText(PageItem const& item, QRectF const& r)
 {
-    QPainter& p = m_painter;
-    if (p.pen().color().rgba() != item.color || p.pen().style() != Qt::SolidLine)
-        p.setPen(colorOf(item.color));
     LocalFont& f = localFont(item.font);
     if (item.direction == TextDirection::LeftToRight && drawSimpleText(item, f, r))
         return;
+    flushSimpleTexts();
+    setTextColor(item.color);
+    QPainter& p = m_painter;
     // Alignment on a page is already resolved for the language, so it is applied here as it
     // stands rather than through Qt's alignment, which would mirror it again.
     Shaped const& s = shape(f, item.text, item.direction == TextDirection::RightToLeft);
@@ -155,16 +179,14 @@ bool PagePainter::drawSimpleText(PageItem const& item, LocalFont& f, QRectF cons
     for (QChar c : item.text)
         if (!isSimpleChar(c.unicode()))
             return false;
-    m_indexes.resize(item.text.size());
-    m_positions.resize(item.text.size());
+    m_glyphs.clear();
     double x = 0;
-    for (qsizetype i = 0; i < item.text.size(); ++i) {
-        char16_t c = item.text[i].unicode();
+    for (QChar ch : item.text) {
+        char16_t c = ch.unicode();
         auto it = f.chars.find(c);
         if (it == f.chars.end()) {
             quint32 glyph = 0;
             int count = 1;
-            QChar ch(c);
             f.raw.glyphIndexesForChars(&ch, 1, &glyph, &count);
             QPointF advance;
             if (glyph != 0)
@@ -173,20 +195,21 @@ bool PagePainter::drawSimpleText(PageItem const& item, LocalFont& f, QRectF cons
         }
         if (it->first == 0)
             return false;   // the font lacks it: let the text engine find another
-        m_indexes[i] = it->first;
-        m_positions[i] = QPointF(x, 0);
+        m_glyphs.push_back({it->first, x});
         x += it->second;
+    }
+    if (m_batchFont != &f || m_batchColor != item.color) {
+        flushSimpleTexts();
+        m_batchFont = &f;
+        m_batchColor = item.color;
     }
     // Whole device units: on a PDF page that is a fraction of a tenth of a millimetre, and the
     // positions the writer stores for every glyph come out short.
-    for (QPointF& p : m_positions)
-        p.rx() = std::round(p.x());
-    QPointF origin = alignedOrigin(r, item.alignment, x, f.ascent + f.descent);
-    QGlyphRun run;
-    run.setRawFont(f.raw);
-    run.setGlyphIndexes(m_indexes);
-    run.setPositions(m_positions);
-    m_painter.drawGlyphRun(origin + QPointF(0, std::round(f.ascent)), run);
+    QPointF origin = alignedOrigin(r, item.alignment, x, f.ascent + f.descent) + QPointF(0, std::round(f.ascent));
+    for (auto const& [glyph, offset] : m_glyphs) {
+        m_indexes.push_back(glyph);
+        m_positions.push_back(QPointF(origin.x() + std::round(offset), origin.y()));
+    }
     return true;
 }
 

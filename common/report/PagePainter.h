@@ -42,13 +42,20 @@ private:
     bool drawSimpleText(PageItem const& item, LocalFont& f, QRectF const& r);
     Shaped const& shape(LocalFont& f, QString const& text, bool rightToLeft);
     LocalFont& localFont(QFont const& font);
+    void setTextColor(QRgb color);
+    void flushSimpleTexts();
 
     QPainter& m_painter;
     double m_dpmm;
     std::vector<std::unique_ptr<LocalFont>> m_fonts;
     LocalFont* m_lastFont = nullptr;
+    // Simple texts of one font and colour gathered into one glyph run: the PDF writer's cost
+    // is mostly per run, and a ledger page is hundreds of short numbers.
+    LocalFont* m_batchFont = nullptr;
+    QRgb m_batchColor = 0;
     QList<quint32> m_indexes;
     QList<QPointF> m_positions;
+    std::vector<std::pair<quint32, double>> m_glyphs;   // of the text being added
 };
 
 } // namespace orbalt::report
