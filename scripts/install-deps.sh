@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcli11-dev pigz
   postgresql postgresql-client
   poppler-utils fonts-dejavu-core fonts-noto-core
+  hledger
 )
 
 missing=()

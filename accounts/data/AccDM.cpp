@@ -62,6 +62,11 @@ bool journalLineAmountsAccepted(QVariant const& debit, QVariant const& credit)
     return d.roundedUnits() <= 0 || c.roundedUnits() <= 0;
 }
 
+bool inActiveYear(QDate date, QString const& activeYear)
+{
+    return date.year() == activeYear.toInt();
+}
+
 QString treeParent(QString const& kind, QString const& upNo)
 {
     return kind == KindMaster && upNo.isEmpty() ? QStringLiteral("0") : upNo;
@@ -370,7 +375,7 @@ bool TAccDM::hasLines(QString const& tableName, QStringList const& fields, QVari
 
 bool TAccDM::wrongYear(QDate date) const
 {
-    return date.year() != m_books.context().ActiveYear.toInt();
+    return !inActiveYear(date, m_books.context().ActiveYear);
 }
 
 void TAccDM::attachVoucherRules()

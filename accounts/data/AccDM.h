@@ -152,6 +152,9 @@ private:
 // greater than zero once rounded to whole units (100 and 0.4 passes: 0.4 rounds to 0).
 bool journalLineAmountsAccepted(QVariant const& debit, QVariant const& credit);
 
+// "Check year": a voucher's date lies in the open year (ActiveYear, four digits).
+bool inActiveYear(QDate date, QString const& activeYear);
+
 // The tree parent of a chart row: "0" for a Master without parent, otherwise Acc_Up_No.
 QString treeParent(QString const& kind, QString const& upNo);
 

@@ -16,16 +16,6 @@ using db::Dataset;
 using db::FieldType;
 using db::TableDef;
 
-TransferError::TransferError(int line, QString const& reason)
-    : std::runtime_error(reason.toStdString()), m_line(line), m_reason(reason)
-{
-}
-
-QString TransferError::message() const
-{
-    return m_line > 0 ? QCoreApplication::translate("ChartTransfer", "line %1: %2").arg(m_line).arg(m_reason) : m_reason;
-}
-
 QStringList const& accountColumns()
 {
     static const QStringList list{
@@ -55,101 +45,10 @@ TableDef const& table(QStringView name)
     return *schema::findTable(name);
 }
 
-// A row of the file: its line and its cells by field name, trimmed.
-struct Row {
-    int line = 0;
-    QHash<QString, QString> cells;
-    QString cell(QString const& field) const { return cells.value(field); }
-};
-
-// The header names the columns (without regard to case); rows must have as many cells.
-QList<Row> readRows(QString const& text, QStringList const& allowed, QString const& key)
-{
-    QList<CsvRecord> records;
-    try {
-        records = parseCsv(text);
-    } catch (CsvError const& e) {
-        throw TransferError(e.line(), e.reason());
-    }
-    if (records.isEmpty())
-        throw TransferError(0, tr("the file is empty"));
-    QStringList columns;
-    for (auto const& name : records.front().fields) {
-        QString const trimmed = name.trimmed();
-        auto it = std::find_if(allowed.begin(), allowed.end(), [&](QString const& a) { return a.compare(trimmed, Qt::CaseInsensitive) == 0; });
-        if (it == allowed.end())
-            throw TransferError(1, tr("unknown column \"%1\" (columns: %2)").arg(trimmed, allowed.join(u',')));
-        if (columns.contains(*it))
-            throw TransferError(1, tr("column %1 appears twice").arg(*it));
-        columns << *it;
-    }
-    if (!columns.contains(key))
-        throw TransferError(1, tr("the header has no %1 column").arg(key));
-
-    QList<Row> rows;
-    for (auto const& rec : records.mid(1)) {
-        if (std::all_of(rec.fields.begin(), rec.fields.end(), [](QString const& f) { return f.trimmed().isEmpty(); }))
-            continue;
-        if (rec.fields.size() != columns.size())
-            throw TransferError(rec.line, tr("%1 values where the header has %2 columns").arg(rec.fields.size()).arg(columns.size()));
-        Row row;
-        row.line = rec.line;
-        for (int i = 0; i < columns.size(); ++i)
-            row.cells.insert(columns[i], rec.fields[i].trimmed());
-        rows << row;
-    }
-    return rows;
-}
-
-std::optional<qint64> wholeNumber(QString const& text)
-{
-    auto m = Money::parse(text);
-    if (!m || m->raw() % Money::Scale != 0)
-        return std::nullopt;
-    return m->raw() / Money::Scale;
-}
-
-// The value of a field for the engine: the cell, or the table's default for an empty or
-// missing cell. Throws for text too long for the field and for numbers that are not numbers.
-QVariant fieldValue(Row const& row, db::FieldDef const& f)
-{
-    QString const c = row.cell(f.name);
-    if (c.isEmpty())
-        return f.defaultValue.isValid() && f.type == FieldType::Money ? QVariant::fromValue(Money::fromRaw(f.defaultValue.toLongLong()))
-                                                                      : f.defaultValue;
-    switch (f.type) {
-    case FieldType::Text:
-        if (f.size > 0 && c.size() > f.size)
-            throw TransferError(row.line, tr("%1 is longer than %2 characters").arg(f.name).arg(f.size));
-        return c;
-    case FieldType::Money:
-        if (auto m = Money::parse(c))
-            return QVariant::fromValue(*m);
-        throw TransferError(row.line, tr("%1: \"%2\" is not an amount").arg(f.name, c));
-    case FieldType::Integer:
-        if (auto n = wholeNumber(c))
-            return *n;
-        throw TransferError(row.line, tr("%1: \"%2\" is not a whole number").arg(f.name, c));
-    default:
-        return c;
-    }
-}
-
-void requireOneOf(Row const& row, QString const& field, QString const& value, QStringList const& list)
+void requireOneOf(CsvRow const& row, QString const& field, QString const& value, QStringList const& list)
 {
     if (!list.contains(value))
         throw TransferError(row.line, tr("%1 \"%2\" is not one of: %3").arg(field, value, list.join(QStringLiteral(", "))));
-}
-
-bool exists(db::Database& db, QStringView tableName, QStringView field, QVariant const& value)
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(db.quote(tableName), db.quote(field)), {value}).toLongLong() > 0;
-}
-
-void refuseReadOnly(db::Database& db)
-{
-    if (db.isReadOnly())
-        throw db::EngineError(db::ErrorCode::ReadOnly, QStringLiteral("Insufficient table rights for operation"));
 }
 
 // A dataset that writes rows without reading the table back.
@@ -174,22 +73,6 @@ struct Writer {
     }
 };
 
-QString exportText(QVariant const& v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<Money>()) {
-        // Three decimals, and the fourth when there is one, so that an export reads back exactly.
-        qint64 const raw = v.value<Money>().raw();
-        quint64 const a = raw < 0 ? quint64(-(raw + 1)) + 1 : quint64(raw);
-        QString s = QStringLiteral("%1.%2").arg(a / Money::Scale).arg(a % Money::Scale, 4, 10, QChar(u'0'));
-        if (s.endsWith(u'0'))
-            s.chop(1);
-        return raw < 0 ? u'-' + s : s;
-    }
-    return v.toString();
-}
-
 QString exportTable(db::Database& db, TableDef const& t, QStringList const& columns)
 {
     Dataset ds(db, t);
@@ -198,7 +81,7 @@ QString exportTable(db::Database& db, TableDef const& t, QStringList const& colu
     for (bool ok = ds.first(); ok && !ds.eof(); ok = ds.next()) {
         QStringList cells;
         for (auto const& c : columns)
-            cells << exportText(ds.value(c));
+            cells << csvText(ds.value(c));
         lines << csvLine(cells);
     }
     return lines.join(u'\n') + u'\n';
@@ -212,7 +95,7 @@ ImportResult importAccounts(db::Database& db, QString const& csvText)
 {
     refuseReadOnly(db);
     TableDef const& acc = table(u"AccData");
-    QList<Row> const rows = readRows(csvText, accountColumns(), QStringLiteral("Acc_No"));
+    QList<CsvRow> const rows = readCsvRows(csvText, accountColumns(), {QStringLiteral("Acc_No")});
 
     struct Account {
         int line;
@@ -226,7 +109,7 @@ ImportResult importAccounts(db::Database& db, QString const& csvText)
     for (auto const& row : rows) {
         QHash<QString, QVariant> values;
         for (auto const& col : accountColumns())
-            values.insert(col, fieldValue(row, *acc.field(col)));
+            values.insert(col, csvFieldValue(row, *acc.field(col)));
         QString const accNo = values.value(QStringLiteral("Acc_No")).toString();
         QString const upNo = values.value(QStringLiteral("Acc_Up_No")).toString();
         QString const kind = values.value(QStringLiteral("Acc_Kind")).toString();
@@ -246,10 +129,10 @@ ImportResult importAccounts(db::Database& db, QString const& csvText)
         if (chart(accNo))
             throw TransferError(row.line, tr("account %1 is already in the chart").arg(accNo));
         qint64 const cost = values.value(QStringLiteral("CostNo")).toLongLong();
-        if (cost != 0 && !exists(db, u"CostData", u"Cost_No", cost))
+        if (cost != 0 && !rowExists(db, u"CostData", u"Cost_No", cost))
             throw TransferError(row.line, tr("cost centre %1 does not exist").arg(cost));
         qint64 const group = values.value(QStringLiteral("BSGroup")).toLongLong();
-        if (group != 0 && !exists(db, u"BSGroup", u"GroupNo", group))
+        if (group != 0 && !rowExists(db, u"BSGroup", u"GroupNo", group))
             throw TransferError(row.line, tr("balance sheet group %1 does not exist").arg(group));
 
         Money const given = values.value(QStringLiteral("Acc_FBal")).value<Money>();
@@ -327,20 +210,20 @@ ImportResult importCostCentres(db::Database& db, QString const& csvText)
 {
     refuseReadOnly(db);
     TableDef const& cost = table(u"CostData");
-    QList<Row> const rows = readRows(csvText, costCentreColumns(), QStringLiteral("Cost_No"));
+    QList<CsvRow> const rows = readCsvRows(csvText, costCentreColumns(), {QStringLiteral("Cost_No")});
     QHash<qint64, int> seen;
     QList<QPair<int, QHash<QString, QVariant>>> records;
     for (auto const& row : rows) {
         QHash<QString, QVariant> values;
         for (auto const& col : costCentreColumns())
-            values.insert(col, fieldValue(row, *cost.field(col)));
+            values.insert(col, csvFieldValue(row, *cost.field(col)));
         QVariant const no = values.value(QStringLiteral("Cost_No"));
         // 0 means "no centre" on an account and -1 "every centre" in the reports.
         if (no.isNull() || no.toLongLong() < 1)
             throw TransferError(row.line, tr("Cost_No must be a whole number from 1"));
         if (seen.contains(no.toLongLong()))
             throw TransferError(row.line, tr("cost centre %1 is already on line %2").arg(no.toLongLong()).arg(seen[no.toLongLong()]));
-        if (exists(db, u"CostData", u"Cost_No", no))
+        if (rowExists(db, u"CostData", u"Cost_No", no))
             throw TransferError(row.line, tr("cost centre %1 already exists").arg(no.toLongLong()));
         seen.insert(no.toLongLong(), row.line);
         records << qMakePair(row.line, values);

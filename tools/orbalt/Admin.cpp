@@ -2,6 +2,7 @@
 
 #include "AccountCommands.h"
 #include "DemoData.h"
+#include "JournalCommands.h"
 #include "ReportCommands.h"
 
 #include "store/Migration.h"
@@ -87,6 +88,7 @@ int run(QStringList const& args, Io const& io)
 
     CommandSet accountCommands = addAccountCommands(app);
     CommandSet reportCommands = addReportCommands(app);
+    CommandSet journalCommands = addJournalCommands(app);
 
     std::vector<std::string> argv;
     for (auto it = args.crbegin(); it != args.crend(); ++it)
@@ -174,6 +176,8 @@ int run(QStringList const& args, Io const& io)
             accountCommands.run(st, io);
         } else if (reportCommands.selected()) {
             reportCommands.run(st, io);
+        } else if (journalCommands.selected()) {
+            journalCommands.run(st, io);
         } else if (*passwordAdd) {
             QString pw = io.readStdinLine ? io.readStdinLine() : QString();
             st.addPassword(pw, rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);

@@ -1,0 +1,364 @@
+#include "JournalTransfer.h"
+
+#include "AccDM.h"
+#include "Csv.h"
+
+#include "db/Dataset.h"
+#include "schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSet>
+
+namespace orbalt::accounts {
+
+using db::Dataset;
+using db::Money;
+using db::TableDef;
+
+namespace {
+
+QString tr(char const* text)
+{
+    return QCoreApplication::translate("JournalTransfer", text);
+}
+
+TableDef const& table(QStringView name)
+{
+    return *schema::findTable(name);
+}
+
+// Header fields that every row of a voucher repeats, and the line fields a row carries.
+QStringList const& headerFields()
+{
+    static const QStringList list{QStringLiteral("Gl_Date"), QStringLiteral("Gl_CostNo"), QStringLiteral("Gl_Rem"), QStringLiteral("Gl_Post")};
+    return list;
+}
+
+QStringList const& lineFields()
+{
+    static const QStringList list{QStringLiteral("GlTr_AccNo"), QStringLiteral("GlTr_D"), QStringLiteral("GlTr_C"),
+                                  QStringLiteral("GlTr_Rem"), QStringLiteral("CostNo"), QStringLiteral("Gltr_AccName")};
+    return list;
+}
+
+struct Line {
+    int line = 0;
+    QHash<QString, QVariant> values;
+};
+
+struct Voucher {
+    qint64 no = 0;
+    int firstLine = 0, lastLine = 0;
+    QHash<QString, QVariant> header;
+    QList<Line> lines;
+    Money debit, credit;
+};
+
+// The first bad row of a file: the earliest line; on one line, the row's own fault before its
+// voucher's balance, which is noted later.
+class FirstFault {
+public:
+    void note(TransferError const& e)
+    {
+        if (!m_fault || e.line() < m_fault->line())
+            m_fault = e;
+    }
+    void throwIfAny() const
+    {
+        if (m_fault)
+            throw *m_fault;
+    }
+
+private:
+    std::optional<TransferError> m_fault;
+};
+
+// What the data module's rules said last; the import reports it with the line.
+class LastMessage : public db::Notifier {
+public:
+    QString text;
+    void inform(QString const& t, QString const&) override { text = t; }
+    void warn(QString const& t, QString const&) override { text = t; }
+    void error(QString const& t, QString const&) override { text = t; }
+    bool ask(QString const& t, QString const&) override
+    {
+        text = t;
+        return false;
+    }
+    void recordLocked() override { text = tr("the row is locked by another user"); }
+};
+
+QString amountsRefusal(QVariant const& debit, QVariant const& credit)
+{
+    if (journalLineAmountsAccepted(debit, credit))
+        return {};
+    return debit.value<Money>().isZero() && credit.value<Money>().isZero() ? tr("the line has neither a debit nor a credit")
+                                                                           : tr("the line has both a debit and a credit");
+}
+
+QHash<QString, QString> accountKinds(db::Database& db)
+{
+    QHash<QString, QString> kinds;
+    auto q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(db.quote(u"Acc_No"), db.quote(u"Acc_Kind"), db.quote(u"AccData")));
+    while (q.next())
+        kinds.insert(q.value(0).toString(), q.value(1).toString());
+    return kinds;
+}
+
+QSet<qint64> costCentres(db::Database& db)
+{
+    QSet<qint64> numbers;
+    auto q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(db.quote(u"Cost_No"), db.quote(u"CostData")));
+    while (q.next())
+        numbers.insert(q.value(0).toLongLong());
+    return numbers;
+}
+
+// The vouchers of a file in the order they first appear, each row checked as the voucher
+// window and the data module check it. Throws the first bad row.
+QList<Voucher> readVouchers(db::Database& db, QString const& text, QString const& year, VoucherImportOptions const& options)
+{
+    QList<CsvRow> const rows = readCsvRows(
+        text, journalColumns(),
+        {QStringLiteral("Gl_No"), QStringLiteral("Gl_Date"), QStringLiteral("GlTr_AccNo"), QStringLiteral("GlTr_D"), QStringLiteral("GlTr_C")});
+    TableDef const& gl = table(u"GlData");
+    TableDef const& lines = table(u"GlTrData");
+    QHash<QString, QString> const kinds = accountKinds(db);
+    QSet<qint64> const costs = costCentres(db);
+    auto requireCostCentre = [&](CsvRow const& row, QVariant const& no) {
+        if (!no.isNull() && no.toLongLong() != 0 && !costs.contains(no.toLongLong()))
+            throw TransferError(row.line, tr("cost centre %1 does not exist").arg(no.toLongLong()));
+    };
+
+    QList<Voucher> vouchers;
+    QHash<qint64, qsizetype> byNo;
+    FirstFault fault;
+    for (auto const& row : rows) {
+        try {
+            QVariant const no = csvFieldValue(row, *gl.field(u"Gl_No"));
+            if (no.isNull())
+                throw TransferError(row.line, tr("Gl_No is empty"));
+            if (no.toLongLong() < 1)
+                throw TransferError(row.line, tr("Gl_No must be a whole number from 1"));
+            // A voucher's balance is judged at its last row, good or bad.
+            auto at = byNo.constFind(no.toLongLong());
+            if (at != byNo.cend())
+                vouchers[*at].lastLine = row.line;
+            QHash<QString, QVariant> header;
+            for (auto const& f : headerFields())
+                header.insert(f, csvFieldValue(row, *gl.field(f)));
+            header[QStringLiteral("Gl_Post")] = options.post || header.value(QStringLiteral("Gl_Post")).toBool();
+            QDate const date = header.value(QStringLiteral("Gl_Date")).toDate();
+            if (!date.isValid())
+                throw TransferError(row.line, tr("Gl_Date is empty"));
+            if (options.checkYear && !inActiveYear(date, year))
+                throw TransferError(row.line, tr("Gl_Date %1 is not in the year %2").arg(date.toString(Qt::ISODate), year));
+
+            if (at == byNo.cend()) {
+                if (rowExists(db, u"GlData", u"Gl_No", no))
+                    throw TransferError(row.line, tr("voucher %1 already exists").arg(no.toLongLong()));
+                requireCostCentre(row, header.value(QStringLiteral("Gl_CostNo")));
+                at = byNo.insert(no.toLongLong(), vouchers.size());
+                vouchers.append(Voucher{no.toLongLong(), row.line, row.line, header, {}, {}, {}});
+            }
+            Voucher& v = vouchers[*at];
+            for (auto const& f : headerFields())
+                if (header.value(f) != v.header.value(f))
+                    throw TransferError(row.line, tr("%1 differs from line %2, where voucher %3 begins").arg(f).arg(v.firstLine).arg(v.no));
+
+            Line line{row.line, {}};
+            for (auto const& f : lineFields())
+                line.values.insert(f, csvFieldValue(row, *lines.field(f)));
+            QString const accNo = line.values.value(QStringLiteral("GlTr_AccNo")).toString();
+            if (accNo.isEmpty())
+                throw TransferError(row.line, tr("GlTr_AccNo is empty"));
+            auto kind = kinds.constFind(accNo);
+            if (kind == kinds.cend())
+                throw TransferError(row.line, tr("account %1 is not in the chart").arg(accNo));
+            if (*kind != KindBranch)
+                throw TransferError(row.line, tr("account %1 is not a Branch account").arg(accNo));
+            QVariant const debit = line.values.value(QStringLiteral("GlTr_D")), credit = line.values.value(QStringLiteral("GlTr_C"));
+            if (QString why = amountsRefusal(debit, credit); !why.isEmpty())
+                throw TransferError(row.line, why);
+            requireCostCentre(row, line.values.value(QStringLiteral("CostNo")));
+
+            v.lines << line;
+            v.debit += debit.value<Money>();
+            v.credit += credit.value<Money>();
+        } catch (TransferError const& e) {
+            fault.note(e);
+        }
+    }
+    // A voucher is balanced once its last row is read.
+    for (auto const& v : vouchers)
+        if (v.debit != v.credit)
+            fault.note(TransferError(v.lastLine, tr("voucher %1 is not balanced: debit %2, credit %3")
+                                                     .arg(v.no).arg(v.debit.toString(), v.credit.toString())));
+    fault.throwIfAny();
+    return vouchers;
+}
+
+// A row's header values, keyed by Gl_No.
+struct Header {
+    QVariant date, costNo, rem;
+    bool posted = false;
+};
+
+QHash<qint64, Header> readHeaders(db::Database& db)
+{
+    QHash<qint64, Header> headers;
+    Dataset gl(db, table(u"GlData"));
+    gl.open();
+    for (bool ok = gl.first(); ok && !gl.eof(); ok = gl.next())
+        headers.insert(gl.asInt(u"Gl_No"), Header{gl.value(u"Gl_Date"), gl.value(u"Gl_CostNo"), gl.value(u"Gl_Rem"), gl.asBool(u"Gl_Post")});
+    return headers;
+}
+
+// Text on one line: control characters and line breaks become single spaces.
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
+    return text.simplified();
+}
+
+// Two spaces end an account name, ':' nests it, brackets make a virtual posting, ';' starts a
+// comment and a leading '*' or '!' is read as a status.
+QString ledgerAccount(QString const& accNo)
+{
+    QString name = oneLine(accNo);
+    for (QChar& c : name)
+        if (QStringView(u":;()[]").contains(c))
+            c = u'_';
+    if (name.startsWith(u'*') || name.startsWith(u'!'))
+        name[0] = u'_';
+    return name;
+}
+
+} // namespace
+
+QStringList const& voucherColumns()
+{
+    static const QStringList list{QStringLiteral("Gl_No"),      QStringLiteral("Gl_Date"), QStringLiteral("Gl_CostNo"),
+                                  QStringLiteral("Gl_Rem"),     QStringLiteral("GlTr_AccNo"), QStringLiteral("GlTr_D"),
+                                  QStringLiteral("GlTr_C"),     QStringLiteral("GlTr_Rem")};
+    return list;
+}
+
+QStringList const& journalColumns()
+{
+    static const QStringList list = [] {
+        QStringList l;
+        for (auto const& f : table(u"GlTrData").fields)
+            l << f.name;
+        return l + QStringList{QStringLiteral("Gl_Date"), QStringLiteral("Gl_CostNo"), QStringLiteral("Gl_Rem"), QStringLiteral("Gl_Post")};
+    }();
+    return list;
+}
+
+VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csvText, VoucherImportOptions const& options)
+{
+    db::Database& db = books.AccDB();
+    refuseReadOnly(db);
+    QList<Voucher> const vouchers = readVouchers(db, csvText, books.context().ActiveYear, options);
+
+    // Written as the voucher window writes: header, lines, then "Close Current Voucher".
+    LastMessage said;
+    TAccDM dm(books, said);
+    dm.GlWindow.checkYear = options.checkYear;
+    auto step = [&](int line, auto&& action) {
+        try {
+            action();
+        } catch (db::Abort const&) {
+            throw TransferError(line, said.text);
+        } catch (db::EngineError const& e) {
+            if (e.code() == db::ErrorCode::ReadOnly)
+                throw;
+            throw TransferError(line, e.message());
+        }
+    };
+    VoucherImportResult result;
+    db::Transaction tx(db);
+    // The header dataset holds one voucher at a time, so that a save does not re-read them all.
+    dm.GlT.setFilter(QStringLiteral("Gl_No = :no"), {{QStringLiteral("no"), 0}});
+    dm.GlT.open();
+    dm.GlTrT.open();
+    for (auto const& v : vouchers) {
+        step(v.firstLine, [&] {
+            dm.GlT.setFilter(QStringLiteral("Gl_No = :no"), {{QStringLiteral("no"), v.no}});
+            dm.GlT.insert();
+            dm.GlT.setValue(u"Gl_No", v.no);
+            for (auto const& f : {QStringLiteral("Gl_Date"), QStringLiteral("Gl_CostNo"), QStringLiteral("Gl_Rem")})
+                dm.GlT.setValue(f, v.header.value(f));
+            dm.GlT.post();
+        });
+        for (auto const& line : v.lines)
+            step(line.line, [&] {
+                dm.GlTrT.insert();
+                for (auto it = line.values.cbegin(); it != line.values.cend(); ++it)
+                    dm.GlTrT.setValue(it.key(), it.value());
+                dm.GlTrT.post();
+            });
+        if (v.header.value(QStringLiteral("Gl_Post")).toBool()) {
+            step(v.lastLine, [&] {
+                dm.GlWindow.postingFlag = true;
+                dm.GlT.edit();
+                dm.GlT.setValue(u"Gl_Post", true);
+                dm.GlT.post();
+            });
+            ++result.posted;
+        }
+        ++result.vouchers;
+        result.lines += int(v.lines.size());
+    }
+    tx.commit();
+    return result;
+}
+
+QString exportJournalCsv(db::Database& db)
+{
+    QHash<qint64, Header> const headers = readHeaders(db);
+    Dataset lines(db, table(u"GlTrData"));
+    lines.open();
+    QStringList out{csvLine(journalColumns())};
+    for (bool ok = lines.first(); ok && !lines.eof(); ok = lines.next()) {
+        QStringList cells;
+        for (auto const& f : lines.table()->fields)
+            cells << csvText(lines.value(f.name));
+        Header const h = headers.value(lines.asInt(u"Gl_No"));
+        cells << csvText(h.date) << csvText(h.costNo) << csvText(h.rem) << csvText(h.posted);
+        out << csvLine(cells);
+    }
+    return out.join(u'\n') + u'\n';
+}
+
+QString exportJournalLedger(db::Database& db)
+{
+    QHash<qint64, Header> const headers = readHeaders(db);
+    Dataset lines(db, table(u"GlTrData"));
+    lines.open();
+    QString out = QStringLiteral("; General journal: account names are account numbers, debits positive, credits negative\n"
+                                 "decimal-mark .\n");
+    std::optional<qint64> voucher;
+    for (bool ok = lines.first(); ok && !lines.eof(); ok = lines.next()) {
+        qint64 const no = lines.asInt(u"Gl_No");
+        if (no != voucher) {
+            voucher = no;
+            Header const h = headers.value(no);
+            QDate const date = h.date.isNull() ? lines.asDate(u"Gltr_Date") : h.date.toDate();
+            // A description ends at ';', where a comment begins.
+            QString const text = oneLine(h.rem.toString()).replace(u';', u',');
+            out += u'\n' + date.toString(Qt::ISODate) + (h.posted ? QStringLiteral(" *") : QString())
+                   + QStringLiteral(" (%1)").arg(no) + (text.isEmpty() ? QString() : u' ' + text) + u'\n';
+        }
+        QString const rem = oneLine(lines.asString(u"GlTr_Rem"));
+        out += QStringLiteral("    ") + ledgerAccount(lines.asString(u"GlTr_AccNo")) + QStringLiteral("  ")
+               + csvText(QVariant::fromValue(lines.asMoney(u"GlTr_D") - lines.asMoney(u"GlTr_C")))
+               + (rem.isEmpty() ? QString() : QStringLiteral("  ; ") + rem) + u'\n';
+    }
+    return out;
+}
+
+} // namespace orbalt::accounts

@@ -1,0 +1,106 @@
+#include "JournalCommands.h"
+
+#include "JournalTransfer.h"
+
+#include "store/ActiveContext.h"
+
+#include <CLI/CLI.hpp>
+#include <QFile>
+#include <QSaveFile>
+#include <memory>
+
+namespace orbalt::admin {
+
+namespace {
+
+using store::StoreError;
+
+struct Options {
+    int company = 0;
+    std::string year;
+    std::string file;
+    bool post = false;
+    bool noCheckYear = false;
+    std::string format;
+    std::string out;
+};
+
+void importVoucherFile(store::Store& st, Options const& o, Io const& io)
+{
+    QString const path = QString::fromStdString(o.file);
+    QString const year = QString::fromStdString(o.year);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
+    QString const text = QString::fromUtf8(f.readAll());
+
+    auto const years = st.years(o.company);
+    auto row = std::find_if(years.begin(), years.end(), [&](store::YearRow const& y) { return y.year == year; });
+    if (row == years.end())
+        throw StoreError(QStringLiteral("company %1 has no year %2").arg(o.company).arg(year));
+    // The windows open a closed year with the read-only password.
+    if (row->closed)
+        throw StoreError(QStringLiteral("year %1 of company %2 is closed: its books are read-only; nothing was imported").arg(year).arg(o.company));
+
+    st.registerAllAliases();
+    store::ActiveBooks books(st, st.master().session());
+    auto& ctx = books.context();
+    ctx.ActiveCompNo = o.company;
+    ctx.ActiveYear = year;
+    ctx.ActiveAlias = row->alias;
+    books.AccDB().setAlias(row->alias);
+    books.AccDB().open();
+    try {
+        auto r = accounts::importVouchers(books, text, {!o.noCheckYear, o.post});
+        io.out(QStringLiteral("Imported %1 vouchers with %2 lines into %3 (%4 posted)").arg(r.vouchers).arg(r.lines).arg(row->alias).arg(r.posted));
+    } catch (accounts::TransferError const& e) {
+        throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(path, e.message()));
+    }
+}
+
+void exportJournal(store::Store& st, Options const& o, Io const& io)
+{
+    auto db = st.openYear(o.company, QString::fromStdString(o.year));
+    QString const text = o.format == "ledger" ? accounts::exportJournalLedger(*db) : accounts::exportJournalCsv(*db);
+    if (o.out.empty()) {
+        io.out(text.chopped(1));
+        return;
+    }
+    QSaveFile f(QString::fromStdString(o.out));
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+        throw StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
+}
+
+} // namespace
+
+CommandSet addJournalCommands(CLI::App& app)
+{
+    auto o = std::make_shared<Options>();
+    auto chosen = std::make_shared<std::function<void(store::Store&, Io const&)>>();
+
+    auto* voucher = app.add_subcommand("voucher", "General vouchers of a company-year");
+    voucher->require_subcommand(1);
+    auto* imp = voucher->add_subcommand(
+        "import", "Add general vouchers from a UTF-8 CSV file with the columns Gl_No,Gl_Date,Gl_CostNo,Gl_Rem,GlTr_AccNo,GlTr_D,GlTr_C,GlTr_Rem "
+                  "(one row per line; rows with the same Gl_No form one voucher); one bad row refuses the whole file");
+    imp->add_flag("--post", o->post, "Close every voucher as \"Close Current Voucher\" does");
+    imp->add_flag("--no-check-year", o->noCheckYear, "Accept dates outside the year (\"Check year\" unticked)");
+    imp->add_option("FILE", o->file, "CSV file")->required();
+
+    auto* journal = app.add_subcommand("journal", "The general journal of a company-year");
+    journal->require_subcommand(1);
+    auto* exp = journal->add_subcommand("export", "Write every journal line as CSV, or the journal in the plain-text format of "
+                                                  "ledger-cli and hledger (to standard output without --out)");
+    exp->add_option("--format", o->format, "csv or ledger")->required()->check(CLI::IsMember({"csv", "ledger"}));
+    exp->add_option("--out", o->out, "Output file");
+
+    for (auto* sub : {imp, exp}) {
+        sub->add_option("--company", o->company, "Company number")->required();
+        sub->add_option("--year", o->year, "Year, four digits")->required();
+    }
+    imp->callback([chosen, o] { *chosen = [o](store::Store& st, Io const& io) { importVoucherFile(st, *o, io); }; });
+    exp->callback([chosen, o] { *chosen = [o](store::Store& st, Io const& io) { exportJournal(st, *o, io); }; });
+    return CommandSet{[chosen] { return bool(*chosen); }, [chosen](store::Store& st, Io const& io) { (*chosen)(st, io); }};
+}
+
+} // namespace orbalt::admin

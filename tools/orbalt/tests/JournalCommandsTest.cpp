@@ -1,0 +1,303 @@
+// `orbalt voucher import` and `orbalt journal export` driven as an administrator would, on a
+// small chart in company 1, year 2004, on each engine.
+#include "Admin.h"
+
+#include "Csv.h"
+#include "TestEngines.h"
+#include "TrialBalance.h"
+
+#include "db/Money.h"
+#include "store/Store.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+using orbalt::db::Money;
+
+namespace {
+
+QString lines(std::initializer_list<const char*> rows)
+{
+    QString text;
+    for (auto r : rows)
+        text += QString::fromUtf8(r) + u'\n';
+    return text;
+}
+
+const char* const header = "Gl_No,Gl_Date,Gl_CostNo,Gl_Rem,GlTr_AccNo,GlTr_D,GlTr_C,GlTr_Rem";
+
+// Two vouchers; the first with Arabic remarks, a quoted comma and a four-decimal amount.
+const QString goodFile = lines({
+    header,
+    "1,2004-03-01,1,قيد افتتاحي للصندوق,11,100.1234,,دفعة نقدية",
+    "1,2004-03-01,1,قيد افتتاحي للصندوق,12,,40,\"bank, main\"",
+    "1,2004-03-01,1,قيد افتتاحي للصندوق,41,,60.1234,",
+    "2,2004-04-15,,March rent,41,250,,",
+    "2,2004-04-15,,March rent,12,,250,",
+});
+
+struct JournalCli : ::testing::TestWithParam<QString> {
+    std::unique_ptr<orbalt::test::TestPlace> place;
+    QStringList out, err;
+
+    QString root() const { return place->dirPath(QStringLiteral("Data")); }
+
+    void SetUp() override
+    {
+        place = std::make_unique<orbalt::test::TestPlace>(GetParam());
+        qputenv("ORBALT_CONFIG_DIR", place->dirPath(QStringLiteral("config")).toLocal8Bit());
+        qunsetenv("ORBALT_DATA_ROOT");
+        qunsetenv("ORBALT_PASSWORD");
+        if (GetParam() == u"sqlite") {
+            qunsetenv("ORBALT_BACKEND");
+            qunsetenv("ORBALT_PG");
+        } else {
+            qputenv("ORBALT_BACKEND", "postgresql");
+            qputenv("ORBALT_PG", place->connInfo().toLocal8Bit());
+        }
+        ASSERT_EQ(run(QStringLiteral("init")), 0) << err.join(u'\n').toStdString();
+        qputenv("ORBALT_PASSWORD", "7593");
+        ASSERT_EQ(run(QStringLiteral("company add --no 1 --name Alpha")), 0);
+        addBooks(1);
+    }
+
+    // Year 2004 of a company with the chart and one cost centre.
+    void addBooks(int company)
+    {
+        QString const c = QString::number(company);
+        ASSERT_EQ(run(QStringLiteral("year add --company %1 --year 2004").arg(c)), 0) << err.join(u'\n').toStdString();
+        QString chart = write(QStringLiteral("chart.csv"), lines({"Acc_No,Acc_AName,Acc_Kind,Acc_Up_No",
+                                                                  "1,Assets,Master,", "11,Cash,Branch,1", "12,Bank,Branch,1",
+                                                                  "4,Expenses,Master,", "41,Rent,Branch,4"}));
+        ASSERT_EQ(run(QStringLiteral("account import --company %1 --year 2004 %2").arg(c, chart)), 0) << err.join(u'\n').toStdString();
+        QString cost = write(QStringLiteral("cost.csv"), lines({"Cost_No,Cost_AName", "1,Head Office"}));
+        ASSERT_EQ(run(QStringLiteral("costcentre import --company %1 --year 2004 %2").arg(c, cost)), 0);
+    }
+
+    int run(QString const& line)
+    {
+        out.clear();
+        err.clear();
+        orbalt::admin::Io io{[this](QString const& l) { out << l; }, [this](QString const& l) { err << l; },
+                             [](QString const&) { return QString(); }, [] { return QString(); }};
+        return orbalt::admin::run(QStringList{QStringLiteral("--data-root"), root()} + line.split(u' ', Qt::SkipEmptyParts), io);
+    }
+
+    QString write(QString const& name, QString const& text)
+    {
+        QString path = place->dirPath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text.toUtf8());
+        return path;
+    }
+
+    QString read(QString const& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return QString::fromUtf8(f.readAll());
+    }
+
+    QString exportCsv(int company = 1)
+    {
+        EXPECT_EQ(run(QStringLiteral("journal export --company %1 --year 2004 --format csv").arg(company)), 0) << err.join(u'\n').toStdString();
+        return out.value(0);
+    }
+
+    // Runs a statement on the master database or on the year's books, as the owner.
+    template <typename F>
+    auto withStore(F&& f)
+    {
+        orbalt::db::Session session;
+        session.addPassword(QStringLiteral("7593"));
+        orbalt::store::Store st(orbalt::store::Settings(root()), session);
+        return f(st);
+    }
+
+    // Rows of the voucher headers and of the journal lines.
+    std::pair<int, int> counts()
+    {
+        return withStore([](orbalt::store::Store& st) {
+            auto db = st.openYear(1, QStringLiteral("2004"));
+            return std::pair{db->scalar(QStringLiteral("SELECT COUNT(*) FROM GlData")).toInt(),
+                             db->scalar(QStringLiteral("SELECT COUNT(*) FROM GlTrData")).toInt()};
+        });
+    }
+};
+
+} // namespace
+
+TEST_P(JournalCli, GoodFileIsWrittenAsGiven)
+{
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --post ") + write(QStringLiteral("good.csv"), goodFile)), 0)
+        << err.join(u'\n').toStdString();
+    EXPECT_EQ(out, QStringList{QStringLiteral("Imported 2 vouchers with 5 lines into A12004 (2 posted)")});
+    // Without --post a voucher stays open.
+    QString third = write(QStringLiteral("third.csv"), lines({header, "7,2004-12-31,,,11,5,,", "7,2004-12-31,,,12,0,5,"}));
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + third), 0) << err.join(u'\n').toStdString();
+    EXPECT_EQ(out, QStringList{QStringLiteral("Imported 1 vouchers with 2 lines into A12004 (0 posted)")});
+
+    EXPECT_EQ(exportCsv(), lines({
+        "Gl_No,GL_Count,GlTr_AccNo,GlTr_D,GlTr_C,GlTr_Rem,Gltr_Date,CostNo,Gltr_KindN,Gltr_KindD,Gltr_AccName,Gl_Date,Gl_CostNo,Gl_Rem,Gl_Post",
+        "1,1,11,100.1234,,دفعة نقدية,2004-03-01,,,General,,2004-03-01,1,قيد افتتاحي للصندوق,True",
+        "1,2,12,,40.000,\"bank, main\",2004-03-01,,,General,,2004-03-01,1,قيد افتتاحي للصندوق,True",
+        "1,3,41,,60.1234,,2004-03-01,,,General,,2004-03-01,1,قيد افتتاحي للصندوق,True",
+        "2,4,41,250.000,,,2004-04-15,,,General,,2004-04-15,,March rent,True",
+        "2,5,12,,250.000,,2004-04-15,,,General,,2004-04-15,,March rent,True",
+        "7,6,11,5.000,,,2004-12-31,,,General,,2004-12-31,,,False",
+        "7,7,12,0.000,5.000,,2004-12-31,,,General,,2004-12-31,,,False",
+    }).chopped(1));
+}
+
+TEST_P(JournalCli, BadFileIsRefusedWholeAtItsFirstBadRow)
+{
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + write(QStringLiteral("good.csv"), goodFile)), 0);
+    auto const before = counts();
+    ASSERT_EQ(before, (std::pair{2, 5}));
+
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> rows;   // after the header, from line 2
+        const char* message;
+    };
+    const Case cases[] = {
+        {"unbalanced", {"5,2004-05-01,,,11,100,,", "5,2004-05-01,,,41,,99.5,"}, "line 3: voucher 5 is not balanced: debit 100.000, credit 99.500"},
+        {"master account", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,4,,10,"}, "line 3: account 4 is not a Branch account"},
+        {"unknown account", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,4199,,10,"}, "line 3: account 4199 is not in the chart"},
+        {"both amounts", {"5,2004-05-01,,,11,100,50,", "5,2004-05-01,,,41,,50,"}, "line 2: the line has both a debit and a credit"},
+        {"neither amount", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,12,,,", "5,2004-05-01,,,41,,10,"}, "line 3: the line has neither a debit nor a credit"},
+        {"both zero", {"5,2004-05-01,,,11,0,0,"}, "line 2: the line has neither a debit nor a credit"},
+        {"bad date", {"5,2004-05-01,,,11,10,,", "5,2004-02-30,,,41,,10,"}, "line 3: Gl_Date: \"2004-02-30\" is not a date (YYYY-MM-DD)"},
+        {"outside the year", {"5,2003-12-31,,,11,10,,", "5,2003-12-31,,,41,,10,"}, "line 2: Gl_Date 2003-12-31 is not in the year 2004"},
+        {"taken number", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,41,,10,", "2,2004-05-01,,,11,1,,"}, "line 4: voucher 2 already exists"},
+        {"decimal comma", {"5,2004-05-01,,,11,\"12,5\",,", "5,2004-05-01,,,41,,125,"}, "line 2: GlTr_D: \"12,5\" is not an amount"},
+        {"amount text", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,41,,ten,"}, "line 3: GlTr_C: \"ten\" is not an amount"},
+        {"empty number", {",2004-05-01,,,11,10,,"}, "line 2: Gl_No is empty"},
+        {"unknown cost centre", {"5,2004-05-01,9,,11,10,,", "5,2004-05-01,9,,41,,10,"}, "line 2: cost centre 9 does not exist"},
+        {"header differs", {"5,2004-05-01,,,11,10,,", "5,2004-05-02,,,41,,10,"}, "line 3: Gl_Date differs from line 2, where voucher 5 begins"},
+        // A balance that fails before a later row's own fault is the first bad row.
+        {"earliest fault", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,41,,9,", "6,2004-05-01,,,4199,1,,"}, "line 3: voucher 5 is not balanced"},
+    };
+    for (auto const& c : cases) {
+        QString text = QString::fromLatin1(header) + u'\n';
+        for (auto r : c.rows)
+            text += QString::fromUtf8(r) + u'\n';
+        EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --post ") + write(QStringLiteral("bad.csv"), text)), 2) << c.name;
+        ASSERT_EQ(err.size(), 1) << c.name;
+        EXPECT_TRUE(err[0].contains(QString::fromUtf8(c.message))) << c.name << ": " << err[0].toStdString();
+        EXPECT_EQ(counts(), before) << c.name;
+    }
+
+    // The header names the columns.
+    struct HeaderCase {
+        const char* text;
+        const char* message;
+    };
+    const HeaderCase headers[] = {
+        {"Gl_No,Gl_Date,GlTr_AccNo,GlTr_D\n5,2004-05-01,11,10\n", "line 1: the header has no GlTr_C column"},
+        {"Gl_No,Gl_Date,GlTr_AccNo,GlTr_D,GlTr_C,Memo\n", "line 1: unknown column \"Memo\""},
+        {"", "the file is empty"},
+    };
+    for (auto const& h : headers) {
+        EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + write(QStringLiteral("bad.csv"), QString::fromUtf8(h.text))), 2);
+        ASSERT_EQ(err.size(), 1) << h.message;
+        EXPECT_TRUE(err[0].contains(QString::fromUtf8(h.message))) << err[0].toStdString();
+    }
+    EXPECT_EQ(counts(), before);
+}
+
+TEST_P(JournalCli, NoCheckYearLetsAnEarlierDateIn)
+{
+    QString early = write(QStringLiteral("early.csv"), lines({header, "9,2003-12-31,,,11,10,,", "9,2003-12-31,,,41,,10,"}));
+    EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + early), 2);
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --no-check-year ") + early), 0) << err.join(u'\n').toStdString();
+    EXPECT_TRUE(exportCsv().contains(QStringLiteral("9,1,11,10.000,,,2003-12-31,")));
+}
+
+TEST_P(JournalCli, ReadOnlyAndClosedBooksAreRefused)
+{
+    QString good = write(QStringLiteral("good.csv"), goodFile);
+    qputenv("ORBALT_PASSWORD", "quirk");
+    EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + good), 2);
+    EXPECT_EQ(err, QStringList{QStringLiteral("this password has read-only rights: nothing was changed")});
+    // A read-only password still exports.
+    EXPECT_EQ(exportCsv().count(u'\n'), 0);
+
+    qputenv("ORBALT_PASSWORD", "7593");
+    withStore([](orbalt::store::Store& st) {
+        auto& master = st.master();
+        master.exec(QStringLiteral("UPDATE AliasData SET Alias_Close = ? WHERE Alias_CN = 1 AND Alias_Year = '2004'"),
+                    {master.dialect().toDb(orbalt::db::FieldType::Logical, true)});
+    });
+    EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + good), 2);
+    ASSERT_EQ(err.size(), 1);
+    EXPECT_TRUE(err[0].contains(QStringLiteral("is closed"))) << err[0].toStdString();
+    EXPECT_EQ(counts(), (std::pair{0, 0}));
+}
+
+TEST_P(JournalCli, ExportedCsvImportsIntoAnEmptyYearAsItWas)
+{
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --post ") + write(QStringLiteral("good.csv"), goodFile)), 0);
+    QString open = write(QStringLiteral("open.csv"), lines({header, "3,2004-06-30,,\"two\nlines\",11,7.5,,", "3,2004-06-30,,\"two\nlines\",41,,7.5,"}));
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + open), 0) << err.join(u'\n').toStdString();
+    QString const first = exportCsv();
+    ASSERT_TRUE(first.contains(QStringLiteral(",False")) && first.contains(QStringLiteral(",True")));
+
+    ASSERT_EQ(run(QStringLiteral("company add --no 2 --name Beta")), 0);
+    addBooks(2);
+    QString exported = place->dirPath(QStringLiteral("journal.csv"));
+    ASSERT_EQ(run(QStringLiteral("journal export --company 1 --year 2004 --format csv --out ") + exported), 0);
+    EXPECT_EQ(read(exported), first + u'\n');
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 2 --year 2004 ") + exported), 0) << err.join(u'\n').toStdString();
+    EXPECT_EQ(out, QStringList{QStringLiteral("Imported 3 vouchers with 7 lines into A22004 (2 posted)")});
+    EXPECT_EQ(exportCsv(2), first);
+}
+
+// The ledger export as hledger reads it: every transaction balances, and each account's total
+// is the trial balance's period debit less its period credit.
+TEST_P(JournalCli, LedgerExportBalancesInHledgerAsTheTrialBalance)
+{
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --post ") + write(QStringLiteral("good.csv"), goodFile)), 0);
+    // A description that would end the transaction line or start a comment.
+    QString tricky = write(QStringLiteral("tricky.csv"), lines({header, "3,2004-06-30,,\"Rent; June\nsecond line\",41,0.0005,,",
+                                                                "3,2004-06-30,,\"Rent; June\nsecond line\",41,0.0005,,",
+                                                                "3,2004-06-30,,\"Rent; June\nsecond line\",12,,0.001,"}));
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + tricky), 0) << err.join(u'\n').toStdString();
+    QString journal = place->dirPath(QStringLiteral("books.journal"));
+    ASSERT_EQ(run(QStringLiteral("journal export --company 1 --year 2004 --format ledger --out ") + journal), 0);
+    QString const text = read(journal);
+    EXPECT_TRUE(text.contains(QStringLiteral("\n2004-03-01 * (1) قيد افتتاحي للصندوق\n    11  100.1234  ; دفعة نقدية\n    12  -40.000  ; bank, main\n")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\n2004-06-30 (3) Rent, June second line\n    41  0.0005\n")));
+
+    QString const hledger = QStandardPaths::findExecutable(QStringLiteral("hledger"));
+    if (hledger.isEmpty())
+        GTEST_SKIP() << "hledger is not installed";
+    QProcess p;
+    p.start(hledger, {QStringLiteral("-f"), journal, QStringLiteral("bal"), QStringLiteral("-O"), QStringLiteral("csv")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QMap<QString, Money> hledgerTotals;
+    for (auto const& rec : orbalt::accounts::parseCsv(QString::fromUtf8(p.readAllStandardOutput())).mid(1)) {
+        auto amount = Money::parse(rec.fields.value(1));
+        ASSERT_TRUE(amount) << rec.fields.join(u',').toStdString();
+        hledgerTotals.insert(rec.fields.value(0), *amount);
+    }
+    ASSERT_TRUE(hledgerTotals.contains(QStringLiteral("total")));
+    EXPECT_EQ(hledgerTotals.take(QStringLiteral("total")), Money());
+
+    QMap<QString, Money> period;
+    auto tb = withStore([](orbalt::store::Store& st) {
+        return orbalt::accounts::reports::computeTrialBalance(*st.openYear(1, QStringLiteral("2004")), {});
+    });
+    for (auto const& row : tb.rows)
+        if (row.counts() && row.periodDebit != row.periodCredit)
+            period.insert(row.accNo, row.periodDebit - row.periodCredit);
+    EXPECT_EQ(hledgerTotals, period);
+    EXPECT_EQ(period.size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, JournalCli, orbalt::test::engines(), orbalt::test::engineName);
