@@ -36,7 +36,7 @@ GeneralLedger::GeneralLedger(db::Database& db, LedgerQuery query) : m_db(db), m_
                            q(u"Gltr_Date"), q(u"GlTr_D"), q(u"GlTr_C"))
                       .arg(q(u"GlTr_Rem"), q(u"Gltr_KindN"), q(u"Gltr_KindD"), q(u"Gl_Post"), q(u"GlTrData"), q(u"AccData"),
                            q(u"GlTr_AccNo"), q(u"GlData"), where);
-    m_lines = db.exec(sql, params, db::Op::Read);
+    m_lines = db.stream(sql, params);
 }
 
 // Opening balances take every earlier line of the account itself, whatever its cost centre

@@ -76,7 +76,7 @@ private:
     db::Database& m_db;
     LedgerQuery m_query;
     QHash<QString, Opening> m_openings;
-    QSqlQuery m_lines;
+    db::RowStream m_lines;
     LedgerAccount m_account;
     LedgerLine m_line;
     LedgerTotals m_totals;

@@ -269,6 +269,27 @@ void Database::close()
     m_rights = Rights::None;
 }
 
+namespace {
+
+void run(QSqlQuery& q, Dialect const& dialect, QString const& statement, QVariantList const& params, Op op)
+{
+    QString const sql = withoutComments(statement);
+    if (params.isEmpty()) {
+        // Unprepared: a server cannot prepare DDL and transaction statements.
+        if (!q.exec(sql))
+            throw dialect.mapError(q.lastError(), op);
+        return;
+    }
+    if (!q.prepare(sql))
+        throw dialect.mapError(q.lastError(), op);
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    if (!q.exec())
+        throw dialect.mapError(q.lastError(), op);
+}
+
+} // namespace
+
 QSqlQuery Database::exec(QString const& statement, QVariantList const& params, Op op)
 {
     if (!isOpen())
@@ -276,22 +297,43 @@ QSqlQuery Database::exec(QString const& statement, QVariantList const& params, O
     QSqlQuery q(m_conn);
     // Forward-only results stream from SQLite. Qt's PostgreSQL driver streams them row by row
     // on the connection itself, which the next statement on that connection would cut short,
-    // so there a result is fetched whole.
+    // so there a result is fetched whole (long reads use stream()).
     q.setForwardOnly(m_dialect->backend() == Backend::Sqlite);
-    QString const sql = withoutComments(statement);
-    if (params.isEmpty()) {
-        // Unprepared: a server cannot prepare DDL and transaction statements.
-        if (!q.exec(sql))
-            throw m_dialect->mapError(q.lastError(), op);
-        return q;
-    }
-    if (!q.prepare(sql))
-        throw m_dialect->mapError(q.lastError(), op);
-    for (int i = 0; i < params.size(); ++i)
-        q.bindValue(i, params[i]);
-    if (!q.exec())
-        throw m_dialect->mapError(q.lastError(), op);
+    run(q, *m_dialect, statement, params, op);
     return q;
+}
+
+RowStream Database::stream(QString const& sql, QVariantList const& params)
+{
+    RowStream rows;
+    if (m_dialect && m_dialect->backend() == Backend::Sqlite) {
+        rows.m_query = exec(sql, params, Op::Read);
+        return rows;
+    }
+    if (!isOpen())
+        throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    rows.m_connection = QStringLiteral("%1#stream%2").arg(m_name).arg(connectionCounter.fetchAndAddRelaxed(1));
+    QSqlDatabase conn = QSqlDatabase::addDatabase(m_dialect->driverName(), rows.m_connection);
+    m_dialect->setConnectionParameters(conn, m_location);
+    if (!conn.open())
+        throw EngineError(ErrorCode::General,
+                          QStringLiteral("Cannot open database %1: %2").arg(describe(m_location), conn.lastError().text()));
+    // Only reads: the server refuses anything else on it, whatever this session's rights.
+    m_dialect->configure(conn, m_location, true);
+    QSqlQuery q(conn);
+    q.setForwardOnly(true);
+    run(q, *m_dialect, sql, params, Op::Read);
+    rows.m_query = std::move(q);
+    return rows;
+}
+
+RowStream::~RowStream()
+{
+    m_query = QSqlQuery();
+    if (!m_connection.isEmpty()) {
+        QSqlDatabase::database(m_connection, false).close();
+        QSqlDatabase::removeDatabase(m_connection);
+    }
 }
 
 QVariant Database::scalar(QString const& sql, QVariantList const& params)

@@ -16,6 +16,7 @@
 namespace orbalt::db {
 
 class RecordLock;
+class RowStream;
 
 struct DbLocation {
     Backend backend = Backend::Sqlite;
@@ -76,6 +77,8 @@ public:
     QSqlQuery exec(QString const& sql, QVariantList const& params = {}, Op op = Op::Other);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(QString const& sql, QVariantList const& params = {});
+    // A long read whose rows are fetched as they are used (see RowStream).
+    RowStream stream(QString const& sql, QVariantList const& params = {});
 
     // Transactions nest: only the outermost begins and commits; any rollback undoes all.
     void begin();
@@ -109,6 +112,35 @@ private:
     int m_txDepth = 0;
     bool m_txFailed = false;
     std::unique_ptr<RecordLock> m_locks;
+};
+
+// The rows of a long read, fetched as they are used, so memory does not grow with their number.
+// SQLite reads them on the database's own connection. PostgreSQL sends them one by one on a
+// connection that nothing else may use meanwhile, so the stream has a read-only connection of
+// its own; it sees what was committed when it started.
+class RowStream {
+public:
+    RowStream() = default;
+    RowStream(RowStream&& other) noexcept { swap(other); }
+    RowStream& operator=(RowStream&& other) noexcept
+    {
+        swap(other);
+        return *this;
+    }
+    ~RowStream();
+
+    bool next() { return m_query.next(); }
+    QVariant value(int column) const { return m_query.value(column); }
+
+private:
+    friend class Database;
+    void swap(RowStream& other) noexcept
+    {
+        m_query.swap(other.m_query);
+        m_connection.swap(other.m_connection);
+    }
+    QSqlQuery m_query;
+    QString m_connection;   // its own connection, when it has one
 };
 
 // Unit of work: commits on commit(), rolls back when left without it.

@@ -142,4 +142,20 @@ TEST_P(GeneralLedgerTest, VoucherKindCostAndRanges)
     EXPECT_TRUE(read(nothing).empty());
 }
 
+// A printout reads the ledger line by line while the program goes on using the books: those
+// statements must not cut the ledger short.
+TEST_P(GeneralLedgerTest, OtherStatementsDoNotCutTheLedgerShort)
+{
+    smallBooks();
+    std::size_t const whole = read(february()).size();
+    ASSERT_GT(whole, 3u);
+    GeneralLedger ledger(year(), february());
+    std::size_t lines = 0;
+    while (ledger.next()) {
+        ++lines;
+        EXPECT_GT(year().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(year().quote(u"AccData"))).toInt(), 0);
+    }
+    EXPECT_EQ(lines, whole);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, GeneralLedgerTest, orbalt::test::engines(), orbalt::test::engineName);
