@@ -34,6 +34,21 @@ namespace {
 
 db::TableDef const& table(QStringView name) { return *schema::findTable(name); }
 
+// The "No / Name / Address" choice of an order, the first one taken.
+QHBoxLayout* orderRow(QWidget* parent, QLabel* label, QButtonGroup* group, QList<QRadioButton*>& buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(label);
+    for (int i = 0; i < 3; ++i) {
+        auto* r = new QRadioButton(parent);
+        group->addButton(r, i);
+        buttons << r;
+        row->addWidget(r);
+    }
+    buttons[0]->setChecked(true);
+    return row;
+}
+
 struct CompanyField {
     char const* field;
     char const* label;
@@ -119,15 +134,7 @@ TCompF2::TCompF2(store::ActiveBooks& books, db::Notifier& notifier, QWidget* par
     }
     m_sortLabel = new QLabel(company);
     m_sortGroup = new QButtonGroup(this);
-    auto* sortRow = new QHBoxLayout;
-    sortRow->addWidget(m_sortLabel);
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(company);
-        m_sortGroup->addButton(r, i);
-        m_sortButtons << r;
-        sortRow->addWidget(r);
-    }
-    m_sortButtons[0]->setChecked(true);
+    auto* sortRow = orderRow(company, m_sortLabel, m_sortGroup, m_sortButtons);
     m_searchButton = new QPushButton(company);
     sortRow->addStretch();
     sortRow->addWidget(m_searchButton);
@@ -398,15 +405,7 @@ TCompSearchF::TCompSearchF(TCompF2& companies) : LocalizedDialog(&companies), m_
     m_word = new QLineEdit(this);
     m_byLabel = new QLabel(this);
     m_by = new QButtonGroup(this);
-    auto* byRow = new QHBoxLayout;
-    byRow->addWidget(m_byLabel);
-    for (int i = 0; i < 3; ++i) {
-        auto* r = new QRadioButton(this);
-        m_by->addButton(r, i);
-        m_byButtons << r;
-        byRow->addWidget(r);
-    }
-    m_byButtons[0]->setChecked(true);
+    auto* byRow = orderRow(this, m_byLabel, m_by, m_byButtons);
     m_partial = new QCheckBox(this);
     m_search = new QPushButton(this);
     m_search->setDefault(true);
