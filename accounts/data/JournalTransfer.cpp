@@ -272,7 +272,7 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csv
         try {
             action();
         } catch (db::Abort const&) {
-            throw TransferError(line, said.text);
+            throw TransferError(line, said.text.isEmpty() ? tr("the data module refused the row") : said.text);
         } catch (db::EngineError const& e) {
             if (e.code() == db::ErrorCode::ReadOnly)
                 throw;
