@@ -81,8 +81,8 @@ CommandSet addJournalCommands(CLI::App& app)
     auto* voucher = app.add_subcommand("voucher", "General vouchers of a company-year");
     voucher->require_subcommand(1);
     auto* imp = voucher->add_subcommand(
-        "import", "Add general vouchers from a UTF-8 CSV file with the columns Gl_No,Gl_Date,Gl_CostNo,Gl_Rem,GlTr_AccNo,GlTr_D,GlTr_C,GlTr_Rem "
-                  "(one row per line; rows with the same Gl_No form one voucher); one bad row refuses the whole file");
+        "import", "Add general vouchers from a UTF-8 CSV file with the columns " + accounts::voucherColumns().join(u',').toStdString()
+                      + " (one row per line; rows with the same Gl_No form one voucher); one bad row refuses the whole file");
     imp->add_flag("--post", o->post, "Close every voucher as \"Close Current Voucher\" does");
     imp->add_flag("--no-check-year", o->noCheckYear, "Accept dates outside the year (\"Check year\" unticked)");
     imp->add_option("FILE", o->file, "CSV file")->required();
