@@ -53,18 +53,21 @@ void importFrom(Kind const& kind, store::Store& st, Options const& o, Io const& 
 void exportTo(Kind const& kind, store::Store& st, Options const& o, Io const& io)
 {
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
-    QString const text = kind.exportFile(*db);
-    if (o.file.empty()) {
-        io.out(text.chopped(1));
-        return;
-    }
-    QString const path = QString::fromStdString(o.file);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        throw StoreError(QStringLiteral("cannot write %1: %2").arg(path, f.errorString()));
+    writeTextOutput(o.file, kind.exportFile(*db), io);
 }
 
 } // namespace
+
+void writeTextOutput(std::string const& path, QString const& text, Io const& io)
+{
+    if (path.empty()) {
+        io.out(text.chopped(1));
+        return;
+    }
+    QSaveFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
+        throw store::StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
+}
 
 CommandSet addAccountCommands(CLI::App& app)
 {

@@ -22,4 +22,7 @@ struct CommandSet {
 
 CommandSet addAccountCommands(CLI::App& app);
 
+// Text ending in a line break, to the file (replaced whole, UTF-8) or, without one, to the output.
+void writeTextOutput(std::string const& path, QString const& text, Io const& io);
+
 } // namespace orbalt::admin

@@ -6,7 +6,6 @@
 
 #include <CLI/CLI.hpp>
 #include <QFile>
-#include <QSaveFile>
 #include <memory>
 
 namespace orbalt::admin {
@@ -61,14 +60,7 @@ void importVoucherFile(store::Store& st, Options const& o, Io const& io)
 void exportJournal(store::Store& st, Options const& o, Io const& io)
 {
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
-    QString const text = o.format == "ledger" ? accounts::exportJournalLedger(*db) : accounts::exportJournalCsv(*db);
-    if (o.out.empty()) {
-        io.out(text.chopped(1));
-        return;
-    }
-    QSaveFile f(QString::fromStdString(o.out));
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        throw StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
+    writeTextOutput(o.out, o.format == "ledger" ? accounts::exportJournalLedger(*db) : accounts::exportJournalCsv(*db), io);
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QTextStream>
 #include <memory>
 
@@ -72,13 +71,7 @@ void writeCsv(Options const& o, Io const& io, std::function<void(QTextStream&)> 
     QTextStream stream(&text);
     write(stream);
     stream.flush();
-    if (o.out.empty()) {
-        io.out(text.chopped(1));
-        return;
-    }
-    QSaveFile f(QString::fromStdString(o.out));
-    if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0 || !f.commit())
-        throw StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
+    writeTextOutput(o.out, text, io);
 }
 
 void writePdf(report::BandedReport& layout, QString const& path, QString const& title, Io const& io)
