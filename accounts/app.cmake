@@ -7,6 +7,6 @@ endforeach()
 
 if(ORBALT_BUILD_TESTS)
     orbalt_add_test(NAME accounts_ui_tests
-        SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/GuiTestMain.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/MainWindowTest.cpp
-        LIBS accounts_ui orbalt_testdata Qt6::Test)
+        SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/MainWindowTest.cpp
+        LIBS orbalt_guitestmain accounts_ui orbalt_testdata Qt6::Test)
 endif()

@@ -1,5 +1,5 @@
-// Report tests draw text: they need the GUI application object (fonts), on the offscreen
-// platform; the preview tests need widgets.
+// Entry of the window and drawing tests: a QApplication (offscreen platform unless told).
+// Listed among a test's libraries, its main is taken instead of the shared one.
 #include <QApplication>
 #include <gtest/gtest.h>
 
