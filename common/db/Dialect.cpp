@@ -83,6 +83,12 @@ QStringList Dialect::createIndexSql(TableDef const& table) const
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                    .arg(quote(table.physicalIndexName(idx)), quote(table.name), cols.join(QStringLiteral(", ")));
     }
+    // The engine numbers an autoincrement field from its highest value: without an index of
+    // its own, every insert would read the whole table (a journal of a million lines).
+    for (auto const& f : table.fields)
+        if (f.type == FieldType::AutoInc)
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)")
+                       .arg(quote(table.name + u'_' + f.name + QStringLiteral("_seq")), quote(table.name), quote(f.name));
     return out;
 }
 
