@@ -3,6 +3,7 @@
 #include "ChartWindows.h"
 #include "ReportWindows.h"
 #include "StartAbout.h"
+#include "VoucherWindows.h"
 
 #include "db/Dataset.h"
 #include "i18n/Language.h"
@@ -154,6 +155,9 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     // Trial balance, general ledger and statement of account.
     auto* reportWindows = new ReportWindows(m_books, m_notifier, *m_dateForm, this);
     reportWindows->connectCommands([this](QString const& caption) { return command(caption); });
+    // General vouchers, receipts and payments, credit invoices and their printing.
+    auto* voucherWindows = new VoucherWindows(m_books, m_notifier, *m_dateForm, this);
+    voucherWindows->connectCommands([this](QString const& caption) { return command(caption); });
     connect(m_lookUpComp, &ui::TLookUpCompF::activated, this, [this] {
         updateCaption(false);
         ShowYearState();
@@ -203,6 +207,7 @@ void TMainF::buildMenus()
     addCommand(trans, QT_TR_NOOP("General Vouchers"), false);
     addCommand(trans, QT_TR_NOOP("Reciept Vouchers"), false);
     addCommand(trans, QT_TR_NOOP("Payment Vouchers"), false);
+    addCommand(trans, QT_TR_NOOP("Credit Invoices"), false);
     trans->addSeparator();
     addCommand(trans, QT_TR_NOOP("Retained Earnings"), false);
     addCommand(trans, QT_TR_NOOP("Closing Period"), false);
@@ -228,6 +233,7 @@ void TMainF::buildMenus()
     addCommand(m_reportsMenu, QT_TR_NOOP("TAccounts"), false);
     addCommand(m_reportsMenu, QT_TR_NOOP("Profit And Loss"), false);
     addCommand(m_reportsMenu, QT_TR_NOOP("Balance Sheet"), false);
+    addCommand(m_reportsMenu, QT_TRANSLATE_NOOP3("orbalt::accounts::TMainF", "Credit Invoices", "report"), false);
     m_reportsMenu->addSeparator();
     // Held for the saved custom reports; the report builder fills them in.
     for (int i = 0; i < CustomReportEntries; ++i) {
