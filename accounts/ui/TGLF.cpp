@@ -309,10 +309,11 @@ void TGLF::openNewRecord()
         gl.refresh();   // the numbers other workstations took meanwhile
         gl.last();
         qint64 const n = gl.isEmpty() ? 0 : gl.asInt(u"Gl_No");
+        QDate const previous = gl.isEmpty() ? QDate() : gl.asDate(u"Gl_Date");
         applyLock(false);
         gl.insert();
         gl.setValue(u"Gl_No", n + 1);
-        gl.setValue(u"Gl_Date", QDate::currentDate());
+        gl.setValue(u"Gl_Date", newVoucherDate(m_dm, previous));
     });
     m_no->setFocus();
 }

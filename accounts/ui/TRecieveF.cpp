@@ -162,6 +162,7 @@ TRecieveF::TRecieveF(TAccDM& dm, TLookUpAccPF& accounts, TLookUpCostF& costs, db
     m_exit->setObjectName(QStringLiteral("Exit"));
     m_glLabel = new QLabel(this);
     m_glLabel->setObjectName(QStringLiteral("GlNo"));
+    m_glLabel->setMinimumWidth(140);
     m_posted = makePostedMark(this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_create);
@@ -338,10 +339,11 @@ void TRecieveF::openNewRecord()
         rec.refresh();   // the numbers other workstations took meanwhile
         rec.last();
         qint64 const n = rec.isEmpty() ? 0 : rec.asInt(u"Rec_No");
+        QDate const previous = rec.isEmpty() ? QDate() : rec.asDate(u"Rec_Date");
         applyLock(false);
         rec.insert();
         rec.setValue(u"Rec_No", n + 1);
-        rec.setValue(u"Rec_Date", QDate::currentDate());
+        rec.setValue(u"Rec_Date", newVoucherDate(m_dm, previous));
         rec.setValue(u"Rec_Kind", QStringLiteral("Cash"));
     });
     m_no->setFocus();

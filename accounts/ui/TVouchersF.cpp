@@ -141,6 +141,7 @@ TVouchersF::TVouchersF(TAccDM& dm, TLookUpAccPF& accounts, db::Notifier& notifie
     m_create->setObjectName(QStringLiteral("CreateGVoucher"));
     m_glLabel = new QLabel(this);
     m_glLabel->setObjectName(QStringLiteral("GlNo"));
+    m_glLabel->setMinimumWidth(140);
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_search);
@@ -235,7 +236,11 @@ void TVouchersF::updateView()
         QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
                                   .arg(db.quote(u"Acc_AName"), db.quote(u"Acc_AName2"), db.quote(u"AccData"), db.quote(u"Acc_No")),
                               {accNo}, db::Op::Read);
-        return q.next() ? q.value(0).toString() + QStringLiteral("  /  ") + q.value(1).toString().trimmed() : QString();
+        if (!q.next())
+            return QString();
+        QStringList both{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
+        both.removeAll(QString());
+        return both.join(QStringLiteral("  /  "));
     };
     QString const dbAcc = row ? inv.asString(u"DbAcc") : QString();
     run([&] {

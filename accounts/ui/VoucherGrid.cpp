@@ -42,6 +42,17 @@ Qt::ItemFlags LinesModel::flags(QModelIndex const& index) const
     return f;
 }
 
+QVariant LinesModel::data(QModelIndex const& index, int role) const
+{
+    if (role == Qt::TextAlignmentRole) {
+        db::FieldDef const* def = m_lines.table() ? m_lines.table()->field(m_fields.value(index.column())) : nullptr;
+        if (def && def->type == FieldType::Money)
+            return QVariant(Qt::AlignAbsolute | Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    return DatasetModel::data(index, role);
+}
+
 bool LinesModel::setData(QModelIndex const& index, QVariant const& value, int role)
 {
     if (role != Qt::EditRole || m_locked || !index.isValid())
@@ -150,6 +161,15 @@ QDateEdit* makeDateEdit(QWidget* parent)
     edit->setMinimumDate(QDate(1900, 1, 1));
     edit->setSpecialValueText(QStringLiteral(" "));
     return edit;
+}
+
+QDate newVoucherDate(TAccDM& dm, QDate previous)
+{
+    int const year = dm.context().ActiveYear.toInt();
+    QDate const today = QDate::currentDate();
+    if (today.year() == year)
+        return today;
+    return previous.isValid() ? previous : QDate(year, 1, 1);
 }
 
 } // namespace orbalt::accounts

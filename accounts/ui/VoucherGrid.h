@@ -45,6 +45,7 @@ public:
     int rowCount(QModelIndex const& parent = {}) const override;
     Qt::ItemFlags flags(QModelIndex const& index) const override;
     bool setData(QModelIndex const& index, QVariant const& value, int role = Qt::EditRole) override;
+    QVariant data(QModelIndex const& index, int role) const override;   // amounts to the right
     QString field(int column) const { return m_fields.value(column); }
     int column(QString const& field) const { return int(m_fields.indexOf(field)); }
 
@@ -81,5 +82,8 @@ private:
 QLabel* makePostedMark(QWidget* parent);
 // A date box with a calendar that shows a blank date as empty.
 QDateEdit* makeDateEdit(QWidget* parent);
+// The date a new voucher starts with: today in the open year, otherwise the date of the
+// voucher it follows, otherwise the first day of the open year.
+QDate newVoucherDate(TAccDM& dm, QDate previous);
 
 } // namespace orbalt::accounts

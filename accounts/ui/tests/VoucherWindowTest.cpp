@@ -352,7 +352,7 @@ TEST_P(VoucherWindowTest, CreditInvoiceWindowPostsItsVoucher)
         EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
         EXPECT_EQ(inv.glLabel()->text(), QStringLiteral("G.V No =[3]"));
         EXPECT_FALSE(inv.createButton()->isEnabled());
-        EXPECT_EQ(inv.debitNames()->text(), QStringLiteral("Cash  /  "));
+        EXPECT_EQ(inv.debitNames()->text(), QStringLiteral("Cash"));
         EXPECT_EQ(year().scalar(QStringLiteral("SELECT COUNT(*) FROM GlTrData WHERE Gl_No = 3 AND Gltr_KindD = 'CrInv'")).toInt(), 2);
         grab(inv, QStringLiteral("TVouchersF"));
     });
