@@ -32,7 +32,8 @@ void addSplit(report::Band& band, QString const& prefix, QStringView wholeColumn
     Column const& w = column(wholeColumn);
     Column const& d = column(decColumn);
     band.addText(prefix + QStringLiteral("Whole"), QRectF(w.x, y, w.width - 0.5, h), {}, Qt::AlignRight).numeric();
-    band.addText(prefix + QStringLiteral("Dec"), QRectF(d.x, y, d.width, h), {}, Qt::AlignLeft).numeric();
+    band.addText(prefix + QStringLiteral("Dec"), QRectF(d.x + 0.5, y, d.width - 0.5, h), {}, Qt::AlignLeft).numeric();
+    band.addLine(QPointF(d.x, y), QPointF(d.x, y + h), 0.1);   // the decimal point's rule
 }
 
 void setSplit(report::Band& band, QString const& prefix, Money m)

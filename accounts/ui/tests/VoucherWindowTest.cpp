@@ -11,12 +11,15 @@
 
 #include "TVouchersRF.h"
 
+#include "report/PdfOutput.h"
 #include "ui/Localized.h"
 #include "ui/TBrDateForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -466,6 +469,20 @@ TEST_P(VoucherWindowTest, PrintedInvoiceSumsEachPageAfresh)
         ASSERT_GE(total, 0);
         EXPECT_EQ(all.value(total + 1), QStringLiteral("112"));
         EXPECT_EQ(all.value(total + 2), QStringLiteral("500"));
+
+        // The same pages as a PDF file.
+        QString const pdf = root().tempPath(arabic ? QStringLiteral("invoice-ar.pdf") : QStringLiteral("invoice-en.pdf"));
+        {
+            report::PdfSink sink(pdf, QStringLiteral("Credit Invoices"));
+            reports::TVouchersRF again(reports::readCreditInvoices(db, q), layout);
+            ASSERT_EQ(again.render(sink), 2);
+            sink.finish();
+        }
+        QFile file(pdf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.read(5) == "%PDF-");
+        if (qEnvironmentVariableIsSet("ORBALT_GRAB_DIR"))
+            QFile::copy(pdf, qEnvironmentVariable("ORBALT_GRAB_DIR") + u'/' + QFileInfo(pdf).fileName());
     }
 }
 
