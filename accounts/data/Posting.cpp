@@ -81,21 +81,25 @@ void abandon(TAccDM& dm, Dataset& source, EngineError const* error)
 template <typename Write>
 std::optional<qint64> transact(TAccDM& dm, Dataset& source, Write write)
 {
-    std::optional<EngineError> failure;
+    qint64 n = 0;
     try {
         db::Transaction tx(dm.AccDB());
-        qint64 n = write();
+        n = write();
         tx.commit();
+    } catch (Abort const&) {
+        abandon(dm, source, nullptr);
+        return std::nullopt;
+    } catch (EngineError const& e) {
+        abandon(dm, source, &e);
+        return std::nullopt;
+    }
+    // Written for good: the journal's views show the new voucher.
+    dm.attempt([&] {
         for (auto* ds : {&dm.Glt2, &dm.GlTrT2})
             if (ds->isActive() && ds->state() == DsState::Browse)
                 ds->refresh();
-        return n;
-    } catch (Abort const&) {
-    } catch (EngineError const& e) {
-        failure = e;
-    }
-    abandon(dm, source, failure ? &*failure : nullptr);
-    return std::nullopt;
+    });
+    return n;
 }
 
 } // namespace

@@ -13,7 +13,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -249,7 +248,6 @@ void TGLF::applyLock(bool locked)
         m_nav->button(b)->setVisible(!locked);
     for (Button b : {Button::Insert, Button::Delete, Button::Post, Button::Cancel})
         m_linesNav->button(b)->setVisible(!locked);
-    m_linesNav->setConfirmDelete(true);
     m_posted->setVisible(locked);
 }
 
@@ -288,13 +286,7 @@ QString TGLF::totalsText() const
 
 bool TGLF::enterLines()
 {
-    // The header is saved before its lines are touched; a refused header keeps the user there.
-    if (m_dm.GlT.state() == DsState::Browse)
-        return true;
-    if (m_dm.attempt([this] { m_dm.GlT.post(); }))
-        return true;
-    m_no->setFocus();
-    return false;
+    return saveHeaderFirst(m_dm, m_dm.GlT, m_no);
 }
 
 void TGLF::openNewRecord()
@@ -332,18 +324,7 @@ void TGLF::pickAccount()
 {
     if (m_model->field(m_grid->currentIndex().column()) != u"GlTr_AccNo" && !m_dm.GlTrT.isEmpty())
         return;
-    if (!enterLines())
-        return;
-    db::Dataset& lines = m_dm.GlTrT;
-    bool const ready = m_dm.attempt([&] {
-        if (lines.state() == DsState::Browse) {
-            if (lines.isEmpty())
-                lines.append();
-            else
-                lines.edit();
-        }
-    });
-    if (!ready)
+    if (!enterLines() || !editCurrentLine(m_dm, m_dm.GlTrT))
         return;
     m_accounts.setOwner(PickerOwner::GeneralVoucher);
     m_accounts.exec();

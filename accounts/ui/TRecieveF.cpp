@@ -289,7 +289,7 @@ void TRecieveF::updateView()
 {
     VoucherControls c = m_dm.recControls();
     m_checkYear->setEnabled(c.checkYearEnabled);
-    m_search->setEnabled(!c.checkYearEnabled);
+    m_search->setEnabled(c.searchEnabled);
     if (c.locked)
         applyLock(*c.locked);
     m_glLabel->setText(c.posted ? tr("G.V No =[%1]").arg(m_dm.RecT4.asString(u"RGl_No")) : QString());
@@ -318,12 +318,7 @@ QString TRecieveF::totalText() const
 
 bool TRecieveF::enterLines()
 {
-    if (m_dm.RecT4.state() == DsState::Browse)
-        return true;
-    if (m_dm.attempt([this] { m_dm.RecT4.post(); }))
-        return true;
-    m_no->setFocus();
-    return false;
+    return saveHeaderFirst(m_dm, m_dm.RecT4, m_no);
 }
 
 void TRecieveF::openNewRecord()
@@ -361,18 +356,7 @@ void TRecieveF::pickAccount()
 {
     if (m_model->field(m_grid->currentIndex().column()) != u"RecTr_AccNo" && !m_dm.RecTrT.isEmpty())
         return;
-    if (!enterLines())
-        return;
-    db::Dataset& lines = m_dm.RecTrT;
-    bool const ready = m_dm.attempt([&] {
-        if (lines.state() == DsState::Browse) {
-            if (lines.isEmpty())
-                lines.append();
-            else
-                lines.edit();
-        }
-    });
-    if (!ready)
+    if (!enterLines() || !editCurrentLine(m_dm, m_dm.RecTrT))
         return;
     m_accounts.setOwner(PickerOwner::ReceiptPayment, false);
     m_accounts.exec();

@@ -163,6 +163,28 @@ QDateEdit* makeDateEdit(QWidget* parent)
     return edit;
 }
 
+bool saveHeaderFirst(TAccDM& dm, db::Dataset& header, QWidget* refused)
+{
+    if (header.state() == DsState::Browse)
+        return true;
+    if (dm.attempt([&] { header.post(); }))
+        return true;
+    refused->setFocus();
+    return false;
+}
+
+bool editCurrentLine(TAccDM& dm, db::Dataset& lines)
+{
+    return dm.attempt([&] {
+        if (lines.state() != DsState::Browse)
+            return;
+        if (lines.isEmpty())
+            lines.append();
+        else
+            lines.edit();
+    });
+}
+
 QDate newVoucherDate(TAccDM& dm, QDate previous)
 {
     int const year = dm.context().ActiveYear.toInt();

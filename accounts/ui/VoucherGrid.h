@@ -82,6 +82,12 @@ private:
 QLabel* makePostedMark(QWidget* parent);
 // A date box with a calendar that shows a blank date as empty.
 QDateEdit* makeDateEdit(QWidget* parent);
+// The header is saved before its lines are touched; false (focus back on `refused`) when the
+// rules refuse it.
+bool saveHeaderFirst(TAccDM& dm, db::Dataset& header, QWidget* refused);
+// Puts the current line into Edit, or starts one in an empty grid, for the account picker.
+bool editCurrentLine(TAccDM& dm, db::Dataset& lines);
+
 // The date a new voucher starts with: today in the open year, otherwise the date of the
 // voucher it follows, otherwise the first day of the open year.
 QDate newVoucherDate(TAccDM& dm, QDate previous);
