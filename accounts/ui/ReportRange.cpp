@@ -12,8 +12,10 @@
 
 namespace orbalt::accounts {
 
-ReportRange::ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDateForm& datePicker)
+ReportRange::ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDateForm& datePicker, First first)
+    : m_first(first)
 {
+    bool const accounts = first == First::Accounts;
     auto edit = [dialog](QString const& name, QString const& text) {
         auto* e = new QLineEdit(text, dialog);
         e->setObjectName(name);
@@ -25,15 +27,18 @@ ReportRange::ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDat
         b->setAutoDefault(false);
         return b;
     };
-    FromAccNo = edit(QStringLiteral("FromAccNo"), QStringLiteral("1"));
-    ToAccNo = edit(QStringLiteral("ToAccNo"), QStringLiteral("99999"));
-    AccB1 = button(QStringLiteral("AccB1"));
-    AccB2 = button(QStringLiteral("AccB2"));
-    AccN1 = new QLabel(dialog);
-    AccN2 = new QLabel(dialog);
-    for (QLabel* name : {AccN1, AccN2}) {
-        name->setMinimumWidth(160);
-        name->setStyleSheet(QStringLiteral("color: grey"));
+    FromAccNo = edit(accounts ? QStringLiteral("FromAccNo") : QStringLiteral("FromNo"), QStringLiteral("1"));
+    ToAccNo = edit(accounts ? QStringLiteral("ToAccNo") : QStringLiteral("ToNo"),
+                   accounts ? QStringLiteral("99999") : QStringLiteral("20000"));
+    if (accounts) {
+        AccB1 = button(QStringLiteral("AccB1"));
+        AccB2 = button(QStringLiteral("AccB2"));
+        AccN1 = new QLabel(dialog);
+        AccN2 = new QLabel(dialog);
+        for (QLabel* name : {AccN1, AccN2}) {
+            name->setMinimumWidth(160);
+            name->setStyleSheet(QStringLiteral("color: grey"));
+        }
     }
     FromDate = edit(QStringLiteral("FromDate"), QStringLiteral("01/01/1988"));
     ToDate = edit(QStringLiteral("ToDate"), QStringLiteral("01/01/2100"));
@@ -69,8 +74,10 @@ ReportRange::ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDat
             name->setText(chosen->name);
         }
     };
-    QObject::connect(AccB1, &QPushButton::clicked, dialog, [this, pick] { pick(FromAccNo, AccN1); });
-    QObject::connect(AccB2, &QPushButton::clicked, dialog, [this, pick] { pick(ToAccNo, AccN2); });
+    if (accounts) {
+        QObject::connect(AccB1, &QPushButton::clicked, dialog, [this, pick] { pick(FromAccNo, AccN1); });
+        QObject::connect(AccB2, &QPushButton::clicked, dialog, [this, pick] { pick(ToAccNo, AccN2); });
+    }
     QObject::connect(FromCalendar, &QPushButton::clicked, dialog, [this, &datePicker] { ui::browseCalendar(datePicker, FromDate); });
     QObject::connect(ToCalendar, &QPushButton::clicked, dialog, [this, &datePicker] { ui::browseCalendar(datePicker, ToDate); });
     retranslate();
@@ -79,8 +86,9 @@ ReportRange::ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDat
 void ReportRange::setAccountPicker(AccountPicker picker)
 {
     m_picker = std::move(picker);
-    AccB1->setEnabled(bool(m_picker));
-    AccB2->setEnabled(bool(m_picker));
+    for (QPushButton* b : {AccB1, AccB2})
+        if (b)
+            b->setEnabled(bool(m_picker));
 }
 
 void ReportRange::fillEmptyDates()
@@ -116,28 +124,47 @@ bool ReportRange::checkDates(db::Notifier& notifier) const
     return true;
 }
 
-bool ReportRange::costRange(db::Notifier& notifier, std::optional<reports::CostRange>& range) const
+namespace {
+
+// Both edits as whole numbers; otherwise the number parser's message for the first that is not.
+bool wholeNumbers(db::Notifier& notifier, QLineEdit* fromEdit, QLineEdit* toEdit, qint64& from, qint64& to)
 {
     bool okFrom = false, okTo = false;
-    int from = FromCostNo->text().trimmed().toInt(&okFrom);
-    int to = ToCostNo->text().trimmed().toInt(&okTo);
-    for (auto [ok, edit] : {std::pair{okFrom, FromCostNo}, std::pair{okTo, ToCostNo}})
+    from = fromEdit->text().trimmed().toInt(&okFrom);
+    to = toEdit->text().trimmed().toInt(&okTo);
+    for (auto [ok, edit] : {std::pair{okFrom, fromEdit}, std::pair{okTo, toEdit}})
         if (!ok) {
             notifier.error(QStringLiteral("'%1' is not a valid integer value").arg(edit->text()));
             return false;
         }
-    range = DisableCost->isChecked() ? std::nullopt : std::optional<reports::CostRange>(reports::CostRange{from, to});
     return true;
+}
+
+} // namespace
+
+bool ReportRange::costRange(db::Notifier& notifier, std::optional<reports::CostRange>& range) const
+{
+    qint64 from = 0, to = 0;
+    if (!wholeNumbers(notifier, FromCostNo, ToCostNo, from, to))
+        return false;
+    range = DisableCost->isChecked() ? std::nullopt : std::optional<reports::CostRange>(reports::CostRange{int(from), int(to)});
+    return true;
+}
+
+bool ReportRange::numberRange(db::Notifier& notifier, qint64& from, qint64& to) const
+{
+    return wholeNumbers(notifier, FromAccNo, ToAccNo, from, to);
 }
 
 void ReportRange::retranslate()
 {
     char const* labels[] = {QT_TR_NOOP("From Account No :"), QT_TR_NOOP("To :"), QT_TR_NOOP("From Date :"),
                             QT_TR_NOOP("To Date :"), QT_TR_NOOP("From Cost No :"), QT_TR_NOOP("To Cost No :")};
-    for (int i = 0; i < 6; ++i)
+    for (int i = m_first == First::Accounts ? 0 : 2; i < 6; ++i)
         m_labels[i]->setText(tr(labels[i]));
-    AccB1->setText(tr("Accounts Record"));
-    AccB2->setText(tr("Accounts Record"));
+    for (QPushButton* b : {AccB1, AccB2})
+        if (b)
+            b->setText(tr("Accounts Record"));
     FromCalendar->setText(tr("Browse calendar"));
     ToCalendar->setText(tr("Browse calendar"));
     DisableCost->setText(tr("Disable Cost Center"));

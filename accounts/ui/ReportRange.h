@@ -34,15 +34,18 @@ using AccountPicker = std::function<std::optional<PickedAccount>(QWidget* parent
 class ReportRange {
     Q_DECLARE_TR_FUNCTIONS(orbalt::accounts::ReportRange)
 public:
+    // What the first pair of edits holds: account numbers (with the "Accounts Record" buttons)
+    // or voucher numbers (defaults 1 and 20000, captions set by the dialog through label()).
+    enum class First { Accounts, Numbers };
     // Adds its rows to the grid, from row `row`.
-    ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDateForm& datePicker);
+    ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDateForm& datePicker, First first = First::Accounts);
 
     QLineEdit* FromAccNo;
     QLineEdit* ToAccNo;
-    QPushButton* AccB1;
-    QPushButton* AccB2;
-    QLabel* AccN1;
-    QLabel* AccN2;
+    QPushButton* AccB1 = nullptr;           // these four: accounts only
+    QPushButton* AccB2 = nullptr;
+    QLabel* AccN1 = nullptr;
+    QLabel* AccN2 = nullptr;
     QLineEdit* FromDate;
     QLineEdit* ToDate;
     QPushButton* FromCalendar;
@@ -64,9 +67,13 @@ public:
     // Both bounds must be whole numbers, even when the filter is off: false and the number
     // parser's message otherwise. With the filter off the range is left empty.
     bool costRange(db::Notifier& notifier, std::optional<reports::CostRange>& range) const;
+    // The first pair as whole numbers, with the same check and message as the cost bounds.
+    bool numberRange(db::Notifier& notifier, qint64& from, qint64& to) const;
+    QLabel* label(int row) const { return m_labels[row]; }
     void retranslate();
 
 private:
+    First m_first;
     QLabel* m_labels[6];
     AccountPicker m_picker;
     int m_nextRow;

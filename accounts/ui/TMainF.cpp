@@ -1,6 +1,7 @@
 #include "TMainF.h"
 
 #include "ChartWindows.h"
+#include "ListingWindows.h"
 #include "ReportWindows.h"
 #include "StartAbout.h"
 #include "VoucherWindows.h"
@@ -158,6 +159,8 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     // General vouchers, receipts and payments, credit invoices and their printing.
     auto* voucherWindows = new VoucherWindows(m_books, m_notifier, *m_dateForm, this);
     voucherWindows->connectCommands([this](QString const& caption) { return command(caption); });
+    // Master data lists and voucher listings.
+    (new ListingWindows(m_books, m_notifier, *m_dateForm, this))->connectCommands([this](QString const& caption) { return command(caption); });
     connect(m_lookUpComp, &ui::TLookUpCompF::activated, this, [this] {
         updateCaption(false);
         ShowYearState();
