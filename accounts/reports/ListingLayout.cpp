@@ -4,9 +4,12 @@ namespace orbalt::accounts::reports {
 
 double addColumnTitles(report::Band& band, std::span<ListColumn const> columns, Language lang, double y)
 {
-    for (ListColumn const& c : columns)
-        band.addText(QStringLiteral("Title") + QString::fromUtf16(c.name), QRectF(c.x, y, c.w - 1, 5), c.title(lang), c.align)
-            .strong();
+    for (ListColumn const& c : columns) {
+        auto& e = band.addText(QStringLiteral("Title") + QString::fromUtf16(c.name), QRectF(c.x, y, c.w - 1, 5), c.title(lang), c.align)
+                      .strong();
+        // Over its amounts, the title keeps their alignment.
+        e.keepAlignment = c.cell == Cell::Amount;
+    }
     double right = columns.back().x + columns.back().w;
     band.addLine(QPointF(0, y + 5.5), QPointF(right, y + 5.5));
     return y + 6.5;
@@ -16,8 +19,10 @@ void addColumnCells(report::Band& band, std::span<ListColumn const> columns, dou
 {
     for (ListColumn const& c : columns) {
         auto& e = band.addText(QString::fromUtf16(c.name), QRectF(c.x, y, c.w - 1, height), {}, c.align);
-        if (c.numeric)
+        if (c.cell == Cell::Amount)
             e.numeric();
+        else if (c.cell == Cell::Code)
+            e.leftToRight();
         else
             e.elided();
     }

@@ -9,18 +9,22 @@
 
 namespace orbalt::accounts::reports {
 
+// What a column holds: text follows the language; numbers, codes and dates run left to right
+// and mirror their place; amounts also keep their alignment, so that their digits line up.
+enum class Cell { Text, Code, Amount };
+
 // A column of a listing: x and width in millimetres inside the band.
 struct ListColumn {
     char16_t const* name;
     Caption title;
     double x, w;
+    Cell cell = Cell::Text;
     Qt::Alignment align = Qt::AlignLeft;
-    bool numeric = false;                   // numbers, dates: left to right in both languages
 };
 
 // Titles of the columns at y, bold, with a rule under them; returns the y below the rule.
 double addColumnTitles(report::Band& band, std::span<ListColumn const> columns, Language lang, double y);
-// One text per column at y; numeric columns keep their alignment, others are cut to fit.
+// One text per column at y; texts are cut to fit.
 void addColumnCells(report::Band& band, std::span<ListColumn const> columns, double y, double height);
 // Texts of the columns in their order.
 void setColumnCells(report::Band& band, std::span<ListColumn const> columns, QStringList const& values);

@@ -19,17 +19,17 @@ constexpr Caption Posted{u"Posted", u"مرحل"};
 constexpr Caption Total{u"Total =", u"الاجمالي="};
 
 constexpr ListColumn LineColumns[] = {
-    {u"GlTr_AccNo", {u"Account No", u"رقم الحساب"}, 0, 30, Qt::AlignLeft, true},
+    {u"GlTr_AccNo", {u"Account No", u"رقم الحساب"}, 0, 30, Cell::Code},
     {u"AccName", {u"Account Name", u"اسم الحساب"}, 30, 75},
-    {u"GlTr_D", {u"Debit", u"مدين"}, 105, 36, Qt::AlignRight, true},
-    {u"GlTr_C", {u"Credit", u"دائن"}, 141, 36, Qt::AlignRight, true},
+    {u"GlTr_D", {u"Debit", u"مدين"}, 105, 36, Cell::Amount, Qt::AlignRight},
+    {u"GlTr_C", {u"Credit", u"دائن"}, 141, 36, Cell::Amount, Qt::AlignRight},
     {u"GlTr_Rem", {u"Remarks", u"ملاحظات"}, 179, 98},
 };
 
 constexpr ListColumn TotalColumns[] = {
-    {u"Gl_No", {u"GV No", u"رقم القيد"}, 0, 20, Qt::AlignLeft, true},
-    {u"Gl_Date", {u"Date", u"التاريخ"}, 20, 24, Qt::AlignLeft, true},
-    {u"Amount", {u"Amount", u"المبلغ"}, 44, 37, Qt::AlignRight, true},
+    {u"Gl_No", {u"GV No", u"رقم القيد"}, 0, 20, Cell::Code},
+    {u"Gl_Date", {u"Date", u"التاريخ"}, 20, 24, Cell::Code},
+    {u"Amount", {u"Amount", u"المبلغ"}, 44, 37, Cell::Amount, Qt::AlignRight},
     {u"Gl_Rem", {u"Remarks", u"ملاحظات"}, 83, 85},
     {u"CostName", {u"Cost Center Name", u"اسم مركز التكلفة"}, 168, 50},
     {u"Gltr_KindD", {u"Type", u"النوع"}, 218, 22},
@@ -56,7 +56,7 @@ TGlQRF::TGlQRF(std::vector<GlVoucher> const& vouchers, bool continuous, LayoutOp
     double x = addCaptionValue(h, QStringLiteral("Gl_No"), 0, 1, 20, 20, No(lang));
     x = addCaptionValue(h, QStringLiteral("Gl_Date"), x + 4, 1, 16, 24, Date(lang));
     x = addCaptionValue(h, QStringLiteral("Gl_CostNo"), x + 4, 1, 34, 16, CostNo(lang));
-    x = addCaptionValue(h, QStringLiteral("CostName"), x + 4, 1, 36, 75, CostName(lang), false);
+    x = addCaptionValue(h, QStringLiteral("CostName"), x + 4, 1, 36, 60, CostName(lang), false);
     addCaptionValue(h, QStringLiteral("Gl_Post"), x + 4, 1, 16, 16, Posted(lang), false);
     h.height = addColumnTitles(h, LineColumns, lang, 8);
     h.beforePrint = [this](Band& b, report::PrintEvent&) {

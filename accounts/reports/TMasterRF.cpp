@@ -10,29 +10,29 @@ using report::moneyText;
 namespace {
 
 constexpr ListColumn CompanyColumns[] = {
-    {u"Comp_No", {u"Comp. No", u"رقم الشركة"}, 0, 20, Qt::AlignLeft, true},
+    {u"Comp_No", {u"Comp. No", u"رقم الشركة"}, 0, 20, Cell::Code},
     {u"Comp_AName", {u"Company Name", u"اسم الشركة"}, 20, 70},
     {u"Comp_Mang", {u"Manager", u"المدير"}, 90, 46},
-    {u"Comp_Phone1", {u"Phone", u"الهاتف"}, 136, 27, Qt::AlignLeft, true},
-    {u"Comp_Fax", {u"Fax", u"الفاكس"}, 163, 27, Qt::AlignLeft, true},
+    {u"Comp_Phone1", {u"Phone", u"الهاتف"}, 136, 27, Cell::Code},
+    {u"Comp_Fax", {u"Fax", u"الفاكس"}, 163, 27, Cell::Code},
 };
 
 constexpr ListColumn CostColumns[] = {
-    {u"Cost_No", {u"Cost No", u"رقم المركز"}, 0, 22, Qt::AlignLeft, true},
+    {u"Cost_No", {u"Cost No", u"رقم المركز"}, 0, 22, Cell::Code},
     {u"Cost_AName", {u"Cost Name", u"اسم المركز"}, 22, 70},
     {u"Cost_Rem", {u"Remarks", u"ملاحظات"}, 92, 98},
 };
 
 constexpr ListColumn AccountColumns[] = {
-    {u"Acc_No", {u"Acc No", u"رقم الحساب"}, 0, 25, Qt::AlignLeft, true},
-    {u"Acc_AName", {u"Account Name", u"اسم الحساب"}, 25, 68},
-    {u"Acc_Kind", {u"Kind", u"النوع"}, 93, 16},
-    {u"Acc_Up_No", {u"Acc Up No", u"رقم الحساب الاعلى"}, 109, 26, Qt::AlignLeft, true},
-    {u"Acc_D_C", {u"D/C", u"دائن/مدين"}, 135, 15},
-    {u"Acc_FBal", {u"Opening Bal", u"رصيد افتتاحي"}, 150, 31, Qt::AlignRight, true},
-    {u"sd", {u"Debit", u"مدين"}, 181, 31, Qt::AlignRight, true},
-    {u"sc", {u"Credit", u"دائن"}, 212, 31, Qt::AlignRight, true},
-    {u"CBal", {u"Ending Bal", u"رصيد ختامي"}, 243, 34, Qt::AlignRight, true},
+    {u"Acc_No", {u"Acc No", u"رقم الحساب"}, 0, 25, Cell::Code},
+    {u"Acc_AName", {u"Account Name", u"اسم الحساب"}, 25, 62},
+    {u"Acc_Kind", {u"Kind", u"النوع"}, 87, 16},
+    {u"Acc_Up_No", {u"Acc Up No", u"رقم الحساب الاعلى"}, 103, 31, Cell::Code},
+    {u"Acc_D_C", {u"D/C", u"دائن/مدين"}, 134, 18},
+    {u"Acc_FBal", {u"Opening Bal", u"رصيد افتتاحي"}, 152, 31, Cell::Amount, Qt::AlignRight},
+    {u"sd", {u"Debit", u"مدين"}, 183, 30, Cell::Amount, Qt::AlignRight},
+    {u"sc", {u"Credit", u"دائن"}, 213, 30, Cell::Amount, Qt::AlignRight},
+    {u"CBal", {u"Ending Bal", u"رصيد ختامي"}, 243, 34, Cell::Amount, Qt::AlignRight},
 };
 
 constexpr Caption CompanyTitle{u"Company Data", u"بيانات الشركة"};

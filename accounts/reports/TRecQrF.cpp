@@ -31,20 +31,20 @@ constexpr Caption Accountant{u"Accountant --------------------------------------
                              u"المحاسب------------------------------------------------------"};
 
 constexpr ListColumn LineColumns[] = {
-    {u"RecTr_AccNo", AccountNo, 0, 25, Qt::AlignLeft, true},
+    {u"RecTr_AccNo", AccountNo, 0, 25, Cell::Code},
     {u"AccTrName", AccountName, 25, 62},
-    {u"RecTr_Amount", {u"Amount", u"القيمة"}, 87, 32, Qt::AlignRight, true},
-    {u"RecTr_ChN", {u"Check No", u"رقم الشيك"}, 121, 22, Qt::AlignLeft, true},
+    {u"RecTr_Amount", {u"Amount", u"القيمة"}, 87, 32, Cell::Amount, Qt::AlignRight},
+    {u"RecTr_ChN", {u"Check No", u"رقم الشيك"}, 121, 22, Cell::Code},
     {u"RecTr_CHB", {u"Bank", u"البنك"}, 143, 38},
-    {u"RecTr_ChDate", {u"C/Date", u"تاريخ الشيك"}, 181, 24, Qt::AlignLeft, true},
+    {u"RecTr_ChDate", {u"C/Date", u"تاريخ الشيك"}, 181, 24, Cell::Code},
     {u"RecTr_Des", {u"Description", u"التفاصيل"}, 205, 72},
 };
 
 constexpr ListColumn TotalColumns[] = {
-    {u"Rec_No", No, 0, 18, Qt::AlignLeft, true},
-    {u"Rec_Date", Date, 18, 24, Qt::AlignLeft, true},
+    {u"Rec_No", No, 0, 18, Cell::Code},
+    {u"Rec_Date", Date, 18, 24, Cell::Code},
     {u"Tpe", Type, 42, 20},
-    {u"RecTr_Amount", {u"Amount", u"المبلغ"}, 62, 32, Qt::AlignRight, true},
+    {u"RecTr_Amount", {u"Amount", u"المبلغ"}, 62, 32, Cell::Amount, Qt::AlignRight},
     {u"Rec_Kind", Method, 96, 28},
     {u"Rec_Name", Remarks, 124, 70},
     {u"Rec_Post", Posted, 194, 18},

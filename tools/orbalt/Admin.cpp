@@ -3,6 +3,7 @@
 #include "AccountCommands.h"
 #include "DemoData.h"
 #include "JournalCommands.h"
+#include "ListingCommands.h"
 #include "ReportCommands.h"
 
 #include "store/Migration.h"
@@ -87,7 +88,7 @@ int run(QStringList const& args, Io const& io)
     migrateCmd->add_option("--to", migrateTo, "postgresql or sqlite")->required()->check(CLI::IsMember({"postgresql", "sqlite"}));
 
     CommandSet accountCommands = addAccountCommands(app);
-    CommandSet reportCommands = addReportCommands(app);
+    CommandSet reportCommands = addListingCommands(app, addReportCommands(app));
     CommandSet journalCommands = addJournalCommands(app);
 
     std::vector<std::string> argv;

@@ -39,6 +39,8 @@ struct Options {
     int row = 8;
 };
 
+} // namespace
+
 QDate dateOption(std::string const& text, char const* name)
 {
     QDate d = QDate::fromString(QString::fromStdString(text), Qt::ISODate);
@@ -47,31 +49,30 @@ QDate dateOption(std::string const& text, char const* name)
     return d;
 }
 
-std::optional<CostRange> costOption(Options const& o)
+std::optional<CostRange> costOption(std::optional<int> from, std::optional<int> to)
 {
-    if (!o.fromCost && !o.toCost)
+    if (!from && !to)
         return std::nullopt;
-    if (!o.fromCost || !o.toCost)
+    if (!from || !to)
         throw StoreError(QStringLiteral("give both --from-cost and --to-cost, or neither"));
-    return CostRange{*o.fromCost, *o.toCost};
+    return CostRange{*from, *to};
 }
 
-
-QString outPath(Options const& o)
+QString outPath(std::string const& out, std::string const& format)
 {
-    if (o.out.empty())
-        throw StoreError(QStringLiteral("--out FILE is needed for --format %1").arg(QString::fromStdString(o.format)));
-    return QString::fromStdString(o.out);
+    if (out.empty())
+        throw StoreError(QStringLiteral("--out FILE is needed for --format %1").arg(QString::fromStdString(format)));
+    return QString::fromStdString(out);
 }
 
 // CSV to the file, or to standard output without --out.
-void writeCsv(Options const& o, Io const& io, std::function<void(QTextStream&)> const& write)
+void writeCsv(std::string const& out, Io const& io, std::function<void(QTextStream&)> const& write)
 {
     QString text;
     QTextStream stream(&text);
     write(stream);
     stream.flush();
-    writeTextOutput(o.out, text, io);
+    writeTextOutput(out, text, io);
 }
 
 void writePdf(report::BandedReport& layout, QString const& path, QString const& title, Io const& io)
@@ -87,6 +88,8 @@ void writePdf(report::BandedReport& layout, QString const& path, QString const& 
         io.out(QStringLiteral("Wrote %1 %2 to %3").arg(pages).arg(pages == 1 ? QStringLiteral("page") : QStringLiteral("pages"), path));
 }
 
+namespace {
+
 void runReport(Report report, Options const& o, store::Store& st, Io const& io)
 {
     QDate from = dateOption(o.fromDate, "--from-date"), to = dateOption(o.toDate, "--to-date");
@@ -94,7 +97,7 @@ void runReport(Report report, Options const& o, store::Store& st, Io const& io)
         throw StoreError(QStringLiteral("--from-date is later than --to-date"));
     if (report != Report::TrialBalance && o.format == "xlsx")
         throw StoreError(QStringLiteral("only the trial balance is exported as a spreadsheet"));
-    std::optional<CostRange> cost = costOption(o);
+    std::optional<CostRange> cost = costOption(o.fromCost, o.toCost);
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
     auto company = readCompanyInfo(st.master(), o.company);
     LayoutOptions layout{o.lang == "ar" ? Language::Arabic : Language::English, company ? company->name : QString(),
@@ -111,13 +114,13 @@ void runReport(Report report, Options const& o, store::Store& st, Io const& io)
             q.printBranches = o.printBranches == "yes";
             TrialBalance tb = computeTrialBalance(*db, q);
             if (o.format == "csv") {
-                writeCsv(o, io, [&](QTextStream& s) { writeTrialBalanceCsv(tb, s); });
+                writeCsv(o.out, io, [&](QTextStream& s) { writeTrialBalanceCsv(tb, s); });
             } else if (o.format == "xlsx") {
-                exportTrialBalance(tb, {outPath(o), o.addToExisting, QString::fromStdString(o.sheet), o.row});
-                io.out(QStringLiteral("Exported %1 accounts to %2").arg(tb.rows.size()).arg(workbookPath(outPath(o))));
+                exportTrialBalance(tb, {outPath(o.out, o.format), o.addToExisting, QString::fromStdString(o.sheet), o.row});
+                io.out(QStringLiteral("Exported %1 accounts to %2").arg(tb.rows.size()).arg(workbookPath(outPath(o.out, o.format))));
             } else {
                 TBalRF1 rf(tb, layout);
-                writePdf(rf, outPath(o), QStringLiteral("Trial Balance"), io);
+                writePdf(rf, outPath(o.out, o.format), QStringLiteral("Trial Balance"), io);
             }
             return;
         }
@@ -130,13 +133,13 @@ void runReport(Report report, Options const& o, store::Store& st, Io const& io)
         q.voucherKind = o.voucherType == "All" ? QString() : QString::fromStdString(o.voucherType);
         if (o.format == "csv") {
             GeneralLedger ledger(*db, q);
-            writeCsv(o, io, [&](QTextStream& s) { writeLedgerCsv(ledger, s); });
+            writeCsv(o.out, io, [&](QTextStream& s) { writeLedgerCsv(ledger, s); });
         } else if (report == Report::Ledger) {
             TAccTrQRF rf(*db, q, layout);
-            writePdf(rf, outPath(o), QStringLiteral("General Ledger"), io);
+            writePdf(rf, outPath(o.out, o.format), QStringLiteral("General Ledger"), io);
         } else {
             TStatementRF rf(*db, q, layout, company.value_or(CompanyInfo{}), BuildStatementVariant);
-            writePdf(rf, outPath(o), QStringLiteral("Statement of Account"), io);
+            writePdf(rf, outPath(o.out, o.format), QStringLiteral("Statement of Account"), io);
         }
     } catch (report::ReportError const& e) {
         throw StoreError(e.message());
