@@ -11,11 +11,6 @@ QVariant money(Money m)
     return QVariant::fromValue(m);
 }
 
-QVariant posted(bool on)
-{
-    return on;
-}
-
 QString cellText(QVariant const& v)
 {
     if (v.isNull())
@@ -86,7 +81,7 @@ ListingTable glDescribedTable(std::vector<GlVoucher> const& vouchers)
                    {}};
     for (auto const& v : vouchers)
         for (auto const& l : v.lines)
-            t.rows.push_back({v.glNo, dateOrNull(v.date), v.costNo, v.costName, posted(v.posted), l.accNo, l.accName,
+            t.rows.push_back({v.glNo, dateOrNull(v.date), v.costNo, v.costName, v.posted, l.accNo, l.accName,
                               money(l.debit), money(l.credit), l.remark});
     return t;
 }
@@ -98,7 +93,7 @@ ListingTable glTotalsTable(GlTotalListing const& listing)
                     QStringLiteral("Cost_AName"), QStringLiteral("Gltr_KindD"), QStringLiteral("Gl_Post")},
                    {}};
     for (auto const& r : listing.rows)
-        t.rows.push_back({r.glNo, dateOrNull(r.date), money(r.debit), r.remark, r.costName, r.kind, posted(r.posted)});
+        t.rows.push_back({r.glNo, dateOrNull(r.date), money(r.debit), r.remark, r.costName, r.kind, r.posted});
     return t;
 }
 
@@ -112,7 +107,7 @@ ListingTable recDescribedTable(std::vector<RecVoucher> const& vouchers)
                     QStringLiteral("RecTr_CHB"), QStringLiteral("RecTr_ChDate"), QStringLiteral("RecTr_Des")},
                    {}};
     for (auto const& v : vouchers) {
-        QVariantList head{v.recNo, voucherTypeText(v.isReceipt), dateOrNull(v.date), v.costNo, v.costName, posted(v.posted),
+        QVariantList head{v.recNo, voucherTypeText(v.isReceipt), dateOrNull(v.date), v.costNo, v.costName, v.posted,
                           v.method, v.accNo, v.accName, v.name, v.remarks};
         if (v.lines.empty())
             t.rows.push_back(head + QVariantList(7));
@@ -131,7 +126,7 @@ ListingTable recTotalsTable(RecTotalListing const& listing)
                    {}};
     for (auto const& r : listing.rows)
         t.rows.push_back({r.recNo, dateOrNull(r.date), voucherTypeText(r.isReceipt), money(r.amount), r.method, r.name,
-                          posted(r.posted), r.accName});
+                          r.posted, r.accName});
     return t;
 }
 

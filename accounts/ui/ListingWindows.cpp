@@ -8,7 +8,6 @@
 
 #include "report/ui/ReportPreview.h"
 #include "ui/GuiNotifier.h"
-#include "ui/TBrDateForm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -65,9 +64,9 @@ void ListingWindows::show(report::BandedReport& layout, QString const& title)
 }
 
 // Empty dates take the defaults before the dialog shows.
-bool ListingWindows::ask(QDialog& dialog)
+bool ListingWindows::ask(ListingDlg& dialog)
 {
-    static_cast<ListingDlg&>(dialog).range().fillEmptyDates();
+    dialog.range().fillEmptyDates();
     return execDialog(dialog) == QDialog::Accepted;
 }
 

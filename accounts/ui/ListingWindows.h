@@ -19,6 +19,7 @@ class TBrDateForm;
 
 namespace orbalt::accounts {
 
+class ListingDlg;
 class TGlQDlg;
 class TGlQDlg2;
 class TRecQDlg;
@@ -54,7 +55,7 @@ private:
     void guarded(std::function<void()> const& work);
     // Renders and previews; an empty report shows nothing.
     void show(report::BandedReport& layout, QString const& title);
-    bool ask(QDialog& dialog);
+    bool ask(ListingDlg& dialog);
 
     store::ActiveBooks& m_books;
     db::Notifier& m_notifier;

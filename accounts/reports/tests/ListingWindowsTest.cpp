@@ -5,6 +5,7 @@
 #include "ui/ListingDialogs.h"
 #include "ui/ListingWindows.h"
 
+#include "report/ui/ReportPreview.h"
 #include "ui/Localized.h"
 #include "ui/TBrDateForm.h"
 
@@ -233,13 +234,17 @@ TEST_P(ListingWindowsTest, ArabicDialogsAndPages)
     windows->runGlDescribed();
     QString title = d.windowTitle(), from = d.range().label(0)->text(), continues = d.Continues->text();
     Qt::LayoutDirection dialogDirection = d.layoutDirection();
+    // ORBALT_GRAB_DIR: pictures of the dialogs and the preview, to look at.
     if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty()) {
-        d.show();
-        d.grab().save(dir + QStringLiteral("/TGlQDlg_ar.png"));
-        windows->recDescribedDialog()->show();
-        windows->recDescribedDialog()->grab().save(dir + QStringLiteral("/TRecQDlg_ar.png"));
-        d.hide();
-        windows->recDescribedDialog()->hide();
+        for (QDialog* w : std::initializer_list<QDialog*>{&d, windows->recDescribedDialog()}) {
+            w->show();
+            w->grab().save(dir + u'/' + w->objectName() + QStringLiteral("_ar.png"));
+            w->hide();
+        }
+        report::ReportPreview preview(shown, shownTitle, shownDirection);
+        preview.resize(1000, 760);
+        preview.show();
+        preview.grab().save(dir + QStringLiteral("/preview_ar.png"));
     }
     ui::switchProgramLanguage(i18n::Language::English);
     EXPECT_EQ(title, QStringLiteral("تقرير قيود اليومية مفصل"));
