@@ -15,6 +15,30 @@
         <source>From Date :</source>
         <translation>من تاريخ:</translation>
     </message>
+    <message>
+        <source>To Date :</source>
+        <translation>الى تاريخ:</translation>
+    </message>
+    <message>
+        <source>From Cost No :</source>
+        <translation>من مركز تكلفة:</translation>
+    </message>
+    <message>
+        <source>To Cost No :</source>
+        <translation>الى مركز تكلفة:</translation>
+    </message>
+    <message>
+        <source>Accounts Record</source>
+        <translation>سجل الحسابات</translation>
+    </message>
+    <message>
+        <source>Browse calendar</source>
+        <translation>التقويم</translation>
+    </message>
+    <message>
+        <source>Disable Cost Center</source>
+        <translation>الغاء مراكز التكلفة</translation>
+    </message>
 </context>
 <context>
     <name>orbalt::accounts::TAccTrDlg</name>
@@ -34,6 +58,10 @@
         <source>&amp;Cancel</source>
         <translation>الغاء</translation>
     </message>
+    <message>
+        <source>All</source>
+        <translation>الكل</translation>
+    </message>
 </context>
 <context>
     <name>orbalt::accounts::TBalTrDlg</name>
@@ -44,6 +72,41 @@
     <message>
         <source>&amp;Cancel</source>
         <translation>الغاء</translation>
+    </message>
+    <message>
+        <source>Print Branches</source>
+        <translation>طباعة الحسابات الفرعية</translation>
+    </message>
+    <message>
+        <source>Excel</source>
+        <translation>اكسل</translation>
+    </message>
+    <message>
+        <source>File Name</source>
+        <translation>اسم الملف</translation>
+    </message>
+    <message>
+        <source>WorkSheet Name</source>
+        <translation>اسم ورقة العمل</translation>
+    </message>
+    <message>
+        <source>Row No</source>
+        <translation>رقم السطر</translation>
+    </message>
+    <message>
+        <source>Add to Existing Data</source>
+        <translation>اضافة الى البيانات الموجودة</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>معاينة</translation>
+    </message>
+</context>
+<context>
+    <name>orbalt::accounts::ReportWindows</name>
+    <message>
+        <source>Account Statemnet</source>
+        <translation>كشف حساب</translation>
     </message>
 </context>
 </TS>
