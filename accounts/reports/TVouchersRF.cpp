@@ -110,9 +110,9 @@ TVouchersRF::TVouchersRF(std::vector<CreditInvoice> invoices, CreditInvoiceLayou
     };
 
     detail = report::Band(6);
-    for (auto name : {u"SN", u"CodeNo", u"Text", u"Unit", u"Qty"}) {
+    for (QStringView name : {u"SN", u"CodeNo", u"Text", u"Unit", u"Qty"}) {
         Column const& c = column(name);
-        auto& e = detail.addText(QString::fromUtf16(name), QRectF(c.x, 0, c.width, 6), {}, c.align).elided();
+        auto& e = detail.addText(name.toString(), QRectF(c.x, 0, c.width, 6), {}, c.align).elided();
         if (name != u"Text")
             e.leftToRight();
     }
