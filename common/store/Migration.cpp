@@ -27,7 +27,21 @@ QString columns(Database& db, db::TableDef const& t)
     return cols.join(QStringLiteral(", "));
 }
 
-qint64 copyTable(Database& src, Database& dst, db::TableDef const& t)
+// Row count and the sum of every money field, as text for comparison.
+QString fingerprint(Database& db, db::TableDef const& t)
+{
+    QStringList parts{db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db.quote(t.name))).toString()};
+    for (auto const& f : t.fields)
+        if (f.type == db::FieldType::Money)
+            parts << QString::number(
+                db.scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2").arg(db.quote(f.name), db.quote(t.name)))
+                    .toLongLong());
+    return parts.join(u' ');
+}
+
+} // namespace
+
+qint64 copyTable(db::Database& src, db::Database& dst, db::TableDef const& t)
 {
     QStringList order;
     for (auto const& k : t.primaryKey)
@@ -54,20 +68,6 @@ qint64 copyTable(Database& src, Database& dst, db::TableDef const& t)
     }
     return n;
 }
-
-// Row count and the sum of every money field, as text for comparison.
-QString fingerprint(Database& db, db::TableDef const& t)
-{
-    QStringList parts{db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db.quote(t.name))).toString()};
-    for (auto const& f : t.fields)
-        if (f.type == db::FieldType::Money)
-            parts << QString::number(
-                db.scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2").arg(db.quote(f.name), db.quote(t.name)))
-                    .toLongLong());
-    return parts.join(u' ');
-}
-
-} // namespace
 
 MigrationResult migrate(Settings const& from, Settings const& to)
 {

@@ -20,4 +20,8 @@ struct MigrationResult {
 // comparison fails (the target is then removed again).
 MigrationResult migrate(Settings const& from, Settings const& to);
 
+// Inserts every row of a table into the same table of another database (the engines may
+// differ); the target's own rows stay. Returns the number of rows copied.
+qint64 copyTable(db::Database& src, db::Database& dst, db::TableDef const& t);
+
 } // namespace orbalt::store

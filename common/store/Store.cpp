@@ -214,8 +214,10 @@ void Store::createYearFromTemplate(db::DbLocation const& target)
     year.setLocation(target);
     year.create();
     try {
-        year.createTables(schema::yearTables());
+        // Tables and passwords in one transaction: a year database either has its tables or
+        // nothing that an interrupted Add Year could leave half made.
         db::Transaction tx(year);
+        year.createTables(schema::yearTables());
         year.exec(QStringLiteral("DELETE FROM %1").arg(year.quote(pw.name)), {}, db::Op::Delete);
         for (auto const& r : rows)
             year.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?)").arg(year.quote(pw.name)), r, db::Op::Insert);
@@ -225,6 +227,20 @@ void Store::createYearFromTemplate(db::DbLocation const& target)
         Database::destroy(target);
         throw;
     }
+}
+
+bool Store::hasYearTables(db::DbLocation const& location) const
+{
+    db::Session owner = ownerSession();
+    Database db(QStringLiteral("YearCheck"), owner);
+    db.setLocation(location);
+    try {
+        db.open();
+    } catch (EngineError const&) {
+        return false;   // not even its password table
+    }
+    auto const& tables = schema::yearTables();
+    return std::all_of(tables.begin(), tables.end(), [&](db::TableDef const& t) { return db.dialect().tableExists(db, t.name); });
 }
 
 void Store::addYear(int company, QString const& year)
@@ -253,6 +269,8 @@ void Store::addYear(int company, QString const& year)
     QString const dir = m_paths.yearDir(company, year);
     db::DbLocation const target = yearLocation(company, year);
     bool dirExisted = QFileInfo::exists(dir);
+    if (!sqlite && Database::exists(target) && !hasYearTables(target))
+        Database::destroy(target);   // left without tables by an interrupted Add Year
     bool targetExisted = Database::exists(target);
     QStringList copied;
     db::Transaction tx(master());
