@@ -1,6 +1,7 @@
 #include "Admin.h"
 
 #include "AccountCommands.h"
+#include "ClosingCommands.h"
 #include "DemoData.h"
 #include "JournalCommands.h"
 #include "ListingCommands.h"
@@ -90,6 +91,7 @@ int run(QStringList const& args, Io const& io)
     CommandSet accountCommands = addAccountCommands(app);
     CommandSet reportCommands = addListingCommands(app, addReportCommands(app));
     CommandSet journalCommands = addJournalCommands(app);
+    CommandSet closingCommands = addClosingCommands(app);
 
     std::vector<std::string> argv;
     for (auto it = args.crbegin(); it != args.crend(); ++it)
@@ -179,6 +181,8 @@ int run(QStringList const& args, Io const& io)
             reportCommands.run(st, io);
         } else if (journalCommands.selected()) {
             journalCommands.run(st, io);
+        } else if (closingCommands.selected()) {
+            closingCommands.run(st, io);
         } else if (*passwordAdd) {
             QString pw = io.readStdinLine ? io.readStdinLine() : QString();
             st.addPassword(pw, rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);
