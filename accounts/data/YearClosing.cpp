@@ -132,6 +132,12 @@ ClosingStep YearClosing::run(ClosingHooks const& hooks)
     return step;
 }
 
+YearState YearClosing::stepBack()
+{
+    m_state = stepBackClosing(m_store.master(), m_company, m_year);
+    return m_state;
+}
+
 void YearClosing::createNewYear(ClosingHooks const& hooks)
 {
     auto const checkpoint = [&](QString const& point) {

@@ -60,6 +60,9 @@ public:
     // Runs the step the year's state offers and returns it; a read-only year is refused
     // (StoreError). Engine failures come as EngineError; nothing is marked then.
     ClosingStep run(ClosingHooks const& hooks = {});
+    // "DeActive Closing Year" on this year (stepBackClosing); the caller has checked the
+    // supervisor password.
+    store::YearState stepBack();
 
 private:
     void readState();

@@ -1,6 +1,7 @@
 #include "TMainF.h"
 
 #include "ChartWindows.h"
+#include "ClosingWindows.h"
 #include "ListingWindows.h"
 #include "ReportWindows.h"
 #include "StartAbout.h"
@@ -161,6 +162,11 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     voucherWindows->connectCommands([this](QString const& caption) { return command(caption); });
     // Master data lists and voucher listings.
     (new ListingWindows(m_books, m_notifier, *m_dateForm, this))->connectCommands([this](QString const& caption) { return command(caption); });
+    // Closing Period, Retained Earnings and the supervisor's step back.
+    auto* closingWindows = new ClosingWindows(m_books, m_notifier, *m_deActive, this);
+    closingWindows->connectCommands([this](QString const& caption) { return command(caption); });
+    connect(closingWindows, &ClosingWindows::yearStateChanged, this, &TMainF::ShowYearState);
+    connect(closingWindows, &ClosingWindows::programEnds, this, &QWidget::close);
     connect(m_lookUpComp, &ui::TLookUpCompF::activated, this, [this] {
         updateCaption(false);
         ShowYearState();

@@ -94,15 +94,10 @@ void reopenYear(store::Store& st, Options const& o, Io const& io)
         throw StoreError(QStringLiteral("no supervisor password given (set ORBALT_SUPERVISOR_PASSWORD or type it at the prompt)"));
     if (!auth::isSupervisorPassword(st.settings(), typed))
         throw StoreError(QStringLiteral("wrong supervisor password: nothing was changed"));
-    QString const year = QString::fromStdString(o.year);
-    auto const years = st.years(o.company);
-    auto it = std::find_if(years.begin(), years.end(), [&](store::YearRow const& y) { return y.year == year; });
-    if (it == years.end())
-        throw StoreError(QStringLiteral("company %1 has no year %2").arg(o.company).arg(year));
-    if (!it->posted && !it->closed)
-        throw StoreError(QStringLiteral("year %1 of company %2 is open: there is no closing to undo").arg(year).arg(o.company));
-    YearState const state = accounts::stepBackClosing(st.master(), o.company, year);
-    io.out(QStringLiteral("Year %1 of company %2 is now %3").arg(year).arg(o.company).arg(stateText(state)));
+    YearClosing closing(st.settings(), o.company, QString::fromStdString(o.year));
+    if (closing.state() == YearState::Open)
+        throw StoreError(QStringLiteral("year %1 of company %2 is open: there is no closing to undo").arg(closing.year()).arg(o.company));
+    io.out(QStringLiteral("Year %1 of company %2 is now %3").arg(closing.year()).arg(o.company).arg(stateText(closing.stepBack())));
 }
 
 } // namespace
