@@ -57,6 +57,12 @@ void replaceRows(Database& from, Database& to, db::TableDef const& t)
     store::copyTable(from, to, t);
 }
 
+void reach(ClosingHooks const& hooks, QString const& point)
+{
+    if (hooks.checkpoint)
+        hooks.checkpoint(point);
+}
+
 } // namespace
 
 ClosingStep closingStep(YearState state)
@@ -138,37 +144,37 @@ YearState YearClosing::stepBack()
     return m_state;
 }
 
+bool YearClosing::nextYearExists()
+{
+    auto const years = m_store.years(m_company);
+    return std::any_of(years.begin(), years.end(), [&](store::YearRow const& y) { return y.year == m_nextYear; });
+}
+
 void YearClosing::createNewYear(ClosingHooks const& hooks)
 {
-    auto const checkpoint = [&](QString const& point) {
-        if (hooks.checkpoint)
-            hooks.checkpoint(point);
-    };
     // The next year's row, folder, alias and tables; an existing next year is kept as it is.
-    auto const years = m_store.years(m_company);
-    if (std::none_of(years.begin(), years.end(), [&](store::YearRow const& y) { return y.year == m_nextYear; }))
+    if (!nextYearExists())
         m_store.addYear(m_company, m_nextYear);
-    checkpoint(QStringLiteral("year created"));
+    reach(hooks, QStringLiteral("year created"));
 
     auto thisYear = m_store.openYear(m_company, m_year);
     auto nextYear = m_store.openYear(m_company, m_nextYear);
     db::Transaction tx(*nextYear);
     for (auto const& name : masterTables())
         replaceRows(*thisYear, *nextYear, table(name));
-    checkpoint(QStringLiteral("master tables copied"));
+    reach(hooks, QStringLiteral("master tables copied"));
     // The new chart's running totals and openings start empty; the carry fills the openings.
     nextYear->exec(QStringLiteral("UPDATE AccData SET Acc_Date = NULL, Acc_TD = NULL, Acc_TC = NULL, Acc_FBal = NULL"),
                    {}, db::Op::Update);
     carryBalances(*thisYear, *nextYear, hooks);
     tx.commit();
-    checkpoint(QStringLiteral("next year written"));
+    reach(hooks, QStringLiteral("next year written"));
     mark(ClosingStep::CreateNewYear);
 }
 
 void YearClosing::closeThisYear(ClosingHooks const& hooks)
 {
-    auto const years = m_store.years(m_company);
-    if (std::none_of(years.begin(), years.end(), [&](store::YearRow const& y) { return y.year == m_nextYear; }))
+    if (!nextYearExists())
         throw StoreError(QStringLiteral("Year %1 of company %2 does not exist: the balances have no year to go to")
                              .arg(m_nextYear).arg(m_company));
     auto thisYear = m_store.openYear(m_company, m_year);
@@ -176,8 +182,7 @@ void YearClosing::closeThisYear(ClosingHooks const& hooks)
     db::Transaction tx(*nextYear);
     carryBalances(*thisYear, *nextYear, hooks);
     tx.commit();
-    if (hooks.checkpoint)
-        hooks.checkpoint(QStringLiteral("next year written"));
+    reach(hooks, QStringLiteral("next year written"));
     mark(ClosingStep::CloseThisYear);
 }
 
@@ -212,8 +217,7 @@ void YearClosing::carryBalances(Database& thisYear, Database& nextYear, ClosingH
         ++done;
         if (hooks.progress)
             hooks.progress(done, total);
-        if (hooks.checkpoint)
-            hooks.checkpoint(QStringLiteral("carried %1").arg(done));
+        reach(hooks, QStringLiteral("carried %1").arg(done));
     }
 }
 

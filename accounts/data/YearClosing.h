@@ -66,6 +66,7 @@ public:
 
 private:
     void readState();
+    bool nextYearExists();
     void createNewYear(ClosingHooks const& hooks);
     void closeThisYear(ClosingHooks const& hooks);
     void carryBalances(db::Database& thisYear, db::Database& nextYear, ClosingHooks const& hooks);
