@@ -15,6 +15,16 @@ using accounts::accountBalance;
 // Sums of journal lines. A sum over no amount is blank (hasDebit / hasCredit false).
 using Sums = accounts::Movement;
 
+// An ending balance on its heavier side: credit when the credit side is at least the debit
+// side, so that equal sides end with zero on both.
+struct Ending {
+    Money debit, credit;
+};
+inline Ending endingBalance(Money debitSide, Money creditSide)
+{
+    return creditSide >= debitSide ? Ending{Money(), creditSide - debitSide} : Ending{debitSide - creditSide, Money()};
+}
+
 // Sums per account number, and the prefix roll-up over them.
 class PrefixRollup {
 public:

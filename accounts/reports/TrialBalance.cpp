@@ -69,9 +69,10 @@ TrialBalance computeTrialBalance(Database& db, TrialBalanceQuery const& query)
     readJournal(db, query.fromDate, query.toDate, before, inside);
 
     auto q = [&db](QStringView name) { return db.quote(name); };
-    QSqlQuery chart = db.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8 FROM %9")
+    QSqlQuery chart = db.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10")
                                   .arg(q(u"Acc_No"), q(u"Acc_AName"), q(u"Acc_Kind"), q(u"Acc_D_C"), q(u"Acc_FBal"),
-                                       q(u"Acc_Up_No"), q(u"Acc_Print"), q(u"CostNo"), q(u"AccData")),
+                                       q(u"Acc_Up_No"), q(u"Acc_Print"), q(u"CostNo"), q(u"Acc_Bs"))
+                                  .arg(q(u"AccData")),
                               {}, db::Op::Read);
     // Whether a parent lets its branches print, for every account of the chart.
     QHash<QString, bool> printsBranches;
@@ -79,6 +80,8 @@ TrialBalance computeTrialBalance(Database& db, TrialBalanceQuery const& query)
         QString no = chart.value(0).toString();
         printsBranches[no] = chart.value(6).toString() == u"True";
         if (no < query.fromAcc || no > query.toAcc)
+            continue;
+        if (!query.accountClass.isEmpty() && chart.value(8).toString() != query.accountClass)
             continue;
         QVariant cost = chart.value(7);
         if (query.costRange && (cost.isNull() || cost.toLongLong() < query.costRange->from || cost.toLongLong() > query.costRange->to))
@@ -103,11 +106,9 @@ TrialBalance computeTrialBalance(Database& db, TrialBalanceQuery const& query)
         (r.isCredit() ? r.openCredit : r.openDebit) = r.opening;
         r.periodDebit = r.period.debit;
         r.periodCredit = r.period.credit;
-        Money debitSide = r.periodDebit + r.openDebit, creditSide = r.periodCredit + r.openCredit;
-        if (creditSide >= debitSide)
-            r.endCredit = creditSide - debitSide;
-        else
-            r.endDebit = debitSide - creditSide;
+        Ending end = endingBalance(r.periodDebit + r.openDebit, r.periodCredit + r.openCredit);
+        r.endDebit = end.debit;
+        r.endCredit = end.credit;
         if (r.kind == KindBranch) {
             auto parent = printsBranches.find(r.upNo);
             if (parent != printsBranches.end())

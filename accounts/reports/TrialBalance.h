@@ -23,6 +23,7 @@ struct TrialBalanceQuery {
     QDate toDate = QDate(2100, 1, 1);
     std::optional<CostRange> costRange;     // the account's cost centre; nullopt: not filtered
     bool printBranches = true;
+    QString accountClass;                   // Acc_Bs of the accounts listed; empty: every class
 };
 
 struct TrialBalanceRow {

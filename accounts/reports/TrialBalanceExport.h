@@ -3,19 +3,17 @@
 // one row per account (Masters and hidden Branches too) from row 8, and under the amount
 // columns a line with each column's largest value.
 
+#include "SheetExport.h"
 #include "TrialBalance.h"
 
 namespace orbalt::accounts::reports {
 
-struct SpreadsheetTarget {
-    QString fileName;                       // ".xlsx" is added when it has no extension
-    bool addToExisting = false;             // keep the workbook's other sheets and cells
-    QString sheetName;                      // with addToExisting: the sheet to add to or create
-    int rowNo = 8;                          // with addToExisting: first data row (1-based)
-};
+// The heading lines of a balance export: the title, "From Date …", "To Date …".
+QStringList sheetHeading(QString const& title, QDate from, QDate to);
 
-// The workbook's path for a file name as typed.
-QString workbookPath(QString const& fileName);
+// The exported amounts of a row: opening, movement and ending, debit then credit; blank
+// where the query's field would be empty (no movement, the other side of a balance).
+std::vector<SheetCell> exportedAmounts(TrialBalanceRow const& r);
 
 // Writes the workbook; throws report::ReportError when it cannot be read or written (the file
 // is then left as it was).
