@@ -49,6 +49,8 @@ QString workbookPath(QString const& fileName)
 
 void writeSheet(SheetLayout const& layout, std::vector<SheetLine> const& lines, SpreadsheetTarget const& target)
 {
+    if (target.fileName.trimmed().isEmpty())
+        throw report::ReportError(QStringLiteral("Type the spreadsheet's File Name first"));
     QString path = workbookPath(target.fileName);
     if (target.addToExisting && target.rowNo < 1)
         throw report::ReportError(QStringLiteral("Row No must be 1 or more"));

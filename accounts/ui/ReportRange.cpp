@@ -109,16 +109,28 @@ QDate ReportRange::toDate() const
     return QDate::fromString(ToDate->text().trimmed(), i18n::shortDateFormat());
 }
 
-bool ReportRange::checkDates(db::Notifier& notifier) const
+void ReportRange::hideAccountRange()
 {
-    // Both messages are in Arabic whatever the language.
+    for (QWidget* w : std::initializer_list<QWidget*>{m_labels[0], m_labels[1], FromAccNo, ToAccNo, AccB1, AccB2, AccN1, AccN2})
+        w->hide();
+}
+
+void ReportRange::hideFromDate()
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_labels[2], FromDate, FromCalendar})
+        w->hide();
+}
+
+bool ReportRange::checkDates(db::Notifier& notifier, DateMessages const& messages) const
+{
     QDate from = fromDate(), to = toDate();
-    if (!from.isValid() || !to.isValid()) {
-        notifier.warn(QStringLiteral("  تاريخ خاطئ"));
+    bool blankFrom = messages.blankFromAllowed && FromDate->text().trimmed().isEmpty();
+    if ((!from.isValid() && !blankFrom) || !to.isValid()) {
+        notifier.warn(messages.wrongDate);
         return false;
     }
     if (to != QDate(1899, 12, 30) && from > to) {
-        notifier.warn(QStringLiteral("\"من\" لا يمكن أن تكون أقل من \"الى\" التاريخ"));
+        notifier.warn(messages.fromAfterTo);
         return false;
     }
     return true;

@@ -31,6 +31,13 @@ struct PickedAccount {
 };
 using AccountPicker = std::function<std::optional<PickedAccount>(QWidget* parent)>;
 
+// What a dialog says about its dates (the trial balance's Arabic messages unless given).
+struct DateMessages {
+    QString wrongDate = QStringLiteral("  تاريخ خاطئ");
+    QString fromAfterTo = QStringLiteral("\"من\" لا يمكن أن تكون أقل من \"الى\" التاريخ");
+    bool blankFromAllowed = false;      // an empty From date passes (from the very beginning)
+};
+
 class ReportRange {
     Q_DECLARE_TR_FUNCTIONS(orbalt::accounts::ReportRange)
 public:
@@ -59,9 +66,12 @@ public:
     void setAccountPicker(AccountPicker picker);
     // Empty dates become 01/01/1988 and 01/01/2100.
     void fillEmptyDates();
+    // Hides the account rows (a report over the whole chart) or the From date row.
+    void hideAccountRange();
+    void hideFromDate();
     // The dates must read as short dates and From must not be after To (a To date of zero
-    // is not compared); otherwise the dialogs' message. True when they pass.
-    bool checkDates(db::Notifier& notifier) const;
+    // is not compared); otherwise the dialog's message. True when they pass.
+    bool checkDates(db::Notifier& notifier, DateMessages const& messages = {}) const;
     QDate fromDate() const;
     QDate toDate() const;
     // Both bounds must be whole numbers, even when the filter is off: false and the number

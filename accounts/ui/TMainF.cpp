@@ -2,6 +2,7 @@
 
 #include "ChartWindows.h"
 #include "ClosingWindows.h"
+#include "FinancialWindows.h"
 #include "ListingWindows.h"
 #include "ReportWindows.h"
 #include "StartAbout.h"
@@ -167,6 +168,8 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     closingWindows->connectCommands([this](QString const& caption) { return command(caption); });
     connect(closingWindows, &ClosingWindows::yearStateChanged, this, &TMainF::ShowYearState);
     connect(closingWindows, &ClosingWindows::programEnds, this, &QWidget::close);
+    // Profit and loss, trading and balance sheet, with the results they keep for the session.
+    (new FinancialWindows(m_books, m_notifier, *m_dateForm, this))->connectCommands([this](QString const& caption) { return command(caption); });
     connect(m_lookUpComp, &ui::TLookUpCompF::activated, this, [this] {
         updateCaption(false);
         ShowYearState();
