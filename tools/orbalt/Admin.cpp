@@ -3,6 +3,7 @@
 #include "AccountCommands.h"
 #include "ClosingCommands.h"
 #include "DemoData.h"
+#include "FinancialReportCommands.h"
 #include "JournalCommands.h"
 #include "ListingCommands.h"
 #include "ReportCommands.h"
@@ -92,6 +93,7 @@ int run(QStringList const& args, Io const& io)
     CommandSet reportCommands = addListingCommands(app, addReportCommands(app));
     CommandSet journalCommands = addJournalCommands(app);
     CommandSet closingCommands = addClosingCommands(app);
+    CommandSet financialCommands = addFinancialReportCommands(app);
 
     std::vector<std::string> argv;
     for (auto it = args.crbegin(); it != args.crend(); ++it)
@@ -183,6 +185,8 @@ int run(QStringList const& args, Io const& io)
             journalCommands.run(st, io);
         } else if (closingCommands.selected()) {
             closingCommands.run(st, io);
+        } else if (financialCommands.selected()) {
+            financialCommands.run(st, io);
         } else if (*passwordAdd) {
             QString pw = io.readStdinLine ? io.readStdinLine() : QString();
             st.addPassword(pw, rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);
