@@ -1,4 +1,4 @@
-// Entry of the window and drawing tests: a QApplication (offscreen platform unless told).
+// Entry of the window, drawing and report tests: a QApplication (offscreen platform unless told).
 // Listed among a test's libraries, its main is taken instead of the shared one.
 #include <QApplication>
 #include <gtest/gtest.h>

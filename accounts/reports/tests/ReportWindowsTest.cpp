@@ -10,7 +10,6 @@
 #include "ui/TBrDateForm.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -227,12 +226,3 @@ TEST_P(ReportWindowsTest, ArabicReportsRunRightToLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowsTest, orbalt::test::engines(), orbalt::test::engineName);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

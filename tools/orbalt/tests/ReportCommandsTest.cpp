@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -119,13 +118,4 @@ TEST_F(ReportCli, BadChoicesAreRefused)
         ASSERT_EQ(err.size(), 1) << c.line;
         EXPECT_TRUE(err[0].contains(QString::fromLatin1(c.message))) << err[0].toStdString();
     }
-}
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
 }
