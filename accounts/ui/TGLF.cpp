@@ -97,18 +97,8 @@ TGLF::TGLF(TAccDM& dm, TLookUpAccPF& accounts, TLookUpCostF& costs, db::Notifier
 
     m_model = new LinesModel(dm, dm.GlTrT, lineFields,
                              {QStringLiteral("GlTr_AccNo"), QStringLiteral("GlTr_D"), QStringLiteral("GlTr_C"), QStringLiteral("GlTr_Rem")}, this);
-    // A typed account must be a Branch account; it is stored as the chart spells it.
-    m_model->check = [this](QString const& field, QVariant& value) {
-        if (field != u"GlTr_AccNo" || value.isNull())
-            return true;
-        if (auto found = findBranchAccount(m_dm.AccDB(), value.toString())) {
-            value = *found;
-            return true;
-        }
-        m_notifier.error(QStringLiteral("Account Number Not Found"), QStringLiteral("Error"));
-        value = QVariant();
-        return false;
-    };
+    m_model->check = branchAccountCheck(dm, notifier, QStringLiteral("GlTr_AccNo"), QStringLiteral("Account Number Not Found"),
+                                        QStringLiteral("Error"));
     m_grid = new LinesGrid(m_model, this);
     m_grid->setObjectName(QStringLiteral("Lines"));
     m_grid->entering = [this] { return enterLines(); };

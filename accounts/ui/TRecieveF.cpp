@@ -124,17 +124,7 @@ TRecieveF::TRecieveF(TAccDM& dm, TLookUpAccPF& accounts, TLookUpCostF& costs, db
                              {QStringLiteral("RecTr_AccNo"), QStringLiteral("RecTr_Amount"), QStringLiteral("RecTr_ChN"),
                               QStringLiteral("RecTr_CHB"), QStringLiteral("RecTr_ChDate"), QStringLiteral("RecTr_Des")},
                              this);
-    m_model->check = [this](QString const& field, QVariant& value) {
-        if (field != u"RecTr_AccNo" || value.isNull())
-            return true;
-        if (auto found = findBranchAccount(m_dm.AccDB(), value.toString())) {
-            value = *found;
-            return true;
-        }
-        m_notifier.error(QStringLiteral("Error !! Account Number Not Found"));
-        value = QVariant();
-        return false;
-    };
+    m_model->check = branchAccountCheck(dm, notifier, QStringLiteral("RecTr_AccNo"), QStringLiteral("Error !! Account Number Not Found"));
     m_grid = new LinesGrid(m_model, this);
     m_grid->setObjectName(QStringLiteral("Lines"));
     m_grid->entering = [this] { return enterLines(); };

@@ -1,5 +1,6 @@
 #include "VoucherGrid.h"
 
+#include "Posting.h"
 #include "i18n/Language.h"
 
 #include <QDateEdit>
@@ -192,6 +193,22 @@ QDate newVoucherDate(TAccDM& dm, QDate previous)
     if (today.year() == year)
         return today;
     return previous.isValid() ? previous : QDate(year, 1, 1);
+}
+
+std::function<bool(QString const&, QVariant&)> branchAccountCheck(TAccDM& dm, db::Notifier& notifier, QString accountField,
+                                                                  QString message, QString caption)
+{
+    return [&dm, &notifier, accountField, message, caption](QString const& field, QVariant& value) {
+        if (field != accountField || value.isNull())
+            return true;
+        if (auto found = findBranchAccount(dm.AccDB(), value.toString())) {
+            value = *found;
+            return true;
+        }
+        notifier.error(message, caption);
+        value = QVariant();
+        return false;
+    };
 }
 
 } // namespace orbalt::accounts

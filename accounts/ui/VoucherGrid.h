@@ -78,6 +78,11 @@ private:
     LinesModel* m_model;
 };
 
+// The check of a lines grid's account column: a typed number must be a Branch account and is
+// stored as the chart spells it; otherwise the message, the account blanked and the cell open.
+std::function<bool(QString const&, QVariant&)> branchAccountCheck(TAccDM& dm, db::Notifier& notifier, QString accountField,
+                                                                  QString message, QString caption = {});
+
 // The "Posted" stamp of a posted voucher.
 QLabel* makePostedMark(QWidget* parent);
 // A date box with a calendar that shows a blank date as empty.
