@@ -82,22 +82,6 @@
         <translation>اكسل</translation>
     </message>
     <message>
-        <source>File Name</source>
-        <translation>اسم الملف</translation>
-    </message>
-    <message>
-        <source>WorkSheet Name</source>
-        <translation>اسم ورقة العمل</translation>
-    </message>
-    <message>
-        <source>Row No</source>
-        <translation>رقم السطر</translation>
-    </message>
-    <message>
-        <source>Add to Existing Data</source>
-        <translation>اضافة الى البيانات الموجودة</translation>
-    </message>
-    <message>
         <source>Preview</source>
         <translation>معاينة</translation>
     </message>

@@ -74,8 +74,7 @@ void ReportWindows::runTrialBalance()
     try {
         TrialBalance tb = computeTrialBalance(m_books.AccDB(), q);
         if (m_tbDlg->exportRequested()) {
-            exportTrialBalance(tb, {m_tbDlg->SE->text(), m_tbDlg->AddCB->isChecked(), m_tbDlg->WSName->text(),
-                                    m_tbDlg->RowNo->text().trimmed().toInt()});
+            exportTrialBalance(tb, m_tbDlg->sheet().target());
             return;
         }
         TBalRF1 layout(tb, {i18n::currentLanguage(), m_books.context().ActiveCompName, QDate::currentDate()});

@@ -3,15 +3,13 @@
 // prints, "Excel" exports.
 
 #include "ReportRange.h"
+#include "SpreadsheetFields.h"
 
 #include "ui/Localized.h"
 
 #include <memory>
 
 class QCheckBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace orbalt::accounts {
@@ -23,11 +21,8 @@ public:
     ~TBalTrDlg() override;
 
     ReportRange& range() { return *m_range; }
+    SpreadsheetFields& sheet() { return m_sheet; }
     QCheckBox* PrintBranches;
-    QLineEdit* SE;          // "File Name"
-    QLineEdit* WSName;      // "WorkSheet Name"
-    QLineEdit* RowNo;       // "Row No"
-    QCheckBox* AddCB;       // "Add to Existing Data"
     QPushButton* OkBtn;     // "Preview"
     QPushButton* SEB;       // "Excel"
     QPushButton* CancelBtn;
@@ -44,14 +39,10 @@ protected:
 private:
     void OkBtnClick();
     void SEBClick();
-    void AddCBClick();
 
     db::Notifier& m_notifier;
     std::unique_ptr<ReportRange> m_range;
-    QGroupBox* m_sheetBox;
-    QLabel* m_fileLabel;
-    QLabel* m_sheetLabel;
-    QLabel* m_rowLabel;
+    SpreadsheetFields m_sheet;
     bool m_printBranches = true;
     bool m_export = false;
 };

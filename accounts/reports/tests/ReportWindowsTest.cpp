@@ -85,14 +85,14 @@ TEST_P(ReportWindowsTest, TrialBalanceDialogDefaultsAndChecks)
     d.show();
     // "Excel" is live when shown; "File Name" decides after each change.
     EXPECT_TRUE(d.SEB->isEnabled());
-    d.SE->setText(QStringLiteral("x"));
-    d.SE->setText(QString());
+    d.sheet().SE->setText(QStringLiteral("x"));
+    d.sheet().SE->setText(QString());
     EXPECT_FALSE(d.SEB->isEnabled());
-    d.SE->setText(QStringLiteral("tb"));
+    d.sheet().SE->setText(QStringLiteral("tb"));
     EXPECT_TRUE(d.SEB->isEnabled());
-    EXPECT_FALSE(d.WSName->isEnabled());
-    d.AddCB->click();
-    EXPECT_TRUE(d.WSName->isEnabled() && d.RowNo->isEnabled());
+    EXPECT_FALSE(d.sheet().WSName->isEnabled());
+    d.sheet().AddCB->click();
+    EXPECT_TRUE(d.sheet().WSName->isEnabled() && d.sheet().RowNo->isEnabled());
 
     struct Case {
         char const* from;
@@ -143,7 +143,7 @@ TEST_P(ReportWindowsTest, TrialBalancePreviewAndExport)
     QString file = root().tempPath(QStringLiteral("tb"));
     answer([file](QDialog& d) {
         auto& tb = static_cast<TBalTrDlg&>(d);
-        tb.SE->setText(file);
+        tb.sheet().SE->setText(file);
         tb.SEB->click();
     });
     windows->runTrialBalance();
