@@ -80,12 +80,8 @@ void FinancialWindows::runStatement(IncomeStatement kind)
     if (execDialog(*m_proDlg) != QDialog::Accepted)
         return;
     TrialBalanceQuery q;
-    if (!r.costRange(m_notifier, q.costRange))
+    if (!r.fillQuery(m_notifier, q))
         return;
-    q.fromAcc = r.FromAccNo->text();
-    q.toAcc = r.ToAccNo->text();
-    q.fromDate = r.fromDate();
-    q.toDate = r.toDate();
     m_results.accepted(kind, q.fromDate, q.toDate);
     attempt([&] {
         ProfitLoss pl = computeProfitLoss(m_books.AccDB(), kind, q);
@@ -108,12 +104,9 @@ void FinancialWindows::runBalanceSheet()
         return;
     ReportRange& r = m_bsDlg->range();
     BalanceSheetQuery q;
-    if (!r.costRange(m_notifier, q.costRange))
+    if (!r.fillQuery(m_notifier, q))
         return;
-    q.fromAcc = r.FromAccNo->text();
-    q.toAcc = r.ToAccNo->text();
     q.fromDate = m_bsDlg->fromDate();
-    q.toDate = r.toDate();
     q.endOfYear = m_bsDlg->endOfYear();
     q.periodResult = m_results.PeriodResult;
     attempt([&] {

@@ -9,13 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QLineEdit>
 #include <functional>
 #include <optional>
 
 class QCheckBox;
 class QGridLayout;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -77,6 +77,19 @@ public:
     // Both bounds must be whole numbers, even when the filter is off: false and the number
     // parser's message otherwise. With the filter off the range is left empty.
     bool costRange(db::Notifier& notifier, std::optional<reports::CostRange>& range) const;
+    // The account range, dates and cost range into a report's query; false (after the cost
+    // bounds' message) when a cost bound is no whole number.
+    template <typename Query>
+    bool fillQuery(db::Notifier& notifier, Query& q) const
+    {
+        if (!costRange(notifier, q.costRange))
+            return false;
+        q.fromAcc = FromAccNo->text();
+        q.toAcc = ToAccNo->text();
+        q.fromDate = fromDate();
+        q.toDate = toDate();
+        return true;
+    }
     // The first pair as whole numbers, with the same check and message as the cost bounds.
     bool numberRange(db::Notifier& notifier, qint64& from, qint64& to) const;
     QLabel* label(int row) const { return m_labels[row]; }

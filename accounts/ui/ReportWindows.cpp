@@ -64,12 +64,8 @@ void ReportWindows::runTrialBalance()
     if (execDialog(*m_tbDlg) != QDialog::Accepted)
         return;
     TrialBalanceQuery q;
-    if (!r.costRange(m_notifier, q.costRange))
+    if (!r.fillQuery(m_notifier, q))
         return;
-    q.fromAcc = r.FromAccNo->text();
-    q.toAcc = r.ToAccNo->text();
-    q.fromDate = r.fromDate();
-    q.toDate = r.toDate();
     q.printBranches = m_tbDlg->printBranches();
     try {
         TrialBalance tb = computeTrialBalance(m_books.AccDB(), q);
@@ -92,12 +88,8 @@ bool ReportWindows::askLedger(LedgerQuery& q)
     r.fillEmptyDates();
     if (execDialog(*m_glDlg) != QDialog::Accepted)
         return false;
-    if (!r.costRange(m_notifier, q.costRange))
+    if (!r.fillQuery(m_notifier, q))
         return false;
-    q.fromAcc = r.FromAccNo->text();
-    q.toAcc = r.ToAccNo->text();
-    q.fromDate = r.fromDate();
-    q.toDate = r.toDate();
     q.voucherKind = m_glDlg->voucherKind();
     return true;
 }
