@@ -5,6 +5,8 @@
 #include "db/SystemTables.h"
 #include "schema/Schema.h"
 
+#include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace orbalt::store {
@@ -18,6 +20,52 @@ struct Pair {
     db::DbLocation source, target;
     QList<db::TableDef> tables;
 };
+
+// One row in the target's master from its first moment until the migration's last step.
+db::TableDef const& migrationTable()
+{
+    static const db::TableDef def{
+        QStringLiteral("Migration"),
+        {
+            {QStringLiteral("Mig_From"), db::FieldType::Text, 20, true},
+            {QStringLiteral("Mig_Done"), db::FieldType::Integer, 0, true},
+        },
+        {QStringLiteral("Mig_From")},
+        {},
+        std::nullopt,
+    };
+    return def;
+}
+
+QString backendName(db::Backend backend)
+{
+    return backend == db::Backend::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+}
+
+// The master is built beside its place and moved there in one step, so that a master in
+// place always carries its migration row.
+db::DbLocation stagingLocation(db::DbLocation location)
+{
+    if (location.backend == db::Backend::Postgres)
+        location.schema += QStringLiteral("_migrating");
+    else
+        location.path += QStringLiteral(".migrating");
+    return location;
+}
+
+void putInPlace(Database& staged, db::DbLocation const& place)
+{
+    db::DbLocation const from = staged.location();
+    if (place.backend == db::Backend::Postgres) {
+        staged.exec(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(staged.quote(from.schema), staged.quote(place.schema)));
+        staged.close();
+        return;
+    }
+    staged.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));   // the whole database in its one file
+    staged.close();
+    if (!QFile::rename(from.path, place.path))
+        throw StoreError(QStringLiteral("Cannot move %1 to %2").arg(from.path, place.path));
+}
 
 QString columns(Database& db, db::TableDef const& t)
 {
@@ -39,7 +87,39 @@ QString fingerprint(Database& db, db::TableDef const& t)
     return parts.join(u' ');
 }
 
+// Removes what an interrupted migration made: the template and every year its master lists
+// (all of them were absent when it began), the master last so that a second interruption
+// leaves it still marked. Refuses a target that is not an unfinished migration.
+void removeUnfinished(Store& target, db::Session& owner)
+{
+    QList<db::DbLocation> made{target.templateLocation()};
+    {
+        Database master(QStringLiteral("Unfinished"), owner);
+        master.setLocation(target.masterLocation());
+        master.open();
+        if (!isUnfinishedMigration(master))
+            throw StoreError(QStringLiteral("The target already holds a data tree; nothing was copied"));
+        QSqlQuery q = master.exec(QStringLiteral("SELECT %1, %2 FROM %3")
+                                      .arg(master.quote(u"Alias_CN"), master.quote(u"Alias_Year"), master.quote(u"AliasData")));
+        while (q.next())
+            made << target.yearLocation(q.value(0).toInt(), q.value(1).toString());
+        if (q.lastError().isValid())
+            throw master.dialect().mapError(q.lastError(), db::Op::Read);
+    }
+    for (auto const& loc : made)
+        Database::destroy(loc);
+    Database::destroy(target.masterLocation());
+}
+
 } // namespace
+
+bool isUnfinishedMigration(Database& master)
+{
+    auto const& t = migrationTable();
+    return master.dialect().tableExists(master, t.name)
+           && master.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 0").arg(master.quote(t.name), master.quote(u"Mig_Done")))
+                      .toInt() > 0;
+}
 
 qint64 copyTable(db::Database& src, db::Database& dst, db::TableDef const& t)
 {
@@ -66,11 +146,18 @@ qint64 copyTable(db::Database& src, db::Database& dst, db::TableDef const& t)
             throw dst.dialect().mapError(out.lastError(), db::Op::Insert);
         ++n;
     }
+    // A read cut short must not pass for the end of the table.
+    if (in.lastError().isValid())
+        throw src.dialect().mapError(in.lastError(), db::Op::Read);
     return n;
 }
 
-MigrationResult migrate(Settings const& from, Settings const& to)
+MigrationResult migrate(Settings const& from, Settings const& to, std::function<void(QString const&)> const& reached)
 {
+    auto const step = [&](QString const& name) {
+        if (reached)
+            reached(name);
+    };
     if (from.backend() == to.backend())
         throw StoreError(QStringLiteral("The data is on that backend already"));
     db::Session owner(QStringLiteral("Migration"));
@@ -78,8 +165,13 @@ MigrationResult migrate(Settings const& from, Settings const& to)
     Store source(from, owner), target(to, owner);
     if (!source.isInitialised())
         throw StoreError(QStringLiteral("There is no data to migrate at %1").arg(from.dataRoot()));
-    if (target.isInitialised())
-        throw StoreError(QStringLiteral("The target already holds a data tree; nothing was copied"));
+
+    MigrationResult result;
+    Database::destroy(stagingLocation(target.masterLocation()));   // a master never put in place
+    if (target.isInitialised()) {
+        removeUnfinished(target, owner);
+        result.restarted = true;
+    }
 
     QList<Pair> pairs{
         {MasterAlias, source.masterLocation(), target.masterLocation(), schema::masterTables()},
@@ -89,24 +181,32 @@ MigrationResult migrate(Settings const& from, Settings const& to)
     for (auto const& y : years)
         pairs.append({y.alias, source.yearLocation(y.company, y.year), target.yearLocation(y.company, y.year),
                       schema::yearTables()});
+    pairs.removeIf([](Pair const& p) { return !Database::exists(p.source); });
+    // Whatever the master lists is removed again should this migration be interrupted, so
+    // none of it may be there before.
+    for (auto const& p : pairs)
+        if (Database::exists(p.target))
+            throw StoreError(QStringLiteral("The target already holds %1; nothing was copied").arg(p.name));
 
-    MigrationResult result;
     QList<db::DbLocation> made;
     try {
         for (auto const& p : pairs) {
-            if (!Database::exists(p.source))
-                continue;
+            bool const isMaster = made.isEmpty();
             Database src(p.name, owner), dst(p.name + QStringLiteral("-new"), owner);
             src.setLocation(p.source);
             src.open();
-            dst.setLocation(p.target);
+            dst.setLocation(isMaster ? stagingLocation(p.target) : p.target);
             dst.create();
-            made << p.target;
-            dst.createTables(p.tables);
+            made << dst.location();
+            dst.createTables(isMaster ? p.tables + QList<db::TableDef>{migrationTable()} : p.tables);
             db::Transaction tx(dst);
+            if (isMaster)
+                dst.exec(QStringLiteral("INSERT INTO %1 VALUES (?, 0)").arg(dst.quote(migrationTable().name)),
+                         {backendName(from.backend())}, db::Op::Insert);
             auto const& pw = db::passwordsTable();
             dst.exec(QStringLiteral("DELETE FROM %1").arg(dst.quote(pw.name)), {}, db::Op::Delete);
             copyTable(src, dst, pw);
+            step(QStringLiteral("copying ") + p.name);
             for (auto const& t : p.tables)
                 if (src.dialect().tableExists(src, t.name))
                     result.rows += copyTable(src, dst, t);
@@ -119,20 +219,34 @@ MigrationResult migrate(Settings const& from, Settings const& to)
                     throw StoreError(QStringLiteral("%1.%2 differs after copying (%3 / %4)").arg(p.name, t.name, a, b));
                 result.checked << QStringLiteral("%1.%2: %3").arg(p.name, t.name, a);
             }
+            if (isMaster) {
+                putInPlace(dst, p.target);
+                made.last() = p.target;
+                step(QStringLiteral("master placed"));
+            }
             ++result.databases;
         }
+        step(QStringLiteral("copied"));
+        target.aliases().removeAlias(MasterAlias);
+        target.aliases().createAlias(MasterAlias, target.masterLocation());
+        target.aliases().removeAlias(EmptyDataAlias);
+        target.aliases().createAlias(EmptyDataAlias, target.templateLocation());
+        for (auto const& y : years) {
+            target.aliases().removeAlias(y.alias);
+            target.aliases().createAlias(y.alias, target.yearLocation(y.company, y.year));
+        }
+        step(QStringLiteral("aliases registered"));
+        // The last step: from here on the target is whole.
+        Database master(QStringLiteral("Migrated"), owner);
+        master.setLocation(target.masterLocation());
+        master.open();
+        master.exec(QStringLiteral("UPDATE %1 SET %2 = 1").arg(master.quote(migrationTable().name), master.quote(u"Mig_Done")),
+                    {}, db::Op::Update);
     } catch (...) {
-        for (auto const& loc : made)
-            Database::destroy(loc);
+        // The master last, as an interrupted removal must leave it marked.
+        for (auto it = made.crbegin(); it != made.crend(); ++it)
+            Database::destroy(*it);
         throw;
-    }
-    target.aliases().removeAlias(MasterAlias);
-    target.aliases().createAlias(MasterAlias, target.masterLocation());
-    target.aliases().removeAlias(EmptyDataAlias);
-    target.aliases().createAlias(EmptyDataAlias, target.templateLocation());
-    for (auto const& y : years) {
-        target.aliases().removeAlias(y.alias);
-        target.aliases().createAlias(y.alias, target.yearLocation(y.company, y.year));
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "Store.h"
 
+#include "Migration.h"
+
 #include "db/Dataset.h"
 #include "db/PasswordHash.h"
 #include "db/SystemTables.h"
@@ -143,6 +145,11 @@ Database& Store::master()
         auto db = std::make_unique<Database>(QStringLiteral("AccMasterDb"), m_session);
         db->setLocation(masterLocation());
         db->open();
+        if (isUnfinishedMigration(*db)) {
+            QString to = m_settings.backend() == db::Backend::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+            throw StoreError(QStringLiteral("The data on %1 is an interrupted migration and cannot be used: "
+                                            "run 'orbalt migrate --to %1' again where the data came from").arg(to));
+        }
         m_master = std::move(db);
     }
     return *m_master;

@@ -13,6 +13,8 @@
 
 #include <CLI/CLI.hpp>
 #include <QFileInfo>
+#include <chrono>
+#include <thread>
 
 namespace orbalt::admin {
 
@@ -139,8 +141,20 @@ int run(QStringList const& args, Io const& io)
             bool toServer = migrateTo == "postgresql";
             if (toServer && settings.pgConnection().isEmpty())
                 throw Refusal{QStringLiteral("set PgConnection in orbalt.ini or ORBALT_PG to the server's connection string")};
+            // Tests stop a migration at a named step (ORBALT_MIGRATE_PAUSE_AT) to kill the process there.
+            QString const pauseAt = qEnvironmentVariable("ORBALT_MIGRATE_PAUSE_AT");
+            auto const reached = [&](QString const& step) {
+                if (step != pauseAt)
+                    return;
+                io.err(QStringLiteral("paused at ") + step);
+                for (;;)
+                    std::this_thread::sleep_for(std::chrono::seconds(1));
+            };
             auto result = store::migrate(settings, settings.onBackend(toServer ? db::Backend::Postgres : db::Backend::Sqlite,
-                                                                      settings.pgConnection()));
+                                                                      settings.pgConnection()),
+                                         reached);
+            if (result.restarted)
+                io.out(QStringLiteral("The target held an interrupted migration; it was removed and copied again."));
             for (auto const& line : result.checked)
                 io.out(line);
             io.out(QStringLiteral("Migrated %1 databases, %2 rows; counts and money sums agree. "
