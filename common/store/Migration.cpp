@@ -87,6 +87,14 @@ QString fingerprint(Database& db, db::TableDef const& t)
     return parts.join(u' ');
 }
 
+bool isUnfinishedMigration(Database& master)
+{
+    auto const& t = migrationTable();
+    return master.dialect().tableExists(master, t.name)
+           && master.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 0").arg(master.quote(t.name), master.quote(u"Mig_Done")))
+                      .toInt() > 0;
+}
+
 // Removes what an interrupted migration made: the template and every year its master lists
 // (all of them were absent when it began), the master last so that a second interruption
 // leaves it still marked. Refuses a target that is not an unfinished migration.
@@ -113,12 +121,12 @@ void removeUnfinished(Store& target, db::Session& owner)
 
 } // namespace
 
-bool isUnfinishedMigration(Database& master)
+void requireFinishedMigration(Database& master)
 {
-    auto const& t = migrationTable();
-    return master.dialect().tableExists(master, t.name)
-           && master.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 = 0").arg(master.quote(t.name), master.quote(u"Mig_Done")))
-                      .toInt() > 0;
+    if (isUnfinishedMigration(master))
+        throw StoreError(QStringLiteral("The data on %1 is an interrupted migration and cannot be used: "
+                                        "run 'orbalt migrate --to %1' again where the data came from")
+                             .arg(backendName(master.location().backend)));
 }
 
 qint64 copyTable(db::Database& src, db::Database& dst, db::TableDef const& t)
@@ -226,7 +234,6 @@ MigrationResult migrate(Settings const& from, Settings const& to, std::function<
             }
             ++result.databases;
         }
-        step(QStringLiteral("copied"));
         target.aliases().removeAlias(MasterAlias);
         target.aliases().createAlias(MasterAlias, target.masterLocation());
         target.aliases().removeAlias(EmptyDataAlias);

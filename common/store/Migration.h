@@ -23,14 +23,15 @@ struct MigrationResult {
 //
 // The master is put in place whole, carrying a `Migration` row that says the copy is not
 // finished; that row is marked done as the very last step, and until then no program opens
-// the target (Store::master refuses it). Nothing of the source is changed. A migration killed
-// at any moment is simply run again: the unfinished target is removed and copied anew.
-// `reached` is told each named step as it is reached (tests stop the program there).
+// the target (Store::master refuses it, see requireFinishedMigration). Nothing of the source
+// is changed. A migration killed at any moment is simply run again: the unfinished target is
+// removed and copied anew. `reached` is told each named step as it is reached (tests stop
+// the program there).
 MigrationResult migrate(Settings const& from, Settings const& to,
                         std::function<void(QString const& step)> const& reached = {});
 
-// Whether a master database carries the mark of a migration into it that has not finished.
-bool isUnfinishedMigration(db::Database& master);
+// Refuses (StoreError) a master database into which a migration has not finished.
+void requireFinishedMigration(db::Database& master);
 
 // Inserts every row of a table into the same table of another database (the engines may
 // differ); the target's own rows stay. Returns the number of rows copied.

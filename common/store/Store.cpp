@@ -145,11 +145,7 @@ Database& Store::master()
         auto db = std::make_unique<Database>(QStringLiteral("AccMasterDb"), m_session);
         db->setLocation(masterLocation());
         db->open();
-        if (isUnfinishedMigration(*db)) {
-            QString to = m_settings.backend() == db::Backend::Postgres ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
-            throw StoreError(QStringLiteral("The data on %1 is an interrupted migration and cannot be used: "
-                                            "run 'orbalt migrate --to %1' again where the data came from").arg(to));
-        }
+        requireFinishedMigration(*db);
         m_master = std::move(db);
     }
     return *m_master;

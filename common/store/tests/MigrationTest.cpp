@@ -125,3 +125,38 @@ TEST(Migration, SqliteToServerAndBackKeepsEverything)
     again.open();
     EXPECT_EQ(contents(again), before);
 }
+
+TEST(Migration, AFailureAtAnyStepLeavesNoTargetAndTheSourceAsItWas)
+{
+    if (!serverAvailable())
+        GTEST_SKIP() << "no PostgreSQL server in this run";
+    test::TestDataRoot lite(QStringLiteral("sqlite"));
+    fillBooks(lite);
+    QStringList const before = contents(lite.open(QStringLiteral("A12004")));
+    test::TestPlace server(QStringLiteral("postgresql"));
+    store::Settings from(lite.path());
+    store::Settings to = from.onBackend(db::Backend::Postgres, server.connInfo());
+    db::Session owner;
+    owner.addPassword(from.ownerPassword());
+    store::Store target(to, owner);
+
+    for (QString failAt : {QStringLiteral("copying KoMaster"), QStringLiteral("master placed"),
+                           QStringLiteral("copying A12005"), QStringLiteral("aliases registered")}) {
+        SCOPED_TRACE(failAt.toStdString());
+        EXPECT_THROW(store::migrate(from, to,
+                                    [&](QString const& step) {
+                                        if (step == failAt)
+                                            throw store::StoreError(QStringLiteral("stopped"));
+                                    }),
+                     store::StoreError);
+        for (auto const& loc : {target.masterLocation(), target.templateLocation(), target.yearLocation(1, QStringLiteral("2004")),
+                                target.yearLocation(1, QStringLiteral("2005"))})
+            EXPECT_FALSE(db::Database::exists(loc)) << loc.schema.toStdString();
+        EXPECT_EQ(contents(lite.open(QStringLiteral("A12004"))), before);
+    }
+    EXPECT_EQ(store::migrate(from, to).databases, 4);
+    db::Database year(QStringLiteral("AccDB"), owner);
+    year.setLocation(target.yearLocation(1, QStringLiteral("2004")));
+    year.open();
+    EXPECT_EQ(contents(year), before);
+}

@@ -173,8 +173,8 @@ TEST_P(MigrateCli, AKilledMigrationRunAgainEndsAsOneNeverInterrupted)
     EXPECT_EQ(contents(targetSettings()), source);
 
     struct Step { QString name; bool masterPlaced; };
-    for (auto const& step : {Step{QStringLiteral("copying KoMaster"), false}, Step{QStringLiteral("master placed"), true},
-                             Step{QStringLiteral("copying A1") + year, true}, Step{QStringLiteral("aliases registered"), true}}) {
+    for (auto const& step : {Step{QStringLiteral("copying KoMaster"), false}, Step{QStringLiteral("copying A1") + year, true},
+                             Step{QStringLiteral("aliases registered"), true}}) {
         SCOPED_TRACE(step.name.toStdString());
         removeTarget();
         killInChildAt(step.name);
