@@ -191,3 +191,42 @@ TEST_F(CommandLine, FailuresExitNonZeroWithTheirText)
         EXPECT_NE(r.err.find(c.text), std::string::npos) << c.args.join(' ').toStdString() << ": " << r.err;
     }
 }
+
+TEST_F(CommandLine, RestoreWithoutToStaysInsideTheDataRoot)
+{
+    std::string const notes = m_root + "/1/2024/notes.txt";
+    std::string const pwned = m_dir / "victim/pwned.txt";
+    fs::create_directories(m_dir.path() / "victim");
+    std::string const before = readFile(notes);
+    ArchiveBytes a;
+    a.header("t", 8, 2).file(notes, 0x526428C4, "archived").file(pwned, 0x526428C4, "EVIL").endMark();
+    a.save(m_dir.path() / "crafted.bck");
+
+    ProgramRun r = runBackup({"restore", q(m_dir / "crafted.bck")}, m_env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "Refused to restore a file outside the data root: " + pwned + " (not inside " + m_root
+                         + "); restore it into a folder with --to DIR\n");
+    EXPECT_TRUE(fs::is_empty(m_dir.path() / "victim"));
+    EXPECT_TRUE(readFile(notes) == before);
+
+    r = runBackup({"restore", "--to", q(m_dir / "out"), "--full-path", q(m_dir / "crafted.bck")}, m_env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(m_dir.path() / "out" / fs::path(pwned).relative_path()), "EVIL");
+    EXPECT_TRUE(fs::is_empty(m_dir.path() / "victim"));
+}
+
+TEST_F(CommandLine, ListShowsTheEntriesStoredNotOnlyTheFileList)
+{
+    // The archive's own list names one file; it holds two, one with a newline in its name.
+    std::string const listed = m_root + "/a.txt";
+    std::string const hidden = m_root + "/b\nc\x7f.txt";
+    ArchiveBytes a;
+    a.header("T\tx", 8, 2).file("FILE:LIST", 0x526428C4, listed + "\t1382295748=3\r\n");
+    a.file(listed, 0x526428C4, "abc").file(hidden, 0x526428C4, "hello").endMark();
+    a.save(m_dir.path() / "l.bck");
+
+    ProgramRun r = runBackup({"list", q(m_dir / "l.bck")}, m_env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Title: T\\x09x\nFiles: 2\nTotal bytes: 8\n" + listed + "\t2021-03-04 05:06:08\t3\n" + m_root
+                         + "/b\\x0ac\\x7f.txt\t2021-03-04 05:06:08\t5\n");
+}

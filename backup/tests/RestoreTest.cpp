@@ -446,3 +446,72 @@ TEST(StopWithinABlock, RestoreStopsAndLeavesTheOldFileWhole)
     EXPECT_EQ(listTree(dir.path() / "R"), std::set<std::string>{"big.bin"});
     EXPECT_EQ(readFile(dir.path() / "R/big.bin"), "old contents");
 }
+
+// Restores to the stored paths stay inside the data root: an archive that names anything else
+// is refused whole, before its first file is written, and restores below a folder instead.
+struct RootCase {
+    char const* what;
+    std::string stored;   // below the test folder, or as written
+    int code;
+    bool intoFolder;      // restores below a chosen folder instead
+};
+
+class OutsideTheRoot : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(OutsideTheRoot, IsRefusedWholeAndNothingIsWritten)
+{
+    auto const c = GetParam();
+    TempDir dir;
+    std::string const root = dir / "Data";
+    writeFile(dir.path() / "victim/precious.txt", "precious");
+    writeFile(root + "/1/ok.txt", "current");
+    fs::create_directory_symlink(dir.path() / "victim", root + "/link");
+    std::string const stored = c.stored.starts_with("c:") ? c.stored : dir / c.stored;
+    ArchiveBytes a;
+    a.header("t", 12, 2).file(root + "/1/ok.txt", kArchivedStamp, "archived").file(stored, kArchivedStamp, "EVIL").endMark();
+    a.save(dir.path() / "h.bck");
+    auto const victimBefore = listTree(dir.path() / "victim");
+    auto const rootBefore = listTree(root);
+
+    TBackupFile engine;
+    engine.RestoreRoot = root;
+    std::string text;
+    engine.OnError = [&](TBackupFile&, int, std::string const& t) { text = t; };
+    EXPECT_FALSE(engine.Restore(dir / "h.bck", ""));
+    EXPECT_EQ(engine.ErrorCode(), c.code) << text;
+    EXPECT_NE(text.find(stored.starts_with("c:") ? stored : stored.substr(stored.size() - 9)), std::string::npos) << text;
+    EXPECT_EQ(engine.FilesProcessed(), 0);
+    EXPECT_EQ(listTree(dir.path() / "victim"), victimBefore);
+    EXPECT_EQ(readFile(dir.path() / "victim/precious.txt"), "precious");
+    EXPECT_EQ(listTree(root), rootBefore);
+    EXPECT_EQ(readFile(root + "/1/ok.txt"), "current");
+
+    engine.RestoreFullPath = true;
+    EXPECT_EQ(engine.Restore(dir / "h.bck", dir / "R"), c.intoFolder) << engine.ErrorCode();
+    if (c.intoFolder) {
+        EXPECT_EQ(listTree(dir.path() / "R").size(), 2u);
+        EXPECT_EQ(listTree(dir.path() / "victim"), victimBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutsideTheRoot,
+    ::testing::Values(RootCase{"another folder", "victim/pwned.txt", beOutsideRoot, true},
+                      RootCase{"a folder whose name begins like the root", "Data2/pwned.txt", beOutsideRoot, true},
+                      RootCase{"a Windows name", "c:\\victim\\pwned.txt", beOutsideRoot, true},
+                      RootCase{"the root itself", "Data", beOutsideRoot, false},
+                      RootCase{"up and out", "Data/1/../../victim/pwned.txt", beRefusedName, false},
+                      RootCase{"through a link in the root", "Data/link/pwned.txt", beRefusedName, true}));
+
+TEST(InsideTheRoot, StoredPathsAreRestoredThroughALinkedRoot)
+{
+    TempDir dir;
+    writeFile(dir.path() / "real/1/ok.txt", "current");
+    fs::create_directory_symlink(dir.path() / "real", dir.path() / "Data");
+    // Stored under the root's real path; the root is given as the link.
+    writeFile(dir.path() / "a.bck", oneFileArchive(dir / "real/1/ok.txt"));
+    TBackupFile engine;
+    engine.RestoreRoot = dir / "Data";
+    ASSERT_TRUE(engine.Restore(dir / "a.bck", "")) << engine.ErrorCode();
+    EXPECT_EQ(readFile(dir.path() / "real/1/ok.txt"), "archived");
+}
