@@ -208,7 +208,6 @@ bool RestoreOutput::open(RestoreTarget const& target, std::string& refusal)
     if (exists && S_ISREG(old.st_mode))
         fchmod(m_fd, old.st_mode & 07777);
     m_dirFd = dir;
-    m_path = target.path;
     m_name = name;
     return true;
 }

@@ -56,7 +56,7 @@ public:
 private:
     int m_dirFd = -1;
     int m_fd = -1;
-    std::string m_path, m_name, m_tempName;
+    std::string m_name, m_tempName;
 };
 
 } // namespace orbalt::backup

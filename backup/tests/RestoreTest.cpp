@@ -418,6 +418,12 @@ TEST_F(DamagedArchive, MutatedArchivesEndCleanly)
         std::vector<std::string> lines;
         engine.ReadArchiveInfo(TBackupFile::kStreamName, &lines);
         EXPECT_TRUE(engine.ErrorCode() == 0 || engine.ErrorCode() == beInvalidArchive) << "round " << round;
+        std::istringstream third(bytes);
+        engine.RestoreStream = &third;
+        std::vector<TArchiveEntry> entries;
+        engine.ReadEntries(TBackupFile::kStreamName, entries);
+        EXPECT_TRUE(engine.ErrorCode() == 0 || engine.ErrorCode() == beInvalidArchive || engine.ErrorCode() == beCompression)
+            << "round " << round << " code " << engine.ErrorCode();
         for (auto const& e : fs::directory_iterator(m_dir.path())) {
             std::string n = e.path().filename().string();
             EXPECT_TRUE(n == "src" || n == "out" || n == "good.bck") << "round " << round << ": " << n;
@@ -514,4 +520,25 @@ TEST(InsideTheRoot, StoredPathsAreRestoredThroughALinkedRoot)
     engine.RestoreRoot = dir / "Data";
     ASSERT_TRUE(engine.Restore(dir / "a.bck", "")) << engine.ErrorCode();
     EXPECT_EQ(readFile(dir.path() / "real/1/ok.txt"), "archived");
+}
+
+TEST(ReadEntries, SizesAndDatesComeFromTheDataAcrossVolumes)
+{
+    TempDir dir;
+    writeFile(dir.path() / "src/big.bin", randomBytes(40000, 7));
+    writeFile(dir.path() / "src/small.txt", textBytes(3000, 8));
+    setModified(dir.path() / "src/big.bin", kArchivedTime);
+    TBackupFile engine;
+    engine.SetArchiveFlag = false;
+    engine.SaveFileID = true;
+    engine.MaxSize = format::kVolumeMargin + 200;
+    ASSERT_TRUE(engine.Backup({dir / "src/*.*"}, dir / "v.bck"));
+    ASSERT_TRUE(fs::exists(dir.path() / "v.003"));
+    std::vector<TArchiveEntry> entries;
+    ASSERT_TRUE(engine.ReadEntries(dir / "v.bck", entries)) << engine.ErrorCode();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, dir / "src/big.bin");
+    EXPECT_EQ(entries[0].size, 40000);
+    EXPECT_EQ(entries[0].dosStamp, kArchivedStamp);
+    EXPECT_EQ(entries[1].size, 3000);
 }

@@ -87,7 +87,7 @@ void RecordLock::lock(QString const& table, QVariantList const& key)
     QString const lockTable = m_db.quote(recordLocksTable().name);
     auto tryInsert = [&] {
         m_db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(lockTable),
-                  {table.toLower(), k, m_db.ownerId(), computerName(), qint64(getpid()), processStart(getpid()),
+                  {table.toLower(), k, m_db.ownerId(), computerName(), qint64(getpid()), qint64(processStart(getpid())),
                    nowSeconds()},
                   Op::Insert);
     };
