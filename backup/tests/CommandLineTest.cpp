@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace orbalt::backup::test;
 
@@ -229,4 +230,24 @@ TEST_F(CommandLine, ListShowsTheEntriesStoredNotOnlyTheFileList)
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "Title: T\\x09x\nFiles: 2\nTotal bytes: 8\n" + listed + "\t2021-03-04 05:06:08\t3\n" + m_root
                          + "/b\\x0ac\\x7f.txt\t2021-03-04 05:06:08\t5\n");
+}
+
+TEST_F(CommandLine, RestoreOverBooksThisProcessHasOpenIsRefused)
+{
+    std::string const archive = m_dir / "nightly.bck";
+    ASSERT_EQ(runBackup({"create", "--out", q(archive)}, m_env).exitCode, 0);
+    writeFile(m_root + "/SqlFiles/report.sql", "SELECT 2");
+
+    ProgramRun r = runBackup({"restore", q(archive)}, m_env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.starts_with("Refused to replace a database in use: " + m_root + "/")) << r.err;
+    EXPECT_TRUE(r.err.ends_with(".db (open in process " + std::to_string(getpid()) + ")\n")) << r.err;
+    EXPECT_EQ(readFile(m_root + "/SqlFiles/report.sql"), "SELECT 2");
+
+    for (sqlite3* db : m_open)
+        sqlite3_close(db);
+    m_open.clear();
+    r = runBackup({"restore", q(archive)}, m_env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(m_root + "/SqlFiles/report.sql"), "SELECT 1");
 }

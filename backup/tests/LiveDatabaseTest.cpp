@@ -126,7 +126,6 @@ TEST_F(LiveBooks, ALeftoverWalIsNotAppliedToTheRestoredFile)
 }
 
 struct OpenCase {
-    char const* what;
     bool wal;
     char const* sql;   // what the other program runs and keeps
 };
@@ -168,9 +167,8 @@ TEST_P(OpenElsewhere, IsRefusedWithNothingChanged)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpenElsewhere,
-                         ::testing::Values(OpenCase{"WAL, idle connection", true, "SELECT count(*) FROM GlTrData;\n"},
-                                           OpenCase{"rollback journal, open read", false,
-                                                    "BEGIN; SELECT count(*) FROM GlTrData;\n"}),
+                         ::testing::Values(OpenCase{true, "SELECT count(*) FROM GlTrData;\n"},   // an idle connection
+                                           OpenCase{false, "BEGIN; SELECT count(*) FROM GlTrData;\n"}),   // a read under way
                          [](auto const& info) { return info.param.wal ? std::string("Wal") : std::string("RollbackJournal"); });
 
 TEST_F(LiveBooks, LiveRecordLocksRefuseDeadOnesDoNot)
