@@ -115,6 +115,7 @@ int runCommandLine(int argc, char** argv)
         engine.RestoreMode = kModes.at(mode);
         engine.RestoreFullPath = fullPath;
         engine.RestoreRoot = dataRoot().toStdString();
+        engine.ComputerName = computerName().toStdString();
         if (!engine.Restore(archive, to)) {
             if (engine.ErrorCode() == 0)
                 std::cerr << "Restore failed or user has canceled\n";

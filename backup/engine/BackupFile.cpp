@@ -634,7 +634,7 @@ bool TBackupFile::scanEntries(Reader& in, EntryVisitor const& visit)
 
 bool TBackupFile::checkTargets(Reader& in, std::string const& restoreFolder)
 {
-    std::string const host = hostName();
+    std::string const host = ComputerName.empty() ? hostName() : ComputerName;
     return scanEntries(in, [&](std::string const& name, int32_t date) {
         if (name == kFileListName)
             return SegmentSink();
@@ -671,7 +671,7 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
     std::string target;
     uint32_t stamp = 0;
     int volume = 1;
-    std::string const host = hostName();
+    std::string const host = ComputerName.empty() ? hostName() : ComputerName;
 
     auto commit = [&] {
         RestoreOutput::Refused refused = RestoreOutput::Refused::No;

@@ -75,6 +75,8 @@ public:
     // A restore to the stored paths writes only below this folder (the data root): a stored path
     // outside it refuses the whole restore. Empty: stored paths are written wherever they lie.
     std::string RestoreRoot;
+    // This machine's name as record-lock owners record it; empty: the host name.
+    std::string ComputerName;
     bool SaveFileID = false;
 
     // Where archive flags are kept for files that cannot carry the extended attribute (the

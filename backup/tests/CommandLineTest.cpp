@@ -1,6 +1,7 @@
 // The backup program's command line, run as a scheduled job would run it.
 
 #include "ArchiveTestKit.h"
+#include "db/LockOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -250,4 +251,30 @@ TEST_F(CommandLine, RestoreOverBooksThisProcessHasOpenIsRefused)
     r = runBackup({"restore", q(archive)}, m_env);
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(readFile(m_root + "/SqlFiles/report.sql"), "SELECT 1");
+}
+
+TEST_F(CommandLine, RecordLocksAreJudgedUnderTheConfiguredComputerName)
+{
+    // A lock of this running process, recorded under the name the office gave this machine. Its
+    // heartbeat is old: only a program that knows the name sees that its owner still runs.
+    std::string const locks = m_root + "/EmptyData/locks.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(locks.c_str(), &db), SQLITE_OK);
+    exec(db, "CREATE TABLE RecordLocks(TableName TEXT, RecKey TEXT, Owner TEXT, Host TEXT, Pid INT, PStart INT, Heartbeat INT)");
+    std::string const row = "INSERT INTO RecordLocks VALUES ('glhead', '7', 'o', 'office-7', " + std::to_string(getpid()) + ", "
+        + std::to_string(orbalt::db::processStart(getpid())) + ", " + std::to_string(time(nullptr) - 1000) + ")";
+    exec(db, row.c_str());
+    sqlite3_close(db);
+    std::string const archive = m_dir / "e.bck";
+    ASSERT_EQ(runBackup({"create", "--out", q(archive), q(m_root + "/EmptyData/*.*")}, m_env).exitCode, 0);
+
+    writeFile(m_dir.path() / "config/orbalt.ini", "[General]\nComputerName=office-7\n");
+    ProgramRun r = runBackup({"restore", q(archive)}, m_env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "Refused to replace a database in use: " + locks + " (a record of glhead is locked by a running program on office-7 (process "
+                         + std::to_string(getpid()) + "))\n");
+
+    fs::remove(m_dir.path() / "config/orbalt.ini");
+    r = runBackup({"restore", q(archive)}, m_env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }
