@@ -44,7 +44,9 @@ std::string stampText(uint32_t stamp)
 
 void reportToStderr(TBackupFile& engine)
 {
-    engine.OnError = [](TBackupFile&, int, std::string const& text) { std::cerr << text << '\n'; };
+    engine.OnError = [](TBackupFile&, int code, std::string const& text) {
+        std::cerr << text << (code == beOutsideRoot ? "; restore it into a folder with --to DIR" : "") << '\n';
+    };
 }
 
 } // namespace
@@ -108,14 +110,16 @@ int runCommandLine(int argc, char** argv)
         struct stat st;
         if (::stat(archive.c_str(), &st) != 0) {
             std::cerr << TBackupFile::ErrorText(beCannotReadArchive) << ": " << archive << " does not exist\n";
-            return 1;
+            return 2;
         }
         engine.RestoreMode = kModes.at(mode);
         engine.RestoreFullPath = fullPath;
+        engine.RestoreRoot = dataRoot().toStdString();
+        engine.ComputerName = computerName().toStdString();
         if (!engine.Restore(archive, to)) {
             if (engine.ErrorCode() == 0)
                 std::cerr << "Restore failed or user has canceled\n";
-            return 1;
+            return 2;
         }
         std::cout << engine.FilesProcessed() << " files of " << engine.FilesCount() << " restored\n";
         return 0;
@@ -123,26 +127,21 @@ int runCommandLine(int argc, char** argv)
 
     std::vector<std::string> lines;
     std::string const archiveTitle = engine.ReadArchiveInfo(archive, &lines);
+    std::vector<TArchiveEntry> entries;
+    if (engine.ErrorCode() == 0)
+        engine.ReadEntries(archive, entries);
     if (engine.ErrorCode() != 0) {
         std::cerr << TBackupFile::ErrorText(engine.ErrorCode()) << ": " << archive << '\n';
-        return 1;
+        return 2;
     }
-    std::cout << "Title: " << archiveTitle << '\n'
+    std::cout << "Title: " << format::printableName(archiveTitle) << '\n'
               << "Files: " << engine.FilesCount() << '\n'
               << "Total bytes: " << engine.TotalBytes() << '\n';
     if (lines.empty())
         std::cout << "No extended file information in this archive\n";
-    for (auto const& line : lines) {
-        // name<TAB>stamp=size
-        auto tab = line.rfind('\t');
-        auto eq = line.find('=', tab == std::string::npos ? 0 : tab);
-        if (tab == std::string::npos || eq == std::string::npos) {
-            std::cout << line << '\n';
-            continue;
-        }
-        uint32_t stamp = uint32_t(std::strtol(line.c_str() + tab + 1, nullptr, 10));
-        std::cout << line.substr(0, tab) << '\t' << stampText(stamp) << '\t' << line.substr(eq + 1) << '\n';
-    }
+    // What the archive holds, read from its entries; the file list is only what it claims.
+    for (auto const& e : entries)
+        std::cout << format::printableName(e.name) << '\t' << stampText(e.dosStamp) << '\t' << e.size << '\n';
     return 0;
 }
 

@@ -10,4 +10,8 @@ namespace orbalt::backup {
 // data folder. Always an absolute, clean path.
 QString dataRoot();
 
+// `ComputerName` of orbalt.ini: the name record locks give this machine instead of its host
+// name; empty when not set.
+QString computerName();
+
 } // namespace orbalt::backup

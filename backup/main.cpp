@@ -12,6 +12,7 @@ int main(int argc, char** argv)
         return orbalt::backup::runCommandLine(argc, argv);
     QApplication app(argc, argv);
     orbalt::backup::TOrbaltBackupF window(orbalt::backup::dataRoot());
+    window.engine().ComputerName = orbalt::backup::computerName().toStdString();
     window.show();
     return app.exec();
 }

@@ -49,4 +49,21 @@ int64_t timeFromDosStamp(uint32_t stamp)
     return int64_t(mktime(&tm));   // out-of-range fields from a damaged archive just normalise
 }
 
+std::string printableName(std::string_view name)
+{
+    std::string out;
+    out.reserve(name.size());
+    for (char c : name) {
+        auto const u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace orbalt::backup::format

@@ -31,4 +31,8 @@ std::string volumeName(std::string const& firstVolume, int volume);
 uint32_t dosStampFromTime(int64_t unixSeconds);
 int64_t timeFromDosStamp(uint32_t stamp);
 
+// A stored name fit for one line of text: control characters (below 0x20, and 0x7f) are shown
+// as \xHH, two hexadecimal digits; every other byte is kept.
+std::string printableName(std::string_view name);
+
 } // namespace orbalt::backup::format

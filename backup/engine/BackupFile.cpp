@@ -4,6 +4,7 @@
 #include "ArchiveFormat.h"
 #include "BlockSource.h"
 #include "FileList.h"
+#include "LiveDatabase.h"
 #include "RestoreTarget.h"
 
 #include <algorithm>
@@ -187,9 +188,23 @@ private:
 // The volumes being read.
 class TBackupFile::Reader {
 public:
-    Reader(std::string name, std::istream* stream) : m_name(std::move(name)), m_stream(stream) {}
+    Reader(std::string name, std::istream* stream)
+        : m_name(std::move(name)), m_stream(stream), m_start(stream ? std::streamoff(stream->tellg()) : 0)
+    {
+    }
 
     bool isStream() const { return m_stream != nullptr; }
+    // Back to the first volume's start; a stream that cannot seek is read once only.
+    bool canRewind() const { return m_start >= 0; }
+    bool rewind()
+    {
+        if (!m_stream) {
+            close();
+            return openVolume(m_name);
+        }
+        m_stream->clear();
+        return bool(m_stream->seekg(m_start));
+    }
     std::string const& name() const { return m_name; }
     bool openVolume(std::string const& path)
     {
@@ -229,6 +244,7 @@ private:
 
     std::string m_name;
     std::istream* m_stream;
+    std::streamoff m_start;
     std::ifstream m_file;
     std::vector<char> m_buffer = std::vector<char>(1 << 18);
 };
@@ -261,6 +277,9 @@ std::string TBackupFile::ErrorText(int code)
     case beCompression: return "Compression error";
     case beTempFile: return "Cannot create temporary file to save the file IDs";
     case beRefusedName: return "Refused to restore a file outside the target";
+    case beOutsideRoot: return "Refused to restore a file outside the data root";
+    case beDatabaseInUse: return "Refused to replace a database in use";
+    case beDamagedDatabase: return "A restored database failed its check; the old file is kept";
     }
     return "Error " + std::to_string(code);
 }
@@ -483,8 +502,14 @@ bool TBackupFile::Restore(std::string const& archiveName, std::string const& res
     std::string title;
     if ((fromStream && !RestoreStream) || !in.openVolume(archiveName) || !readHeader(in, title))
         fail(beCannotReadArchive, archiveName);
-    else
+    else if (!in.canRewind())
         restoreEntries(in, restoreFolder);
+    else if (checkTargets(in, restoreFolder)) {
+        if (in.rewind() && readHeader(in, title))
+            restoreEntries(in, restoreFolder);
+        else
+            fail(beCannotReadArchive, archiveName);
+    }
     in.close();
 
     bool const ok = m_errorCode == 0 && m_continue;
@@ -555,7 +580,7 @@ int TBackupFile::copySegment(Reader& in, SegmentSink const& sink)
     }
 }
 
-bool TBackupFile::switchVolume(Reader& in, std::string const& record, int& volume)
+bool TBackupFile::switchVolume(Reader& in, std::string const& record, int& volume, bool askWhenPresent)
 {
     std::string const digits = record.substr(kNextDiskPrefix.size());
     bool const wellFormed = digits.size() == 3 && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -567,7 +592,7 @@ bool TBackupFile::switchVolume(Reader& in, std::string const& record, int& volum
     in.close();
     ++volume;
     std::string const path = volumeName(in.name(), volume);
-    for (;;) {
+    for (bool ask = askWhenPresent || ::access(path.c_str(), F_OK) != 0; ask;) {
         if (!askForDisk(volume))
             return false;
         if (::access(path.c_str(), F_OK) == 0)
@@ -578,6 +603,50 @@ bool TBackupFile::switchVolume(Reader& in, std::string const& record, int& volum
     if (!in.openVolume(path))
         return fail(beCannotReadArchive, path), false;
     return true;
+}
+
+bool TBackupFile::scanEntries(Reader& in, EntryVisitor const& visit)
+{
+    SegmentSink sink;   // the current entry's: its data may go on in the next volume
+    int volume = 1;
+    while (m_continue) {
+        int32_t length = 0, date = 0;
+        std::string name;
+        if (!in.readLE32(length) || (length != 0 && !readName(in, length, name)))
+            return fail(beInvalidArchive, "the archive ends early or is damaged"), false;
+        if (length == 0)
+            return true;
+        if (name.starts_with(kNextDiskPrefix)) {
+            if (!switchVolume(in, name, volume, false))
+                return false;
+        } else if (!in.readLE32(date)) {
+            return fail(beInvalidArchive, "the archive ends early"), false;
+        } else {
+            sink = visit(name, date);
+            if (!m_continue)
+                return false;
+        }
+        if (int code = copySegment(in, sink))
+            return fail(code), false;
+    }
+    return false;
+}
+
+bool TBackupFile::checkTargets(Reader& in, std::string const& restoreFolder)
+{
+    std::string const host = ComputerName.empty() ? hostName() : ComputerName;
+    return scanEntries(in, [&](std::string const& name, int32_t date) {
+        if (name == kFileListName)
+            return SegmentSink();
+        RestoreTarget const t = mapRestoreTarget(name, restoreFolder, RestoreFullPath, RestoreRoot);
+        std::string const refusal = t.refusal.empty() ? linkInTheWay(t) : t.refusal;
+        if (!refusal.empty())
+            fail(t.outside ? beOutsideRoot : beRefusedName, printableName(name) + " (" + refusal + ")");
+        else if (wanted(t.path, uint32_t(date)))
+            if (std::string const why = databaseInUse(t.path, host); !why.empty())
+                fail(beDatabaseInUse, printableName(t.path) + " (" + why + ")");
+        return SegmentSink();
+    });
 }
 
 bool TBackupFile::wanted(std::string const& target, uint32_t archivedStamp) const
@@ -602,6 +671,20 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
     std::string target;
     uint32_t stamp = 0;
     int volume = 1;
+    std::string const host = ComputerName.empty() ? hostName() : ComputerName;
+
+    auto commit = [&] {
+        RestoreOutput::Refused refused = RestoreOutput::Refused::No;
+        std::string why;
+        if (out.commit(host, refused, why))
+            return true;
+        if (refused == RestoreOutput::Refused::No)
+            fail(beCannotReadFile, target + ": " + std::strerror(errno));
+        else
+            fail(refused == RestoreOutput::Refused::InUse ? beDatabaseInUse : beDamagedDatabase,
+                 printableName(target) + " (" + why + ")");
+        return false;
+    };
 
     SegmentSink const toFile = [&](uint8_t const* data, int n) {
         if (!out.write(data, size_t(n)))
@@ -636,8 +719,8 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
             break;
         }
         if (length == 0) {
-            if (out.isOpen() && !out.commit())
-                fail(beCannotReadFile, target + ": " + std::strerror(errno));
+            if (out.isOpen())
+                commit();
             break;
         }
         if (name.starts_with(kNextDiskPrefix)) {
@@ -645,10 +728,8 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
                 break;
             continue;
         }
-        if (out.isOpen() && !out.commit()) {
-            fail(beCannotReadFile, target + ": " + std::strerror(errno));
+        if (out.isOpen() && !commit())
             break;
-        }
         int32_t date = 0;
         if (!in.readLE32(date)) {
             fail(beInvalidArchive, "the archive ends early");
@@ -656,9 +737,9 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
         }
         bool restoring = false;
         if (name != kFileListName) {
-            RestoreTarget t = mapRestoreTarget(name, restoreFolder, RestoreFullPath);
+            RestoreTarget t = mapRestoreTarget(name, restoreFolder, RestoreFullPath, RestoreRoot);
             if (!t.refusal.empty()) {
-                fail(beRefusedName, name + " (" + t.refusal + ")");
+                fail(t.outside ? beOutsideRoot : beRefusedName, printableName(name) + " (" + t.refusal + ")");
                 break;
             }
             restoring = wanted(t.path, uint32_t(date));
@@ -676,7 +757,7 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
                     if (refusal.empty())
                         fail(beCannotReadFile, t.path + ": " + std::strerror(errno));
                     else
-                        fail(beRefusedName, name + " (" + refusal + ")");
+                        fail(beRefusedName, printableName(name) + " (" + refusal + ")");
                     break;
                 }
                 ++m_filesProcessed;
@@ -740,6 +821,35 @@ std::string TBackupFile::ReadArchiveInfo(std::string const& archiveName, std::ve
     }
     in.close();
     return title;
+}
+
+bool TBackupFile::ReadEntries(std::string const& archiveName, std::vector<TArchiveEntry>& entries)
+{
+    entries.clear();
+    if (m_busy)
+        return false;
+    m_errorCode = 0;
+    m_errorDetail.clear();
+    m_continue = true;
+    bool const fromStream = archiveName == kStreamName;
+    Reader in(archiveName, fromStream ? RestoreStream : nullptr);
+    std::string title;
+    if ((fromStream && !RestoreStream) || !in.openVolume(archiveName))
+        return fail(beCannotReadArchive, archiveName), false;
+    if (!readHeader(in, title))
+        return fail(beInvalidArchive, archiveName), false;
+    // Sizes come from the data itself: each block is inflated and counted.
+    bool const complete = scanEntries(in, [&](std::string const& name, int32_t date) {
+        if (name == kFileListName)
+            return SegmentSink();
+        entries.push_back({name, uint32_t(date), 0});
+        return SegmentSink([&entries](uint8_t const*, int n) {
+            entries.back().size += n;
+            return true;
+        });
+    });
+    in.close();
+    return complete;
 }
 
 } // namespace orbalt::backup

@@ -29,6 +29,16 @@ enum BackupErrorCode : int {
     beCompression = 6,
     beTempFile = 7,
     beRefusedName = 8,   // an entry would be written outside its target
+    beOutsideRoot = 9,   // a stored path lies outside RestoreRoot
+    beDatabaseInUse = 10,
+    beDamagedDatabase = 11,
+};
+
+// An entry as stored in an archive.
+struct TArchiveEntry {
+    std::string name;
+    uint32_t dosStamp = 0;
+    int64_t size = 0;   // bytes it restores to
 };
 
 class TBackupFile;
@@ -62,6 +72,11 @@ public:
     TFileRestoredEvent OnFileRestored;
     TBackupErrorEvent OnError;
     bool RestoreFullPath = true;
+    // A restore to the stored paths writes only below this folder (the data root): a stored path
+    // outside it refuses the whole restore. Empty: stored paths are written wherever they lie.
+    std::string RestoreRoot;
+    // This machine's name as record-lock owners record it; empty: the host name.
+    std::string ComputerName;
     bool SaveFileID = false;
 
     // Where archive flags are kept for files that cannot carry the extended attribute (the
@@ -87,10 +102,15 @@ public:
     // True when the archive was written completely (end mark written).
     bool Backup(std::vector<std::string> const& files, std::string const& archiveName);
     // restoreFolder empty: the stored paths. False without any report when the archive does not exist.
+    // The archive is read through once before anything is written: a name that must not be
+    // restored or a database a running program uses refuses the restore whole.
     bool Restore(std::string const& archiveName, std::string const& restoreFolder);
     // Reads the header (TotalBytes, FilesCount) and returns the title; fills fileList with the
     // lines of a leading file-list entry when one is given. Sets ErrorCode, reports nothing.
     std::string ReadArchiveInfo(std::string const& archiveName, std::vector<std::string>* fileList = nullptr);
+    // Every entry the archive holds, through all its volumes, the file-list entry left out;
+    // true when the end mark was reached. Sets ErrorCode, reports nothing.
+    bool ReadEntries(std::string const& archiveName, std::vector<TArchiveEntry>& entries);
     // Percentage saved by the last backup; 0 when there was nothing to compress.
     int CompressionRate() const;
     void Stop() { m_continue = false; }
@@ -102,6 +122,8 @@ private:
     class Archive;
     class Reader;
     using SegmentSink = std::function<bool(uint8_t const* data, int length)>;
+    // Given an entry's name and date, returns where its data goes (empty: skipped unread).
+    using EntryVisitor = std::function<SegmentSink(std::string const& name, int32_t date)>;
 
     void fail(int code, std::string detail = {});
     void progress(std::string const& name, int64_t done);
@@ -112,7 +134,11 @@ private:
     static bool readName(Reader& in, int32_t length, std::string& name);
     // Reads one data segment into sink (empty: skipped unread). Returns 0 or an error code.
     int copySegment(Reader& in, SegmentSink const& sink);
-    bool switchVolume(Reader& in, std::string const& record, int& volume);
+    // askWhenPresent false: a volume whose file is there is opened without asking for its disk.
+    bool switchVolume(Reader& in, std::string const& record, int& volume, bool askWhenPresent = true);
+    // Reads the entries after the header up to the end mark; false on an error (set) or a stop.
+    bool scanEntries(Reader& in, EntryVisitor const& visit);
+    bool checkTargets(Reader& in, std::string const& restoreFolder);
     bool wanted(std::string const& target, uint32_t archivedStamp) const;
     void restoreEntries(Reader& in, std::string const& restoreFolder);
 

@@ -1,9 +1,12 @@
 #include "RestoreTarget.h"
 
 #include "ArchiveFormat.h"
+#include "FileList.h"
+#include "LiveDatabase.h"
 
 #include <cctype>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
@@ -60,9 +63,35 @@ std::string joined(std::string base, std::vector<std::string> const& parts)
     return base;
 }
 
+// The parts of a folder's absolute path, or none when it is empty or not absolute.
+std::vector<std::string> folderParts(std::filesystem::path const& folder)
+{
+    std::vector<std::string> parts;
+    if (folder.is_absolute())
+        for (auto const& p : folder.lexically_normal().relative_path())
+            if (!p.empty())
+                parts.push_back(p.string());
+    return parts;
+}
+
+// How many leading parts of a stored name are the root's (as given, or with its links
+// resolved), or 0 when the name does not lie below the root.
+size_t rootPartsOf(std::vector<std::string> const& parts, std::string const& root)
+{
+    std::error_code ec;
+    for (auto const& form : {std::filesystem::path(root), std::filesystem::weakly_canonical(root, ec)}) {
+        auto const rootParts = folderParts(form);
+        if (!rootParts.empty() && parts.size() > rootParts.size()
+            && std::equal(rootParts.begin(), rootParts.end(), parts.begin()))
+            return rootParts.size();
+    }
+    return 0;
+}
+
 } // namespace
 
-RestoreTarget mapRestoreTarget(std::string const& storedName, std::string const& restoreFolder, bool fullPath)
+RestoreTarget mapRestoreTarget(std::string const& storedName, std::string const& restoreFolder, bool fullPath,
+                               std::string const& root)
 {
     RestoreTarget t;
     std::vector<std::string> parts;
@@ -70,7 +99,16 @@ RestoreTarget mapRestoreTarget(std::string const& storedName, std::string const&
         t.refusal = "the name is empty or leaves its folder";
         return t;
     }
-    if (restoreFolder.empty()) {
+    if (restoreFolder.empty() && !root.empty()) {
+        size_t const inRoot = isWindowsName(storedName) ? 0 : rootPartsOf(parts, root);
+        if (inRoot == 0) {
+            t.refusal = "not inside " + root;
+            t.outside = true;
+            return t;
+        }
+        t.base = joined("/", {parts.begin(), parts.begin() + long(inRoot)});
+        t.below = {parts.begin() + long(inRoot), parts.end()};
+    } else if (restoreFolder.empty()) {
         if (isWindowsName(storedName)) {
             t.refusal = "the name is not a full path of this system; restore it into a folder";
             return t;
@@ -97,6 +135,23 @@ RestoreTarget plainRestoreTarget(std::string const& path)
     t.base = p.has_parent_path() ? p.parent_path().string() : ".";
     t.below = {p.filename().string()};
     return t;
+}
+
+std::string linkInTheWay(RestoreTarget const& target)
+{
+    std::string path = target.base;
+    for (size_t i = 0; i < target.below.size(); ++i) {
+        path = joined(path, {target.below[i]});
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0)
+            return {};   // made by the restore
+        bool const last = i + 1 == target.below.size();
+        if (last && S_ISLNK(st.st_mode))
+            return "the target is a link";
+        if (!last && !S_ISDIR(st.st_mode))
+            return "a link or file stands in the way of the folder " + target.below[i];
+    }
+    return {};
 }
 
 RestoreOutput::~RestoreOutput()
@@ -140,7 +195,7 @@ bool RestoreOutput::open(RestoreTarget const& target, std::string& refusal)
     std::mt19937_64 random(std::random_device{}());
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_tempName = "." + name.substr(0, 200) + ".restore-" + std::to_string(random() % 1000000000);
-        m_fd = openat(dir, m_tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        m_fd = openat(dir, m_tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }
@@ -181,17 +236,35 @@ bool RestoreOutput::setStamp(uint32_t dosStamp)
     return futimens(m_fd, times) == 0;
 }
 
-bool RestoreOutput::commit()
+bool RestoreOutput::commit(std::string const& host, Refused& refused, std::string& why)
 {
+    refused = Refused::No;
     if (m_fd < 0)
         return false;
+    char head[16];
+    bool const database = pread(m_fd, head, sizeof head, 0) == ssize_t(sizeof head)
+        && std::memcmp(head, "SQLite format 3", 16) == 0;
     bool ok = ::close(m_fd) == 0;
     m_fd = -1;
+    // The folder through its open descriptor: the files checked are the ones renamed.
+    std::string const folder = "/proc/self/fd/" + std::to_string(m_dirFd) + "/";
+    if (ok && (database || isSqliteDatabase(folder + m_name))) {
+        if (database && !(why = databaseProblem(folder + m_tempName)).empty())
+            refused = Refused::Damaged;
+        else if (!(why = databaseInUse(folder + m_name, host)).empty())
+            refused = Refused::InUse;
+        else
+            for (char const* suffix : {"-wal", "-shm", "-journal"})
+                unlinkat(m_dirFd, (m_name + suffix).c_str(), 0);
+        ok = refused == Refused::No;
+    }
     ok = ok && renameat(m_dirFd, m_tempName.c_str(), m_dirFd, m_name.c_str()) == 0;
+    int const err = errno;
     if (!ok)
         unlinkat(m_dirFd, m_tempName.c_str(), 0);
     ::close(m_dirFd);
     m_dirFd = -1;
+    errno = err;
     return ok;
 }
 

@@ -1,6 +1,7 @@
 // The backup program's command line, run as a scheduled job would run it.
 
 #include "ArchiveTestKit.h"
+#include "db/LockOwner.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QProcessEnvironment>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace orbalt::backup::test;
 
@@ -190,4 +192,89 @@ TEST_F(CommandLine, FailuresExitNonZeroWithTheirText)
         EXPECT_NE(r.exitCode, 0) << c.args.join(' ').toStdString();
         EXPECT_NE(r.err.find(c.text), std::string::npos) << c.args.join(' ').toStdString() << ": " << r.err;
     }
+}
+
+TEST_F(CommandLine, RestoreWithoutToStaysInsideTheDataRoot)
+{
+    std::string const notes = m_root + "/1/2024/notes.txt";
+    std::string const pwned = m_dir / "victim/pwned.txt";
+    fs::create_directories(m_dir.path() / "victim");
+    std::string const before = readFile(notes);
+    ArchiveBytes a;
+    a.header("t", 8, 2).file(notes, 0x526428C4, "archived").file(pwned, 0x526428C4, "EVIL").endMark();
+    a.save(m_dir.path() / "crafted.bck");
+
+    ProgramRun r = runBackup({"restore", q(m_dir / "crafted.bck")}, m_env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "Refused to restore a file outside the data root: " + pwned + " (not inside " + m_root
+                         + "); restore it into a folder with --to DIR\n");
+    EXPECT_TRUE(fs::is_empty(m_dir.path() / "victim"));
+    EXPECT_TRUE(readFile(notes) == before);
+
+    r = runBackup({"restore", "--to", q(m_dir / "out"), "--full-path", q(m_dir / "crafted.bck")}, m_env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(m_dir.path() / "out" / fs::path(pwned).relative_path()), "EVIL");
+    EXPECT_TRUE(fs::is_empty(m_dir.path() / "victim"));
+}
+
+TEST_F(CommandLine, ListShowsTheEntriesStoredNotOnlyTheFileList)
+{
+    // The archive's own list names one file; it holds two, one with a newline in its name.
+    std::string const listed = m_root + "/a.txt";
+    std::string const hidden = m_root + "/b\nc\x7f.txt";
+    ArchiveBytes a;
+    a.header("T\tx", 8, 2).file("FILE:LIST", 0x526428C4, listed + "\t1382295748=3\r\n");
+    a.file(listed, 0x526428C4, "abc").file(hidden, 0x526428C4, "hello").endMark();
+    a.save(m_dir.path() / "l.bck");
+
+    ProgramRun r = runBackup({"list", q(m_dir / "l.bck")}, m_env);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "Title: T\\x09x\nFiles: 2\nTotal bytes: 8\n" + listed + "\t2021-03-04 05:06:08\t3\n" + m_root
+                         + "/b\\x0ac\\x7f.txt\t2021-03-04 05:06:08\t5\n");
+}
+
+TEST_F(CommandLine, RestoreOverBooksThisProcessHasOpenIsRefused)
+{
+    std::string const archive = m_dir / "nightly.bck";
+    ASSERT_EQ(runBackup({"create", "--out", q(archive)}, m_env).exitCode, 0);
+    writeFile(m_root + "/SqlFiles/report.sql", "SELECT 2");
+
+    ProgramRun r = runBackup({"restore", q(archive)}, m_env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(r.err.starts_with("Refused to replace a database in use: " + m_root + "/")) << r.err;
+    EXPECT_TRUE(r.err.ends_with(".db (open in process " + std::to_string(getpid()) + ")\n")) << r.err;
+    EXPECT_EQ(readFile(m_root + "/SqlFiles/report.sql"), "SELECT 2");
+
+    for (sqlite3* db : m_open)
+        sqlite3_close(db);
+    m_open.clear();
+    r = runBackup({"restore", q(archive)}, m_env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(m_root + "/SqlFiles/report.sql"), "SELECT 1");
+}
+
+TEST_F(CommandLine, RecordLocksAreJudgedUnderTheConfiguredComputerName)
+{
+    // A lock of this running process, recorded under the name the office gave this machine. Its
+    // heartbeat is old: only a program that knows the name sees that its owner still runs.
+    std::string const locks = m_root + "/EmptyData/locks.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(locks.c_str(), &db), SQLITE_OK);
+    exec(db, "CREATE TABLE RecordLocks(TableName TEXT, RecKey TEXT, Owner TEXT, Host TEXT, Pid INT, PStart INT, Heartbeat INT)");
+    std::string const row = "INSERT INTO RecordLocks VALUES ('glhead', '7', 'o', 'office-7', " + std::to_string(getpid()) + ", "
+        + std::to_string(orbalt::db::processStart(getpid())) + ", " + std::to_string(time(nullptr) - 1000) + ")";
+    exec(db, row.c_str());
+    sqlite3_close(db);
+    std::string const archive = m_dir / "e.bck";
+    ASSERT_EQ(runBackup({"create", "--out", q(archive), q(m_root + "/EmptyData/*.*")}, m_env).exitCode, 0);
+
+    writeFile(m_dir.path() / "config/orbalt.ini", "[General]\nComputerName=office-7\n");
+    ProgramRun r = runBackup({"restore", q(archive)}, m_env);
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.err, "Refused to replace a database in use: " + locks + " (a record of glhead is locked by a running program on office-7 (process "
+                         + std::to_string(getpid()) + "))\n");
+
+    fs::remove(m_dir.path() / "config/orbalt.ini");
+    r = runBackup({"restore", q(archive)}, m_env);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
 }

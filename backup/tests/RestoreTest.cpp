@@ -418,6 +418,12 @@ TEST_F(DamagedArchive, MutatedArchivesEndCleanly)
         std::vector<std::string> lines;
         engine.ReadArchiveInfo(TBackupFile::kStreamName, &lines);
         EXPECT_TRUE(engine.ErrorCode() == 0 || engine.ErrorCode() == beInvalidArchive) << "round " << round;
+        std::istringstream third(bytes);
+        engine.RestoreStream = &third;
+        std::vector<TArchiveEntry> entries;
+        engine.ReadEntries(TBackupFile::kStreamName, entries);
+        EXPECT_TRUE(engine.ErrorCode() == 0 || engine.ErrorCode() == beInvalidArchive || engine.ErrorCode() == beCompression)
+            << "round " << round << " code " << engine.ErrorCode();
         for (auto const& e : fs::directory_iterator(m_dir.path())) {
             std::string n = e.path().filename().string();
             EXPECT_TRUE(n == "src" || n == "out" || n == "good.bck") << "round " << round << ": " << n;
@@ -445,4 +451,94 @@ TEST(StopWithinABlock, RestoreStopsAndLeavesTheOldFileWhole)
     EXPECT_EQ(engine.BytesProcessed(), 2 * 16384);
     EXPECT_EQ(listTree(dir.path() / "R"), std::set<std::string>{"big.bin"});
     EXPECT_EQ(readFile(dir.path() / "R/big.bin"), "old contents");
+}
+
+// Restores to the stored paths stay inside the data root: an archive that names anything else
+// is refused whole, before its first file is written, and restores below a folder instead.
+struct RootCase {
+    char const* what;
+    std::string stored;   // below the test folder, or as written
+    int code;
+    bool intoFolder;      // restores below a chosen folder instead
+};
+
+class OutsideTheRoot : public ::testing::TestWithParam<RootCase> {};
+
+TEST_P(OutsideTheRoot, IsRefusedWholeAndNothingIsWritten)
+{
+    auto const c = GetParam();
+    TempDir dir;
+    std::string const root = dir / "Data";
+    writeFile(dir.path() / "victim/precious.txt", "precious");
+    writeFile(root + "/1/ok.txt", "current");
+    fs::create_directory_symlink(dir.path() / "victim", root + "/link");
+    std::string const stored = c.stored.starts_with("c:") ? c.stored : dir / c.stored;
+    ArchiveBytes a;
+    a.header("t", 12, 2).file(root + "/1/ok.txt", kArchivedStamp, "archived").file(stored, kArchivedStamp, "EVIL").endMark();
+    a.save(dir.path() / "h.bck");
+    auto const victimBefore = listTree(dir.path() / "victim");
+    auto const rootBefore = listTree(root);
+
+    TBackupFile engine;
+    engine.RestoreRoot = root;
+    std::string text;
+    engine.OnError = [&](TBackupFile&, int, std::string const& t) { text = t; };
+    EXPECT_FALSE(engine.Restore(dir / "h.bck", ""));
+    EXPECT_EQ(engine.ErrorCode(), c.code) << text;
+    EXPECT_NE(text.find(stored.starts_with("c:") ? stored : stored.substr(stored.size() - 9)), std::string::npos) << text;
+    EXPECT_EQ(engine.FilesProcessed(), 0);
+    EXPECT_EQ(listTree(dir.path() / "victim"), victimBefore);
+    EXPECT_EQ(readFile(dir.path() / "victim/precious.txt"), "precious");
+    EXPECT_EQ(listTree(root), rootBefore);
+    EXPECT_EQ(readFile(root + "/1/ok.txt"), "current");
+
+    engine.RestoreFullPath = true;
+    EXPECT_EQ(engine.Restore(dir / "h.bck", dir / "R"), c.intoFolder) << engine.ErrorCode();
+    if (c.intoFolder) {
+        EXPECT_EQ(listTree(dir.path() / "R").size(), 2u);
+        EXPECT_EQ(listTree(dir.path() / "victim"), victimBefore);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OutsideTheRoot,
+    ::testing::Values(RootCase{"another folder", "victim/pwned.txt", beOutsideRoot, true},
+                      RootCase{"a folder whose name begins like the root", "Data2/pwned.txt", beOutsideRoot, true},
+                      RootCase{"a Windows name", "c:\\victim\\pwned.txt", beOutsideRoot, true},
+                      RootCase{"the root itself", "Data", beOutsideRoot, false},
+                      RootCase{"up and out", "Data/1/../../victim/pwned.txt", beRefusedName, false},
+                      RootCase{"through a link in the root", "Data/link/pwned.txt", beRefusedName, true}));
+
+TEST(InsideTheRoot, StoredPathsAreRestoredThroughALinkedRoot)
+{
+    TempDir dir;
+    writeFile(dir.path() / "real/1/ok.txt", "current");
+    fs::create_directory_symlink(dir.path() / "real", dir.path() / "Data");
+    // Stored under the root's real path; the root is given as the link.
+    writeFile(dir.path() / "a.bck", oneFileArchive(dir / "real/1/ok.txt"));
+    TBackupFile engine;
+    engine.RestoreRoot = dir / "Data";
+    ASSERT_TRUE(engine.Restore(dir / "a.bck", "")) << engine.ErrorCode();
+    EXPECT_EQ(readFile(dir.path() / "real/1/ok.txt"), "archived");
+}
+
+TEST(ReadEntries, SizesAndDatesComeFromTheDataAcrossVolumes)
+{
+    TempDir dir;
+    writeFile(dir.path() / "src/big.bin", randomBytes(40000, 7));
+    writeFile(dir.path() / "src/small.txt", textBytes(3000, 8));
+    setModified(dir.path() / "src/big.bin", kArchivedTime);
+    TBackupFile engine;
+    engine.SetArchiveFlag = false;
+    engine.SaveFileID = true;
+    engine.MaxSize = format::kVolumeMargin + 200;
+    ASSERT_TRUE(engine.Backup({dir / "src/*.*"}, dir / "v.bck"));
+    ASSERT_TRUE(fs::exists(dir.path() / "v.003"));
+    std::vector<TArchiveEntry> entries;
+    ASSERT_TRUE(engine.ReadEntries(dir / "v.bck", entries)) << engine.ErrorCode();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, dir / "src/big.bin");
+    EXPECT_EQ(entries[0].size, 40000);
+    EXPECT_EQ(entries[0].dosStamp, kArchivedStamp);
+    EXPECT_EQ(entries[1].size, 3000);
 }

@@ -8,7 +8,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -16,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <condition_variable>
@@ -309,3 +312,51 @@ TEST_P(CancelWhileBusy, AsksAndStopsOnYes)
 
 INSTANTIATE_TEST_SUITE_P(Answer, CancelWhileBusy, ::testing::Values(true, false),
                          [](auto const& info) { return info.param ? "Yes" : "No"; });
+
+// Stored paths outside the data root: nothing is written, and the real folder chooser, opened
+// in the data root, offers to rebuild the stored tree below another folder.
+TEST_F(BackupWindow, StoredPathsOutsideTheDataRootOfferAFolder)
+{
+    QString const root = QString::fromStdString(m_dir / "root");
+    std::string const pwned = m_dir / "victim/pwned.txt";
+    std::string const chosen = m_dir / "chosen";
+    fs::create_directories(m_dir.path() / "victim");
+    fs::create_directories(chosen);
+    ArchiveBytes a;
+    a.header("crafted", 12, 2).file(m_dir / "root/notes.txt", 0x526428C4, "archived").file(pwned, 0x526428C4, "EVIL").endMark();
+    a.save(m_dir.path() / "crafted.bck");
+    m_window->chooseArchive(QString::fromStdString(m_dir / "crafted.bck"));
+
+    for (bool pick : {false, true}) {
+        QString startedIn;
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            answer.stop();
+            startedIn = dialog->directory().absolutePath();
+            if (!pick)
+                return dialog->reject();
+            dialog->setDirectory(QString::fromStdString(chosen));   // the user opens the folder
+            static_cast<QDialog*>(dialog)->accept();                // and clicks "Choose"
+        });
+        answer.start();
+        m_answers.errors.clear();
+        runAndWait("restore");
+        EXPECT_EQ(m_answers.errors, QStringList{QString::fromStdString("Refused to restore a file outside the data root: " + pwned
+                                                                       + " (not inside ")
+                                                + root + ")"});
+        EXPECT_EQ(startedIn, root);
+        EXPECT_TRUE(fs::is_empty(m_dir.path() / "victim"));
+        EXPECT_EQ(readFile(m_dir.path() / "root/notes.txt"), "notes");
+        if (pick) {
+            EXPECT_EQ(m_answers.informs.last(), "Restore successfully finished, 2 files of 2 restored");
+            EXPECT_EQ(readFile(fs::path(chosen) / fs::path(pwned).relative_path()), "EVIL");
+        } else {
+            EXPECT_EQ(m_answers.informs.last(), "Restore failed or user has canceled");
+            EXPECT_TRUE(fs::is_empty(chosen));
+        }
+    }
+}

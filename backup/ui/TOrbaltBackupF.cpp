@@ -101,6 +101,14 @@ bool BackupPrompts::okCancel(QWidget* parent, QString const& text)
         == QMessageBox::Ok;
 }
 
+QString BackupPrompts::restoreFolder(QWidget* parent, QString const& start)
+{
+    QFileDialog dialog(parent, TOrbaltBackupF::tr("Restore into folder"), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+}
+
 void BackupPrompts::help(QWidget* parent, int topic)
 {
     QString const page = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
@@ -416,17 +424,30 @@ void TOrbaltBackupF::restoreClick()
             return;
         }
     }
-    m_engine.RestoreFullPath = m_fullPath->isEnabled() && m_fullPath->isChecked();
+    startRestore(folder, m_fullPath->isEnabled() && m_fullPath->isChecked());
+}
+
+void TOrbaltBackupF::startRestore(QString const& folder, bool fullPath)
+{
+    m_engine.RestoreFullPath = fullPath;
+    m_engine.RestoreRoot = m_dataRoot.toStdString();
     runInWorker([this, name = m_archivePath.toStdString(), target = folder.toStdString()] {
         return m_engine.Restore(name, target);
     },
-                [this](bool ok) {
-                    if (ok)
+                [this, toStoredPaths = folder.isEmpty()](bool ok) {
+                    if (ok) {
                         m_prompts->inform(this, tr("Restore successfully finished, %1 files of %2 restored")
                                                     .arg(m_engine.FilesProcessed())
                                                     .arg(m_engine.FilesCount()));
-                    else
-                        m_prompts->inform(this, tr("Restore failed or user has canceled"));
+                        return;
+                    }
+                    // Nothing was written: the stored tree can be rebuilt below a folder instead.
+                    if (toStoredPaths && m_engine.ErrorCode() == beOutsideRoot) {
+                        QString const other = m_prompts->restoreFolder(this, m_dataRoot);
+                        if (!other.isEmpty())
+                            return startRestore(other, true);
+                    }
+                    m_prompts->inform(this, tr("Restore failed or user has canceled"));
                 });
 }
 

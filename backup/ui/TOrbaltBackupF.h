@@ -37,6 +37,7 @@ public:
     virtual void error(QWidget* parent, QString const& text);
     virtual bool confirm(QWidget* parent, QString const& text);   // Yes / No
     virtual bool okCancel(QWidget* parent, QString const& text);  // OK / Cancel
+    virtual QString restoreFolder(QWidget* parent, QString const& start);   // empty: cancelled
     virtual void help(QWidget* parent, int topic);
 };
 
@@ -65,6 +66,8 @@ private:
     QWidget* makeRestorePage();
     void createArchiveClick();
     void restoreClick();
+    // folder empty: the stored paths, inside the data root only.
+    void startRestore(QString const& folder, bool fullPath);
     void cancelClick();
     void updateRestorePathState();
     void revealFolder(QString const& path);

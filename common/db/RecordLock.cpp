@@ -1,16 +1,14 @@
 #include "RecordLock.h"
 
 #include "Database.h"
+#include "LockOwner.h"
 #include "Money.h"
 #include "SystemTables.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFile>
 #include <QSqlQuery>
 #include <QSysInfo>
-#include <cerrno>
-#include <csignal>
 #include <unistd.h>
 
 namespace orbalt::db {
@@ -21,21 +19,6 @@ QString& computerNameOverride()
 {
     static QString name;
     return name;
-}
-
-// Start time of a process (clock ticks since boot); tells a live owner from a reused pid.
-qint64 processStart(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    QByteArray stat = f.readAll();
-    int close = stat.lastIndexOf(')');   // the command name may hold spaces
-    if (close < 0)
-        return -1;
-    QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-    // Field 22 of the whole line is the 20th after the command name.
-    return fields.size() > 19 ? fields[19].toLongLong() : -1;
 }
 
 qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
@@ -104,7 +87,7 @@ void RecordLock::lock(QString const& table, QVariantList const& key)
     QString const lockTable = m_db.quote(recordLocksTable().name);
     auto tryInsert = [&] {
         m_db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(lockTable),
-                  {table.toLower(), k, m_db.ownerId(), computerName(), qint64(getpid()), processStart(getpid()),
+                  {table.toLower(), k, m_db.ownerId(), computerName(), qint64(getpid()), qint64(processStart(getpid())),
                    nowSeconds()},
                   Op::Insert);
     };
@@ -191,15 +174,7 @@ void RecordLock::heartbeat()
 
 bool RecordLock::ownerIsDead(QString const& host, qint64 pid, qint64 pstart, qint64 heartbeat) const
 {
-    if (host.compare(computerName(), Qt::CaseInsensitive) == 0) {
-        if (pid <= 0)
-            return true;
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH)
-            return true;
-        qint64 start = processStart(pid);
-        return start >= 0 && pstart > 0 && start != pstart;
-    }
-    return nowSeconds() - heartbeat > expirySeconds();
+    return lockOwnerIsDead({host.toStdString(), pid, pstart, heartbeat}, computerName().toStdString(), nowSeconds());
 }
 
 } // namespace orbalt::db

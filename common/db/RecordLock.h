@@ -3,6 +3,8 @@
 // its connection; a second connection that edits it gets EngineError(10241). A lock whose
 // owner died is released: same host by a process check, another host by an expired heartbeat.
 
+#include "LockOwner.h"
+
 #include <QString>
 #include <QHash>
 #include <QStringList>
@@ -31,8 +33,8 @@ public:
     // Refreshes this owner's heartbeat; called by a timer while an event loop runs.
     void heartbeat();
 
-    static int heartbeatSeconds() { return 30; }
-    static int expirySeconds() { return 120; }
+    static int heartbeatSeconds() { return kLockHeartbeatSeconds; }
+    static int expirySeconds() { return kLockExpirySeconds; }
     static QString keyText(QVariantList const& key);
 
 private:

@@ -42,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size)
     std::vector<std::string> lines;
     engine.ReadArchiveInfo(TBackupFile::kStreamName, &lines);
 
+    std::istringstream entriesIn(bytes);
+    engine.RestoreStream = &entriesIn;
+    std::vector<orbalt::backup::TArchiveEntry> entries;
+    engine.ReadEntries(TBackupFile::kStreamName, entries);
+
     for (auto const& entry : std::filesystem::directory_iterator(folder))
         std::filesystem::remove_all(entry.path());
     return 0;
