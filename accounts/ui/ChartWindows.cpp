@@ -7,6 +7,8 @@
 #include "TLookUpAccPF.h"
 #include "TLookUpCostF.h"
 
+#include "store/WriteAccess.h"
+
 #include <QAction>
 #include <QWidget>
 
@@ -48,7 +50,7 @@ void ChartWindows::run(QList<db::Dataset*> const& datasets, std::function<void()
 void ChartWindows::openAccounts()
 {
     TAccDM& dm = *m_dm;
-    bool const readOnly = dm.context().YearClosed;
+    bool const readOnly = !store::yearTakesEntries(dm.books().yearState());
     dm.AccT.setReadOnly(readOnly);
     run({&dm.AccT, &dm.AccT4, &dm.ACC_D_C, &dm.CostT, &dm.BSGroupT}, [this] { m_chart->exec(); });
     dm.AccT.setReadOnly(false);

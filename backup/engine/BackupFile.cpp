@@ -122,7 +122,7 @@ public:
         if (m_stream)
             return volume == 1;
         m_fd = ::open((volume == 1 ? m_name : volumeName(m_name, volume)).c_str(),
-                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);   // no access for others
         m_failed = m_fd < 0;
         return !m_failed;
     }

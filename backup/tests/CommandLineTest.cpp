@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orbalt::backup::test;
@@ -125,6 +126,17 @@ TEST_F(CommandLine, DataRootBackupRestoresEveryFileIntoAnEmptyFolder)
         }
     }
     EXPECT_EQ(files, 6u);
+}
+
+// The archive holds the books: with a umask that lets others read, they still cannot.
+TEST_F(CommandLine, ArchiveIsClosedToOthers)
+{
+    std::string const archive = m_dir / "private.bck";
+    mode_t const old = ::umask(022);
+    ProgramRun create = runBackup({"create", "--out", q(archive)}, m_env);
+    ::umask(old);
+    ASSERT_EQ(create.exitCode, 0) << create.err;
+    EXPECT_EQ(fs::status(archive).permissions(), fs::perms(0640));
 }
 
 TEST_F(CommandLine, ListShowsTitleCountsAndFiles)

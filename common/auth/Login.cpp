@@ -2,6 +2,7 @@
 
 #include "db/PasswordHash.h"
 #include "db/SystemTables.h"
+#include "store/WriteAccess.h"
 
 #include <QSqlQuery>
 
@@ -40,21 +41,26 @@ i18n::Language Login::workstationLanguage()
     return i18n::readWorkstationLanguage(masterAsOwner(), m_settings.computerName()).value_or(i18n::Language::English);
 }
 
+bool Login::accepts(QString const& typed)
+{
+    // The built-in keys open tables, but none of them is a user's login.
+    for (QString const& key : {m_settings.readOnlyPassword(), m_settings.ownerPassword(), m_settings.supervisorPassword()})
+        if (typed == key)
+            return false;
+    return CheckPassWord(masterAsOwner(), typed);
+}
+
 LoginOutcome Login::ok(QString const& typed, LoginMode mode, store::ActiveBooks& books)
 {
-    // The read-only password opens every table, but never as a user's login.
-    if (typed == m_settings.readOnlyPassword())
-        return LoginOutcome::Terminate;
-
     auto& ctx = books.context();
     store::YearFlags flags = store::lastOpenedYearFlags(masterAsOwner());
     ctx.YearPosted = flags.posted;
     ctx.YearClosed = flags.closed;
 
-    if (!CheckPassWord(masterAsOwner(), typed))
+    if (!accepts(typed))
         return LoginOutcome::Terminate;
 
-    QString const sessionPassword = ctx.YearClosed ? m_settings.readOnlyPassword() : typed;
+    QString const sessionPassword = store::yearTakesEntries(books.yearState()) ? typed : m_settings.readOnlyPassword();
     if (mode == LoginMode::FirstLogin) {
         // The master tables stay writable for the user (company, language, last year) even
         // when the session itself presents the read-only password.

@@ -8,6 +8,7 @@
 #include "store/Settings.h"
 
 #include "db/Database.h"
+#include "db/PasswordHash.h"
 
 #include <QString>
 #include <memory>
@@ -15,7 +16,7 @@
 namespace orbalt::auth {
 
 // Longer typed texts never match.
-inline constexpr int MaxPasswordLength = 31;
+using db::MaxPasswordLength;
 
 // True when the typed text, exactly and case-sensitively, is one of the user passwords kept in
 // the database's Passwords rows (kind "user").
@@ -28,6 +29,10 @@ class Login {
 public:
     explicit Login(store::Settings const& settings);
     ~Login();
+
+    // True when the typed text is a user's password, as OK takes it: never one of the built-in
+    // owner, read-only or supervisor keys.
+    bool accepts(QString const& typed);
 
     // The language stored for this workstation; English when it has no row.
     i18n::Language workstationLanguage();

@@ -1,5 +1,6 @@
 #include "Database.h"
 
+#include "DataFiles.h"
 #include "PasswordHash.h"
 #include "RecordLock.h"
 #include "SystemTables.h"
@@ -213,13 +214,16 @@ void Database::create()
 {
     if (isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is already open").arg(m_name));
+    if (m_session.passwords().isEmpty())
+        throw EngineError(ErrorCode::InvalidPassword, QStringLiteral("A new database needs an owner password"));
     if (m_location.backend == Backend::Sqlite) {
         if (QFileInfo::exists(m_location.path))
             throw EngineError(ErrorCode::General, QStringLiteral("Database already exists: %1").arg(m_location.path));
-        QDir().mkpath(QFileInfo(m_location.path).absolutePath());
+        // Made here rather than by SQLite so that it, and the -wal and -shm that take its
+        // mode, are closed to others from the start.
+        if (!makeDataPath(QFileInfo(m_location.path).absolutePath()) || !createDataFile(m_location.path))
+            throw EngineError(ErrorCode::General, QStringLiteral("Cannot create the database file %1").arg(m_location.path));
     }
-    if (m_session.passwords().isEmpty())
-        throw EngineError(ErrorCode::InvalidPassword, QStringLiteral("A new database needs an owner password"));
     openConnection();
     try {
         m_dialect->configure(m_conn, m_location, false);

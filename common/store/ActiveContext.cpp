@@ -1,5 +1,6 @@
 #include "ActiveContext.h"
 
+#include "WriteAccess.h"
 #include "db/Dataset.h"
 #include "schema/Schema.h"
 
@@ -179,7 +180,7 @@ void ActiveBooks::activate(int compNo, QString const& compName, QString const& y
     m_ctx.YearClosed = closed;
     // The read-only password goes in before the year opens: rights are fixed when a database
     // opens, so opening first would leave a closed year writable.
-    if (closed) {
+    if (!yearTakesEntries(store::yearState(posted, closed))) {
         m_session.removeAllPasswords();
         m_session.addPassword(m_store.settings().readOnlyPassword());
         m_ctx.SessionPassword = m_ctx.SavedPassword = m_store.settings().readOnlyPassword();

@@ -1,7 +1,9 @@
 #include "Store.h"
 
 #include "Migration.h"
+#include "WriteAccess.h"
 
+#include "db/DataFiles.h"
 #include "db/Dataset.h"
 #include "db/PasswordHash.h"
 #include "db/SystemTables.h"
@@ -118,7 +120,7 @@ void Store::init()
 {
     if (isInitialised())
         throw StoreError(QStringLiteral("The data root %1 is already initialised").arg(m_paths.root()));
-    if (!QDir().mkpath(m_paths.root()) || !QFileInfo(m_paths.root()).isWritable())
+    if (!db::makeDataPath(m_paths.root()) || !QFileInfo(m_paths.root()).isWritable())
         throw StoreError(QStringLiteral("Cannot write to the data root %1").arg(m_paths.root()));
     try {
         Database::destroy(templateLocation());   // left over from an interrupted init
@@ -130,7 +132,7 @@ void Store::init()
         Database::destroy(templateLocation());
         throw;
     }
-    QDir().mkpath(m_paths.sqlFilesDir());
+    db::makeDataPath(m_paths.sqlFilesDir());
     m_aliases.removeAlias(MasterAlias);
     m_aliases.createAlias(MasterAlias, masterLocation());
     m_aliases.removeAlias(EmptyDataAlias);
@@ -283,15 +285,17 @@ void Store::addYear(int company, QString const& year)
         al.setValue(u"Alias_Name", alias);
         al.setValue(u"Alias_Year", year);
         al.post();
-        if (!QDir().mkpath(dir))
+        if (!db::makeDataPath(dir))
             throw StoreError(QStringLiteral("Cannot create the folder %1").arg(dir));
         for (auto const& f : files) {
             QString target = dir + u'/' + f;
             if (QFileInfo::exists(target))
                 continue;   // never overwrite data that is already there
-            if (!QFile::copy(templ.filePath(f), target))
+            bool const made = QFile::copy(templ.filePath(f), target);
+            if (made)
+                copied << target;
+            if (!made || !db::closeToOthers(target))
                 throw StoreError(QStringLiteral("Cannot copy %1 into %2").arg(templ.filePath(f), dir));
-            copied << target;
         }
         if (!sqlite && !targetExisted)
             createYearFromTemplate(target);
@@ -315,6 +319,7 @@ void Store::deleteYear(int company, QString const& year)
     al.open();
     if (!al.locate({QStringLiteral("Alias_CN"), QStringLiteral("Alias_Year")}, {company, year}))
         throw StoreError(QStringLiteral("Year Does Not Exist!"));
+    writableYear(*this, company, year);   // a closed year's books are never deleted
     QString alias = al.asString(u"Alias_Name");
     al.remove();
     if (m_settings.backend() != db::Backend::Sqlite)
@@ -349,14 +354,53 @@ int Store::registerAllAliases()
     return added;
 }
 
-void Store::addPassword(QString const& password, db::Rights rights)
+namespace {
+
+struct PasswordMatch {
+    qint64 no = 0;
+    db::Rights rights = db::Rights::None;
+};
+
+// The user rows of one database whose password is the given text.
+QList<PasswordMatch> userRowsOf(Database& db, QString const& password)
+{
+    QList<PasswordMatch> found;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 = ?")
+                              .arg(db.quote(u"PwNo"), db.quote(u"PwHash"), db.quote(u"Rights"),
+                                   db.quote(db::passwordsTable().name), db.quote(u"PwKind")),
+                          {db::PwKind::User}, db::Op::Read);
+    while (q.next())
+        if (db::verifyPassword(q.value(1).toString(), password))
+            found.append({q.value(0).toLongLong(), db::Rights(q.value(2).toInt())});
+    return found;
+}
+
+void deleteRows(Database& db, QList<PasswordMatch> const& rows)
+{
+    for (auto const& r : rows)
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(db.quote(db::passwordsTable().name), db.quote(u"PwNo")),
+                {r.no}, db::Op::Delete);
+}
+
+} // namespace
+
+void Store::checkNewPassword(QString const& password) const
 {
     if (password.isEmpty())
         throw StoreError(QStringLiteral("A password cannot be empty"));
-    QString kind = rights == db::Rights::Full ? db::PwKind::User : db::PwKind::ReadOnly;
+    if (password.size() > db::MaxPasswordLength)
+        throw StoreError(QStringLiteral("A password has at most %1 characters: the login never matches a longer one")
+                             .arg(db::MaxPasswordLength));
+    for (QString const& key : {m_settings.ownerPassword(), m_settings.readOnlyPassword(), m_settings.supervisorPassword()})
+        if (password == key)
+            throw StoreError(QStringLiteral("That text is one of the built-in keys, never a user's password"));
+}
+
+void Store::changeEveryDatabase(std::function<void(Database&)> const& masterChange, std::function<void(Database&)> const& change)
+{
     {
         db::Transaction tx(master());
-        addPasswordRow(master(), password, rights, kind);
+        masterChange(master());
         tx.commit();
     }
     QList<db::DbLocation> places{templateLocation()};
@@ -374,14 +418,73 @@ void Store::addPassword(QString const& password, db::Rights rights)
         try {
             db.open();
             db::Transaction tx(db);
-            addPasswordRow(db, password, rights, kind);
+            change(db);
             tx.commit();
         } catch (EngineError const& e) {
             failed << QStringLiteral("%1 (%2)").arg(names[i], e.message());
         }
     }
     if (!failed.isEmpty())
-        throw StoreError(QStringLiteral("The password was not added to: %1").arg(failed.join(QStringLiteral(", "))));
+        throw StoreError(QStringLiteral("The passwords were not changed in: %1").arg(failed.join(QStringLiteral(", "))));
+}
+
+void Store::addPassword(QString const& password, db::Rights rights)
+{
+    checkNewPassword(password);
+    auto add = [&](Database& db) { addPasswordRow(db, password, rights, db::PwKind::User); };
+    changeEveryDatabase(add, add);
+}
+
+QList<PasswordRow> Store::passwords()
+{
+    QList<PasswordRow> out;
+    Database& m = master();
+    QSqlQuery q = m.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1")
+                             .arg(m.quote(u"PwNo"), m.quote(u"PwKind"), m.quote(u"Rights"), m.quote(db::passwordsTable().name)),
+                         {}, db::Op::Read);
+    while (q.next())
+        out.append({q.value(0).toLongLong(), q.value(1).toString(), db::Rights(q.value(2).toInt())});
+    return out;
+}
+
+void Store::changePassword(QString const& old, QString const& replacement, std::optional<db::Rights> rights)
+{
+    checkNewPassword(replacement);
+    replacePassword(old, &replacement, rights);
+}
+
+void Store::removePassword(QString const& password)
+{
+    replacePassword(password, nullptr, std::nullopt);
+}
+
+void Store::replacePassword(QString const& password, QString const* replacement, std::optional<db::Rights> rights)
+{
+    db::Rights newRights = db::Rights::None;
+    auto onMaster = [&](Database& m) {
+        QList<PasswordMatch> const rows = userRowsOf(m, password);
+        if (rows.isEmpty())
+            throw StoreError(QStringLiteral("No user password matches; nothing was changed"));
+        if (replacement && *replacement != password && !userRowsOf(m, *replacement).isEmpty())
+            throw StoreError(QStringLiteral("That password is in use already; nothing was changed"));
+        bool const wasFull = std::any_of(rows.begin(), rows.end(), [](PasswordMatch const& r) { return r.rights == db::Rights::Full; });
+        newRights = rights.value_or(wasFull ? db::Rights::Full : db::Rights::ReadOnly);
+        qint64 const full = m.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?")
+                                         .arg(m.quote(db::passwordsTable().name), m.quote(u"PwKind"), m.quote(u"Rights")),
+                                     {db::PwKind::User, int(db::Rights::Full)}).toLongLong();
+        qint64 const fullLeft = full - std::count_if(rows.begin(), rows.end(), [](PasswordMatch const& r) { return r.rights == db::Rights::Full; });
+        bool const keepsFull = replacement && newRights == db::Rights::Full;
+        if (fullLeft == 0 && !keepsFull)
+            throw StoreError(QStringLiteral("This is the last password with full rights: add another one first; nothing was changed"));
+        deleteRows(m, rows);
+        if (replacement)
+            addPasswordRow(m, *replacement, newRights, db::PwKind::User);
+    };
+    changeEveryDatabase(onMaster, [&](Database& db) {
+        deleteRows(db, userRowsOf(db, password));
+        if (replacement)
+            addPasswordRow(db, *replacement, newRights, db::PwKind::User);
+    });
 }
 
 } // namespace orbalt::store

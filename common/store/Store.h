@@ -8,6 +8,7 @@
 #include "db/Database.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -27,6 +28,12 @@ struct CompanyRow {
     int no = 0;
     QString name;
     QString address;
+};
+
+struct PasswordRow {
+    qint64 no = 0;
+    QString kind;        // "owner", "user" or "readonly"
+    db::Rights rights = db::Rights::None;
 };
 
 struct YearRow {
@@ -75,9 +82,19 @@ public:
     // Registers the alias of every year row that has none on this workstation; returns how many.
     int registerAllAliases();
 
-    // Adds a password with the given rights to the master database, the template and every
-    // year database.
+    // Adds a user password with the given rights to the master database, the template and
+    // every year database. Refuses what the login could never take (checkNewPassword).
     void addPassword(QString const& password, db::Rights rights);
+    // Refuses (StoreError) an empty password, one longer than the login compares and the
+    // built-in owner, read-only and supervisor keys.
+    void checkNewPassword(QString const& password) const;
+    // The password rows of the master database (never their hashes).
+    QList<PasswordRow> passwords();
+    // Replaces a user password, found by its text, by another one with the given rights (else
+    // its own), everywhere; or removes it. The last password with full rights is never removed
+    // or made read-only.
+    void changePassword(QString const& old, QString const& replacement, std::optional<db::Rights> rights = std::nullopt);
+    void removePassword(QString const& password);
 
     // Adds a password row (hash only) to one open database.
     static void addPasswordRow(db::Database& db, QString const& password, db::Rights rights, QString const& kind);
@@ -90,6 +107,12 @@ public:
 private:
     db::Session ownerSession() const;
     void createDatabase(db::DbLocation const& location, QList<db::TableDef> const& tables);
+    // One change of password rows: on the master database first, then on the template and
+    // every year database, each in one transaction; those it could not change are named.
+    void changeEveryDatabase(std::function<void(db::Database&)> const& masterChange,
+                             std::function<void(db::Database&)> const& change);
+    // The user rows of `password` give way to `replacement` (none: removed).
+    void replacePassword(QString const& password, QString const* replacement, std::optional<db::Rights> rights);
     void createYearFromTemplate(db::DbLocation const& target);
     bool hasYearTables(db::DbLocation const& location) const;
 

@@ -2,6 +2,8 @@
 
 #include "ChartTransfer.h"
 
+#include "store/WriteAccess.h"
+
 #include <CLI/CLI.hpp>
 #include <QFile>
 #include <QSaveFile>
@@ -34,6 +36,7 @@ const Kind kinds[] = {
 
 void importFrom(Kind const& kind, store::Store& st, Options const& o, Io const& io)
 {
+    store::writableYear(st, o.company, QString::fromStdString(o.year));
     QString const path = QString::fromStdString(o.file);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))

@@ -8,8 +8,10 @@
 #include "ListingCommands.h"
 #include "ReportCommands.h"
 
+#include "auth/Login.h"
 #include "store/Migration.h"
 #include "store/Store.h"
+#include "store/WriteAccess.h"
 
 #include <CLI/CLI.hpp>
 #include <QFileInfo>
@@ -35,6 +37,23 @@ QString presentedPassword(Io const& io)
     if (pw.isEmpty())
         throw Refusal{QStringLiteral("no password given (set ORBALT_PASSWORD or type it at the prompt)")};
     return pw;
+}
+
+// A secret for a password command: a line of standard input, or asked without echo when that
+// input is the terminal (a new password twice); never from the command line.
+QString readSecret(Io const& io, QString const& prompt, bool isNew)
+{
+    if (!io.stdinIsTerminal || !io.stdinIsTerminal() || !io.askPassword)
+        return io.readStdinLine ? io.readStdinLine() : QString();
+    QString const typed = io.askPassword(prompt);
+    if (isNew && io.askPassword(QStringLiteral("Again: ")) != typed)
+        throw Refusal{QStringLiteral("the two entries differ; nothing was changed")};
+    return typed;
+}
+
+QString rightsText(db::Rights rights)
+{
+    return rights == db::Rights::Full ? QStringLiteral("full") : QStringLiteral("readonly");
 }
 
 QString locationText(db::DbLocation const& loc)
@@ -84,8 +103,14 @@ int run(QStringList const& args, Io const& io)
     auto* password = app.add_subcommand("password", "Passwords");
     password->require_subcommand(1);
     std::string rights;
-    auto* passwordAdd = password->add_subcommand("add", "Add a password read from standard input");
+    auto* passwordAdd = password->add_subcommand("add", "Add a user password read from standard input (asked twice without echo on a terminal)");
     passwordAdd->add_option("--rights", rights, "full or readonly")->required()->check(CLI::IsMember({"full", "readonly"}));
+    auto* passwordList = password->add_subcommand("list", "List the passwords: number, kind and rights (never the passwords)");
+    auto* passwordChange = password->add_subcommand("change", "Replace a user password: the old one, then the new one, "
+                                                              "read from standard input (asked without echo on a terminal)");
+    passwordChange->add_option("--rights", rights, "full or readonly (default: as before)")->check(CLI::IsMember({"full", "readonly"}));
+    auto* passwordRemove = password->add_subcommand("remove", "Remove a user password read from standard input (asked without "
+                                                              "echo on a terminal); the last one with full rights stays");
 
     auto* migrateCmd = app.add_subcommand("migrate", "Move every database of the data tree to the other backend");
     std::string migrateTo;
@@ -131,13 +156,19 @@ int run(QStringList const& args, Io const& io)
 
         if (!Store(settings, session).isInitialised())
             throw Refusal{QStringLiteral("no data root at %1 (run 'orbalt init')").arg(settings.dataRoot())};
-        session.addPassword(presentedPassword(io));
+        // The same passwords as the login window: a user's, never a built-in key.
+        QString const typed = presentedPassword(io);
+        if (!auth::Login(settings).accepts(typed))
+            throw db::EngineError(db::ErrorCode::InvalidPassword, QStringLiteral("Invalid password"));
+        session.addPassword(typed);
         Store st(settings, session);
         st.master();   // checks the password now, before any work
+        // Commands that change the master database; those that change a year's books refuse a
+        // closed year through store::writableYear.
+        if (*demo || *companyAdd || *yearAdd || *password || *migrateCmd)
+            store::requireFullRights(st);
 
         if (*migrateCmd) {
-            if (st.master().rights() != db::Rights::Full)
-                throw db::EngineError(db::ErrorCode::ReadOnly, QStringLiteral("read-only"));
             bool toServer = migrateTo == "postgresql";
             if (toServer && settings.pgConnection().isEmpty())
                 throw Refusal{QStringLiteral("set PgConnection in orbalt.ini or ORBALT_PG to the server's connection string")};
@@ -202,9 +233,22 @@ int run(QStringList const& args, Io const& io)
         } else if (financialCommands.selected()) {
             financialCommands.run(st, io);
         } else if (*passwordAdd) {
-            QString pw = io.readStdinLine ? io.readStdinLine() : QString();
-            st.addPassword(pw, rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);
+            st.addPassword(readSecret(io, QStringLiteral("New password: "), true), rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);
             io.out(QStringLiteral("Password added"));
+        } else if (*passwordList) {
+            for (auto const& p : st.passwords())
+                io.out(QStringLiteral("%1\t%2\t%3").arg(p.no).arg(p.kind, rightsText(p.rights)));
+        } else if (*passwordChange) {
+            QString const old = readSecret(io, QStringLiteral("Old password: "), false);
+            QString const replacement = readSecret(io, QStringLiteral("New password: "), true);
+            std::optional<db::Rights> newRights;
+            if (!rights.empty())
+                newRights = rights == "full" ? db::Rights::Full : db::Rights::ReadOnly;
+            st.changePassword(old, replacement, newRights);
+            io.out(QStringLiteral("Password changed"));
+        } else if (*passwordRemove) {
+            st.removePassword(readSecret(io, QStringLiteral("Password to remove: "), false));
+            io.out(QStringLiteral("Password removed"));
         }
         return 0;
     } catch (Refusal const& r) {

@@ -12,6 +12,7 @@ struct Io {
     std::function<void(QString const&)> err;           // one line on the error stream
     std::function<QString(QString const& prompt)> askPassword;   // hidden prompt; empty when none
     std::function<QString()> readStdinLine;             // a line of standard input
+    std::function<bool()> stdinIsTerminal;              // secrets are then asked without echo
 };
 
 // Runs one command line (without the program name). Exit status: 0 success, 2 bad input

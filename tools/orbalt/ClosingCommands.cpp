@@ -3,6 +3,7 @@
 #include "YearClosing.h"
 
 #include "auth/Login.h"
+#include "store/WriteAccess.h"
 
 #include <CLI/CLI.hpp>
 #include <chrono>
@@ -17,6 +18,7 @@ using accounts::ClosingStep;
 using accounts::YearClosing;
 using store::StoreError;
 using store::YearState;
+using store::requireFullRights;
 
 struct Options {
     int company = 0;
@@ -34,12 +36,6 @@ QString stateText(YearState state)
         break;
     }
     return QStringLiteral("closed, read-only");
-}
-
-void requireFullRights(store::Store& st)
-{
-    if (st.master().rights() != db::Rights::Full)
-        throw db::EngineError(db::ErrorCode::ReadOnly, QStringLiteral("read-only"));
 }
 
 // Tests stop a closing at a named point (ORBALT_CLOSING_PAUSE_AT) to kill the process there;

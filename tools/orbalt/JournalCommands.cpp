@@ -3,6 +3,7 @@
 #include "JournalTransfer.h"
 
 #include "store/ActiveContext.h"
+#include "store/WriteAccess.h"
 
 #include <CLI/CLI.hpp>
 #include <QFile>
@@ -28,30 +29,23 @@ void importVoucherFile(store::Store& st, Options const& o, Io const& io)
 {
     QString const path = QString::fromStdString(o.file);
     QString const year = QString::fromStdString(o.year);
+    store::YearRow const row = store::writableYear(st, o.company, year);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw StoreError(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
     QString const text = QString::fromUtf8(f.readAll());
-
-    auto const years = st.years(o.company);
-    auto row = std::find_if(years.begin(), years.end(), [&](store::YearRow const& y) { return y.year == year; });
-    if (row == years.end())
-        throw StoreError(QStringLiteral("company %1 has no year %2").arg(o.company).arg(year));
-    // The windows open a closed year with the read-only password.
-    if (row->closed)
-        throw StoreError(QStringLiteral("year %1 of company %2 is closed: its books are read-only; nothing was imported").arg(year).arg(o.company));
 
     st.registerAllAliases();
     store::ActiveBooks books(st, st.master().session());
     auto& ctx = books.context();
     ctx.ActiveCompNo = o.company;
     ctx.ActiveYear = year;
-    ctx.ActiveAlias = row->alias;
-    books.AccDB().setAlias(row->alias);
+    ctx.ActiveAlias = row.alias;
+    books.AccDB().setAlias(row.alias);
     books.AccDB().open();
     try {
         auto r = accounts::importVouchers(books, text, {!o.noCheckYear, o.post});
-        io.out(QStringLiteral("Imported %1 vouchers with %2 lines into %3 (%4 posted)").arg(r.vouchers).arg(r.lines).arg(row->alias).arg(r.posted));
+        io.out(QStringLiteral("Imported %1 vouchers with %2 lines into %3 (%4 posted)").arg(r.vouchers).arg(r.lines).arg(row.alias).arg(r.posted));
     } catch (accounts::TransferError const& e) {
         throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(path, e.message()));
     }

@@ -62,6 +62,7 @@ int main(int argc, char** argv)
             std::getline(std::cin, line);
             return QString::fromStdString(line);
         },
+        [] { return isatty(STDIN_FILENO) == 1; },
     };
     return orbalt::admin::run(args, io);
 }

@@ -5,6 +5,7 @@
 #include "QtPrinters.h"
 #include "TestDataRoot.h"
 #include "db/Dataset.h"
+#include "db/SystemTables.h"
 #include "schema/Schema.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,13 @@ TEST_P(LoginTest, OnlyUserPasswordsTypedExactlyAreAccepted)
     QString const longest(auth::MaxPasswordLength, u'x');
     QString const tooLong(auth::MaxPasswordLength + 1, u'y');
     root().storeAs("k4.72").addPassword(longest, db::Rights::Full);
-    root().storeAs("k4.72").addPassword(tooLong, db::Rights::Full);
+    {
+        // Stored past the checks that refuse it today.
+        auto& master = root().storeAs("k4.72").master();
+        db::Transaction tx(master);
+        store::Store::addPasswordRow(master, tooLong, db::Rights::Full, db::PwKind::User);
+        tx.commit();
+    }
 
     struct Case { QString typed; bool accepted; };
     const Case cases[] = {

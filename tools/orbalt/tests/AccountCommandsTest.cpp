@@ -2,6 +2,7 @@
 #include "Admin.h"
 
 #include "QtPrinters.h"
+#include "ReadOnlyUser.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,6 +71,7 @@ TEST_F(AccountCli, ImportThenExportTheChart)
 
 TEST_F(AccountCli, RefusalsAreOneLineWithStatusTwo)
 {
+    orbalt::test::addReadOnlyUser(tmp.filePath(QStringLiteral("Data")));
     QString bad = write(QStringLiteral("bad.csv"), QStringLiteral("Acc_No,Acc_Kind,Acc_Up_No\n1,Master,\n11,Branch,\n"));
     struct Case { QString args; const char* password; const char* message; };
     const Case cases[] = {
@@ -77,7 +79,7 @@ TEST_F(AccountCli, RefusalsAreOneLineWithStatusTwo)
         {QStringLiteral("account import --company 1 --year 2005 ") + bad, "7593", "company 1 has no year 2005"},
         {QStringLiteral("account import --company 1 --year 2004 ") + tmp.filePath(QStringLiteral("none.csv")), "7593", "cannot read"},
         {QStringLiteral("costcentre import --company 1 --year 2004 ") + bad, "7593", "unknown column"},
-        {QStringLiteral("account import --company 1 --year 2004 ") + bad, "quirk", "read-only"},
+        {QStringLiteral("account import --company 1 --year 2004 ") + bad, "clerk-ro", "read-only"},
     };
     for (auto const& c : cases) {
         qputenv("ORBALT_PASSWORD", c.password);

@@ -102,7 +102,7 @@ TEST_P(Cli, BadInputGetsOneLineAndStatusTwo)
         {"year delete --company 1 --year 1999", "7593", "Year Does Not Exist!"},
         {"year add --company 1 --year 20x4", "7593", "A year has four digits, e.g. 2004"},
         {"company list", "wrong", "wrong password"},
-        {"company add --no 2 --name Beta", "quirk", "this password has read-only rights: nothing was changed"},
+        {"company add --no 2 --name Beta", "quirk", "wrong password"},   // a key, not a user's login
         {"company add --no 1 --name Again", "7593", "Company 1 already exists"},
         {"company add --name NoNumber", "7593", nullptr},
         {"year frobnicate", "7593", nullptr},

@@ -3,6 +3,7 @@
 #include "Admin.h"
 
 #include "Csv.h"
+#include "ReadOnlyUser.h"
 #include "TestEngines.h"
 #include "TrialBalance.h"
 
@@ -220,7 +221,7 @@ TEST_P(JournalCli, NoCheckYearLetsAnEarlierDateIn)
 TEST_P(JournalCli, ReadOnlyAndClosedBooksAreRefused)
 {
     QString good = write(QStringLiteral("good.csv"), goodFile);
-    qputenv("ORBALT_PASSWORD", "quirk");
+    qputenv("ORBALT_PASSWORD", orbalt::test::addReadOnlyUser(root()));
     EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + good), 2);
     EXPECT_EQ(err, QStringList{QStringLiteral("this password has read-only rights: nothing was changed")});
     // A read-only password still exports.

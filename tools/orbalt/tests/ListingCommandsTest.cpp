@@ -3,6 +3,7 @@
 #include "Admin.h"
 
 #include "QtPrinters.h"
+#include "ReadOnlyUser.h"
 
 #include "db/Database.h"
 #include "db/Money.h"
@@ -133,7 +134,7 @@ TEST_F(ListingCli, CsvOfEveryListing)
     EXPECT_TRUE(accounts.contains(QStringLiteral("21,Capital,Branch,2,Credit,60000.000,,,60000.000")));
 
     // A read-only password reads the listings too.
-    qputenv("ORBALT_PASSWORD", "quirk");
+    qputenv("ORBALT_PASSWORD", orbalt::test::addReadOnlyUser(tmp.filePath(QStringLiteral("Data"))));
     EXPECT_EQ(csv(QStringLiteral("report cost-centres --company 1 --year %1")).size(), 2);
 }
 

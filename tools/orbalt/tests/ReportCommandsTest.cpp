@@ -2,6 +2,7 @@
 #include "Admin.h"
 
 #include "QtPrinters.h"
+#include "ReadOnlyUser.h"
 
 #include "report/Xlsx.h"
 
@@ -62,7 +63,7 @@ TEST_F(ReportCli, TrialBalanceCsvOfTheDemoBooks)
     EXPECT_EQ(lines.last(), QStringLiteral("TOTAL,,,60000.000,60000.000,15500.000,15500.000,64200.000,64200.000"));
 
     // A read-only password reads reports too.
-    qputenv("ORBALT_PASSWORD", "quirk");
+    qputenv("ORBALT_PASSWORD", orbalt::test::addReadOnlyUser(tmp.filePath(QStringLiteral("Data"))));
     EXPECT_EQ(run(QStringLiteral("report trial-balance --company 1 --year %1 --format csv --from-acc 4 --to-acc 5")), 0)
         << err.join(u'\n').toStdString();
     EXPECT_TRUE(out[0].endsWith(QStringLiteral("TOTAL,,,0.000,0.000,8300.000,0.000,8300.000,0.000")));
