@@ -5,12 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
-#include <thread>
 #include <unistd.h>
 
 namespace orbalt::backup {
@@ -23,69 +19,6 @@ void compressBatch(BlockBatch& batch, int level)
         if (!batch.blocks[i].error)
             compressBlock(batch.blocks[i], level);
 }
-
-} // namespace
-
-class CompressPool {
-public:
-    CompressPool(int threads, int level) : m_level(level)
-    {
-        for (int i = 0; i < threads; ++i)
-            m_workers.emplace_back([this] { run(); });
-    }
-    ~CompressPool()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_quit = true;
-        }
-        m_work.notify_all();
-        for (auto& t : m_workers)
-            t.join();
-    }
-    void submit(BlockBatch* b)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_todo.push_back(b);
-        }
-        m_work.notify_one();
-    }
-    void wait(BlockBatch* b)
-    {
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [&] { return m_finished.count(b) != 0; });
-        m_finished.erase(b);
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_work.wait(lock, [&] { return m_quit || !m_todo.empty(); });
-            if (m_todo.empty())
-                return;
-            BlockBatch* b = m_todo.front();
-            m_todo.pop_front();
-            lock.unlock();
-            compressBatch(*b, m_level);
-            lock.lock();
-            m_finished.insert(b);
-            m_done.notify_all();
-        }
-    }
-
-    int m_level;
-    std::mutex m_mutex;
-    std::condition_variable m_work, m_done;
-    std::deque<BlockBatch*> m_todo;
-    std::set<BlockBatch*> m_finished;
-    bool m_quit = false;
-    std::vector<std::thread> m_workers;
-};
-
-namespace {
 
 ssize_t readFull(int fd, uint8_t* buf, size_t n)
 {
@@ -103,18 +36,32 @@ ssize_t readFull(int fd, uint8_t* buf, size_t n)
     return ssize_t(got);
 }
 
+// Entry heads waiting in the queue besides the batches (many empty files).
+constexpr size_t kMaxItems = 1024;
+
 } // namespace
 
 BlockSource::BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int threads)
-    : m_entries(std::move(entries)), m_level(zlibLevel), m_window(threads > 1 ? size_t(2 * threads + 2) : 1)
+    : m_entries(std::move(entries)), m_level(zlibLevel), m_threaded(threads > 1),
+      m_window(threads > 1 ? size_t(4 * threads + 4) : 1)
 {
-    if (threads > 1)
-        m_pool = std::make_unique<CompressPool>(threads, zlibLevel);
+    if (!m_threaded)
+        return;
+    for (int i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { compressAhead(); });
+    m_threads.emplace_back([this] { readAhead(); });
 }
 
 BlockSource::~BlockSource()
 {
-    m_pool.reset();   // finishes what it was given before the batches go
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_space.notify_all();
+    m_work.notify_all();
+    for (auto& t : m_threads)
+        t.join();
     closeFile();
 }
 
@@ -125,44 +72,102 @@ void BlockSource::closeFile()
     m_fd = -1;
 }
 
-void BlockSource::fill()
+void BlockSource::readAhead()
 {
-    while (m_queue.size() < m_window && !m_stopped && (m_fd >= 0 || m_nextToOpen < m_entries.size()))
-        readOne();
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_space.wait(lock, [&] { return m_quit || (m_batches < m_window && m_queue.size() < kMaxItems); });
+            if (m_quit)
+                return;
+        }
+        if (!readStep())
+            break;
+    }
+    closeFile();
+    {
+        std::lock_guard lock(m_mutex);
+        m_readAll = true;
+    }
+    m_ready.notify_one();
 }
 
-void BlockSource::readOne()
+void BlockSource::compressAhead()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_work.wait(lock, [&] { return m_quit || !m_todo.empty(); });
+        if (m_quit)
+            return;
+        Item* item = m_todo.front();
+        m_todo.pop_front();
+        lock.unlock();
+        compressBatch(*item->batch, m_level);
+        lock.lock();
+        item->done = true;
+        m_ready.notify_one();
+    }
+}
+
+void BlockSource::push(Item item)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (item.batch)
+            ++m_batches;
+        m_queue.push_back(std::move(item));
+        if (!m_queue.back().done)
+            m_todo.push_back(&m_queue.back());
+    }
+    m_work.notify_one();
+    m_ready.notify_one();
+}
+
+bool BlockSource::readStep()
 {
     if (m_fd < 0) {
+        if (m_stopped || m_nextToOpen == m_entries.size())
+            return false;
         openNext();
-        return;
+        return true;
     }
-    auto batch = takeBatch();
+    std::unique_ptr<BlockBatch> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_spare.empty()) {
+            batch = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    if (!batch)
+        batch = std::make_unique<BlockBatch>();
+    batch->count = 0;
+    for (Block& b : batch->blocks)
+        b.error = 0;
     ssize_t n = readFull(m_fd, batch->input.data(), batch->input.size());
     if (n == 0) {
-        m_spare.push_back(std::move(batch));
         closeFile();
-        return;
+        std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(batch));
+        return true;
     }
     if (n < 0) {
         batch->count = 1;
         batch->blocks[0].error = 1;
         m_stopped = true;
         closeFile();
-        m_queue.push_back({std::move(batch), {}, false});
-        return;
+        push({std::move(batch), {}, true});
+        return true;
     }
     for (ssize_t at = 0; at < n; at += format::kChunkSize) {
         Block& b = batch->blocks[size_t(batch->count++)];
         b.in = batch->input.data() + at;
         b.inLength = int(std::min<ssize_t>(format::kChunkSize, n - at));
     }
-    bool const pending = m_pool != nullptr;
-    if (pending)
-        m_pool->submit(batch.get());
-    else
+    if (!m_threaded)
         compressBatch(*batch, m_level);
-    m_queue.push_back({std::move(batch), {}, pending});
+    push({std::move(batch), {}, !m_threaded});
+    return true;
 }
 
 void BlockSource::openNext()
@@ -194,66 +199,61 @@ void BlockSource::openNext()
     }
     if (head.error)
         m_stopped = true;
-    m_queue.push_back({nullptr, std::move(head), false});
+    push({nullptr, std::move(head), true});
 }
 
-void BlockSource::waitFront()
+BlockSource::Item* BlockSource::front()
 {
-    Item& front = m_queue.front();
-    if (front.pending) {
-        m_pool->wait(front.batch.get());
-        front.pending = false;
-    }
-}
-
-EntryHead const* BlockSource::nextEntry()
-{
-    for (;;) {
-        fill();
-        if (m_queue.empty())
-            return nullptr;
-        if (!m_queue.front().batch) {
-            m_current = std::move(m_queue.front().head);
-            m_queue.pop_front();
-            return &m_current;
+    // The reading thread only appends: the first item stays put until dropFront().
+    if (!m_threaded) {
+        while (m_queue.empty() && readStep()) {
         }
-        waitFront();   // blocks the writer left behind
-        dropFront();
+        m_front = m_queue.empty() ? nullptr : &m_queue.front();
+        return m_front;
     }
-}
-
-Block* BlockSource::peekBlock()
-{
-    fill();
-    if (m_queue.empty() || !m_queue.front().batch)
-        return nullptr;
-    waitFront();
-    return &m_queue.front().batch->blocks[size_t(m_cursor)];
-}
-
-void BlockSource::popBlock()
-{
-    if (++m_cursor == m_queue.front().batch->count)
-        dropFront();
+    std::unique_lock lock(m_mutex);
+    m_ready.wait(lock, [&] { return m_queue.empty() ? m_readAll : m_queue.front().done; });
+    m_front = m_queue.empty() ? nullptr : &m_queue.front();
+    return m_front;
 }
 
 void BlockSource::dropFront()
 {
-    m_spare.push_back(std::move(m_queue.front().batch));
-    m_queue.pop_front();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_queue.front().batch) {
+            m_spare.push_back(std::move(m_queue.front().batch));
+            --m_batches;
+        }
+        m_queue.pop_front();
+    }
     m_cursor = 0;
+    m_space.notify_one();
 }
 
-std::unique_ptr<BlockBatch> BlockSource::takeBatch()
+EntryHead const* BlockSource::nextEntry()
 {
-    if (m_spare.empty())
-        return std::make_unique<BlockBatch>();
-    auto batch = std::move(m_spare.back());
-    m_spare.pop_back();
-    batch->count = 0;
-    for (Block& b : batch->blocks)
-        b.error = 0;
-    return batch;
+    while (Item* item = front()) {
+        bool const isHead = !item->batch;
+        if (isHead)
+            m_current = std::move(item->head);
+        dropFront();   // a head, or blocks the writer left behind
+        if (isHead)
+            return &m_current;
+    }
+    return nullptr;
+}
+
+Block* BlockSource::peekBlock()
+{
+    Item* item = front();
+    return item && item->batch ? &item->batch->blocks[size_t(m_cursor)] : nullptr;
+}
+
+void BlockSource::popBlock()
+{
+    if (++m_cursor == m_front->batch->count)
+        dropFront();
 }
 
 } // namespace orbalt::backup
