@@ -1,7 +1,6 @@
 #include "BlockSource.h"
 
 #include "ArchiveFormat.h"
-#include "SqliteSnapshot.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,22 +19,6 @@ void compressBatch(BlockBatch& batch, int level)
             compressBlock(batch.blocks[i], level);
 }
 
-ssize_t readFull(int fd, uint8_t* buf, size_t n)
-{
-    size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::read(fd, buf + got, n - got);
-        if (r < 0 && errno == EINTR)
-            continue;
-        if (r < 0)
-            return -1;
-        if (r == 0)
-            break;
-        got += size_t(r);
-    }
-    return ssize_t(got);
-}
-
 // Entry heads waiting in the queue besides the batches (many empty files).
 constexpr size_t kMaxItems = 1024;
 
@@ -43,7 +26,7 @@ constexpr size_t kMaxItems = 1024;
 
 BlockSource::BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int threads)
     : m_entries(std::move(entries)), m_level(zlibLevel), m_threaded(threads > 1),
-      m_window(threads > 1 ? size_t(4 * threads + 4) : 1)
+      m_window(threads > 1 ? size_t(16 * threads) : 1)
 {
     if (!m_threaded)
         return;
@@ -70,14 +53,40 @@ void BlockSource::closeFile()
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_snapshot.reset();
 }
+
+ssize_t BlockSource::readFull(uint8_t* buffer, size_t length)
+{
+    if (m_snapshot)
+        return m_snapshot->read(buffer, length);
+    size_t got = 0;
+    while (got < length) {
+        ssize_t r = ::read(m_fd, buffer + got, length - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r < 0)
+            return -1;
+        if (r == 0)
+            break;
+        got += size_t(r);
+    }
+    return ssize_t(got);
+}
+
+// Each side is woken only when what it waits for is there: context switches are dear on a
+// busy machine, and a small file makes a job of its own.
+bool BlockSource::hasSpace() const { return m_batches < m_window && m_queue.size() < kMaxItems; }
+bool BlockSource::frontReady() const { return m_queue.empty() ? m_readAll : m_queue.front().done; }
 
 void BlockSource::readAhead()
 {
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            m_space.wait(lock, [&] { return m_quit || (m_batches < m_window && m_queue.size() < kMaxItems); });
+            m_readerWaits = true;
+            m_space.wait(lock, [&] { return m_quit || hasSpace(); });
+            m_readerWaits = false;
             if (m_quit)
                 return;
         }
@@ -85,18 +94,19 @@ void BlockSource::readAhead()
             break;
     }
     closeFile();
-    {
-        std::lock_guard lock(m_mutex);
-        m_readAll = true;
-    }
-    m_ready.notify_one();
+    std::lock_guard lock(m_mutex);
+    m_readAll = true;
+    if (m_writerWaits)
+        m_ready.notify_one();
 }
 
 void BlockSource::compressAhead()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        ++m_idle;
         m_work.wait(lock, [&] { return m_quit || !m_todo.empty(); });
+        --m_idle;
         if (m_quit)
             return;
         Item* item = m_todo.front();
@@ -105,27 +115,29 @@ void BlockSource::compressAhead()
         compressBatch(*item->batch, m_level);
         lock.lock();
         item->done = true;
-        m_ready.notify_one();
+        if (m_writerWaits && frontReady())
+            m_ready.notify_one();
     }
 }
 
 void BlockSource::push(Item item)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (item.batch)
-            ++m_batches;
-        m_queue.push_back(std::move(item));
-        if (!m_queue.back().done)
-            m_todo.push_back(&m_queue.back());
+    std::lock_guard lock(m_mutex);
+    if (item.batch)
+        ++m_batches;
+    m_queue.push_back(std::move(item));
+    if (!m_queue.back().done) {
+        m_todo.push_back(&m_queue.back());
+        if (m_idle > 0)
+            m_work.notify_one();
     }
-    m_work.notify_one();
-    m_ready.notify_one();
+    if (m_writerWaits && frontReady())
+        m_ready.notify_one();
 }
 
 bool BlockSource::readStep()
 {
-    if (m_fd < 0) {
+    if (m_fd < 0 && !m_snapshot) {
         if (m_stopped || m_nextToOpen == m_entries.size())
             return false;
         openNext();
@@ -144,7 +156,7 @@ bool BlockSource::readStep()
     batch->count = 0;
     for (Block& b : batch->blocks)
         b.error = 0;
-    ssize_t n = readFull(m_fd, batch->input.data(), batch->input.size());
+    ssize_t n = readFull(batch->input.data(), batch->input.size());
     if (n == 0) {
         closeFile();
         std::lock_guard lock(m_mutex);
@@ -189,13 +201,15 @@ void BlockSource::openNext()
         head.dosStamp = format::dosStampFromTime(head.st.st_mtim.tv_sec);
         if (entry.sqlite) {
             ::close(fd);
-            fd = snapshotSqliteDatabase(entry.path, head.errorDetail);
-            if (fd < 0)
+            m_snapshot = std::make_unique<SqliteSnapshot>();
+            if (!m_snapshot->open(entry.path, head.errorDetail)) {
+                m_snapshot.reset();
                 head.error = 1;
-        }
-        if (fd >= 0)
+            }
+        } else {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        m_fd = fd;
+            m_fd = fd;
+        }
     }
     if (head.error)
         m_stopped = true;
@@ -212,23 +226,24 @@ BlockSource::Item* BlockSource::front()
         return m_front;
     }
     std::unique_lock lock(m_mutex);
-    m_ready.wait(lock, [&] { return m_queue.empty() ? m_readAll : m_queue.front().done; });
+    m_writerWaits = true;
+    m_ready.wait(lock, [&] { return frontReady(); });
+    m_writerWaits = false;
     m_front = m_queue.empty() ? nullptr : &m_queue.front();
     return m_front;
 }
 
 void BlockSource::dropFront()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        if (m_queue.front().batch) {
-            m_spare.push_back(std::move(m_queue.front().batch));
-            --m_batches;
-        }
-        m_queue.pop_front();
-    }
     m_cursor = 0;
-    m_space.notify_one();
+    std::lock_guard lock(m_mutex);
+    if (m_queue.front().batch) {
+        m_spare.push_back(std::move(m_queue.front().batch));
+        --m_batches;
+    }
+    m_queue.pop_front();
+    if (m_readerWaits && hasSpace())
+        m_space.notify_one();
 }
 
 EntryHead const* BlockSource::nextEntry()

@@ -7,6 +7,7 @@
 // after the other on the caller's thread.
 
 #include "BlockCodec.h"
+#include "SqliteSnapshot.h"
 
 #include <condition_variable>
 #include <deque>
@@ -64,9 +65,12 @@ private:
     bool readStep();          // opens or reads one step ahead; false when all is read
     void openNext();
     void push(Item item);
+    bool hasSpace() const;    // under m_mutex
+    bool frontReady() const;  // under m_mutex
     void readAhead();         // the reading thread
     void compressAhead();     // a compressing thread
     void closeFile();
+    ssize_t readFull(uint8_t* buffer, size_t length);
 
     std::vector<SourceEntry> const m_entries;
     int const m_level;
@@ -76,6 +80,7 @@ private:
     // Read side: the reading thread's alone (the caller's without threads).
     size_t m_nextToOpen = 0;
     int m_fd = -1;
+    std::unique_ptr<SqliteSnapshot> m_snapshot;   // or a database being read
     bool m_stopped = false;   // a failure ends the reading
 
     // Shared, under m_mutex.
@@ -87,6 +92,8 @@ private:
     size_t m_batches = 0;                     // batches in m_queue
     bool m_readAll = false;
     bool m_quit = false;
+    bool m_readerWaits = false, m_writerWaits = false;
+    int m_idle = 0;                           // compressing threads waiting for work
 
     Item* m_front = nullptr;  // the writer's, from front()
     int m_cursor = 0;         // next block of the front batch

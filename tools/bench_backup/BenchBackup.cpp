@@ -76,6 +76,8 @@ bool makeYearDatabase(fs::path const& path)
                       " FROM n; COMMIT;");
         next = to;
     }
+    // Year databases keep a write-ahead log on a local disk.
+    ok = ok && exec(db, "PRAGMA journal_mode=WAL");
     sqlite3_close(db);
     return ok;
 }
@@ -136,6 +138,8 @@ Run timed(std::vector<std::string> const& argv, fs::path const& dataRoot)
     pid_t pid = fork();
     if (pid == 0) {
         setenv("ORBALT_DATA_ROOT", dataRoot.c_str(), 1);
+        if (FILE* null = std::fopen("/dev/null", "w"))
+            dup2(fileno(null), STDOUT_FILENO);
         std::vector<char*> args;
         for (auto const& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
