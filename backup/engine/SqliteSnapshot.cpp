@@ -143,7 +143,7 @@ bool SqliteSnapshot::readInPlace(std::string const& database)
         return false;
     }
     m_size = size;
-    bool const wal = head[18] == 2 && head[19] == 2;
+    bool const wal = head[18] == 2 || head[19] == 2;
     if (!wal)
         return false;
     struct stat st;

@@ -4,8 +4,8 @@
 //   orbalt   `backup create --level fastest` (the program, as an office runs it)
 //   1 thread the same with `--threads 1`
 //   pigz     `tar -cf - TREE | pigz -1 -p 2 > out`
-// and prints wall and CPU seconds of each round, their medians, the archive sizes and the load
-// average. The machine may be busy with other work: rounds alternate and medians are compared.
+// and prints wall and CPU seconds of each round, their medians, archive sizes, peak memory and the
+// load average. The machine may be busy with other work: rounds alternate and medians compare.
 //
 //   bench_backup [--dir DIR] [--rounds N] [--program PATH] [--rebuild]
 //
@@ -20,7 +20,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -127,7 +126,7 @@ bool makeTree(fs::path const& tree)
 }
 
 struct Run {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, peakMib = 0;
     bool ok = false;
 };
 
@@ -154,6 +153,7 @@ Run timed(std::vector<std::string> const& argv, fs::path const& dataRoot)
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    r.peakMib = double(usage.ru_maxrss) / 1024;
     r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return r;
 }
@@ -236,7 +236,7 @@ int main(int argc, char** argv)
         char const* name;
         std::vector<std::string> argv;
         fs::path output;
-        std::vector<double> wall, cpu;
+        std::vector<double> wall, cpu, peak;
         uint64_t size = 0;
     };
     std::string const pigz = "tar -cf - -C '" + tree.string() + "' . | pigz -1 -p 2 > '" + (out / "tree.tar.gz").string() + "'";
@@ -260,6 +260,7 @@ int main(int argc, char** argv)
             }
             c.wall.push_back(r.wall);
             c.cpu.push_back(r.cpu);
+            c.peak.push_back(r.peakMib);
             c.size = fs::file_size(c.output);
             std::printf("%-6d %-20s %8.2f %8.2f\n", round + 1, c.name, r.wall, r.cpu);
         }
@@ -269,10 +270,10 @@ int main(int argc, char** argv)
     }
 
     std::printf("\nload average after: %s\n\n", loadAverage().c_str());
-    std::printf("%-20s %13s %12s %8s %14s\n", "median", "wall s", "cpu s", "MiB/s", "output MiB");
+    std::printf("%-20s %13s %12s %8s %14s %12s\n", "median", "wall s", "cpu s", "MiB/s", "output MiB", "peak MiB");
     for (auto const& c : all)
-        std::printf("%-20s %13.2f %12.2f %8.1f %14.1f\n", c.name, median(c.wall), median(c.cpu),
-                    double(bytes) / (1 << 20) / median(c.wall), double(c.size) / (1 << 20));
+        std::printf("%-20s %13.2f %12.2f %8.1f %14.1f %12.1f\n", c.name, median(c.wall), median(c.cpu),
+                    double(bytes) / (1 << 20) / median(c.wall), double(c.size) / (1 << 20), median(c.peak));
     double const ratio = median(all[0].wall) / median(all[2].wall);
     std::printf("\norbalt / pigz wall time: %.2f (%s)\n", ratio, ratio <= 1.0 ? "at least as fast" : "slower");
     std::printf("orbalt and 1-thread archives %s\n", identical ? "identical" : "DIFFER");
