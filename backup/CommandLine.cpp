@@ -58,12 +58,15 @@ int runCommandLine(int argc, char** argv)
 
     std::string out, title = "My backup", level = "fastest";
     int64_t maxSize = 0;
+    int threads = 0;
     std::vector<std::string> patterns;
     auto* create = app.add_subcommand("create", "Archive files (the whole data root when no pattern is given)");
     create->add_option("--out", out, "Archive to write (further volumes: .002, .003, ...)")->required();
     create->add_option("--title", title, "Title stored in the archive");
     create->add_option("--level", level, "Compression level")->check(CLI::IsMember({"fastest", "none", "default", "max"}));
     create->add_option("--max-size", maxSize, "Volume size in bytes; 0: one volume")->check(CLI::Range(int64_t(0), int64_t(INT32_MAX)));
+    create->add_option("--threads", threads, "Compression threads; 0: one per core, 1: none besides the writer")
+        ->check(CLI::Range(0, 64));
     create->add_option("patterns", patterns, "File names or patterns, each optionally ending in \" /s\" for subfolders");
 
     std::string to, mode = "all", archive;
@@ -95,6 +98,7 @@ int runCommandLine(int argc, char** argv)
         engine.BackupTitle = title;
         engine.CompressionLevel = kLevels.at(level);
         engine.MaxSize = int32_t(maxSize);
+        engine.Threads = threads;
         engine.SaveFileID = true;
         engine.SetArchiveFlag = true;
         if (!engine.Backup(patterns, out)) {

@@ -1,16 +1,11 @@
 #include "BlockSource.h"
 
 #include "ArchiveFormat.h"
-#include "SqliteSnapshot.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
-#include <thread>
 #include <unistd.h>
 
 namespace orbalt::backup {
@@ -24,74 +19,50 @@ void compressBatch(BlockBatch& batch, int level)
             compressBlock(batch.blocks[i], level);
 }
 
+// Entry heads waiting in the queue besides the batches (many empty files).
+constexpr size_t kMaxItems = 1024;
+
 } // namespace
 
-class CompressPool {
-public:
-    CompressPool(int threads, int level) : m_level(level)
-    {
-        for (int i = 0; i < threads; ++i)
-            m_workers.emplace_back([this] { run(); });
-    }
-    ~CompressPool()
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_quit = true;
-        }
-        m_work.notify_all();
-        for (auto& t : m_workers)
-            t.join();
-    }
-    void submit(BlockBatch* b)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            m_todo.push_back(b);
-        }
-        m_work.notify_one();
-    }
-    void wait(BlockBatch* b)
-    {
-        std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [&] { return m_finished.count(b) != 0; });
-        m_finished.erase(b);
-    }
-
-private:
-    void run()
-    {
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            m_work.wait(lock, [&] { return m_quit || !m_todo.empty(); });
-            if (m_todo.empty())
-                return;
-            BlockBatch* b = m_todo.front();
-            m_todo.pop_front();
-            lock.unlock();
-            compressBatch(*b, m_level);
-            lock.lock();
-            m_finished.insert(b);
-            m_done.notify_all();
-        }
-    }
-
-    int m_level;
-    std::mutex m_mutex;
-    std::condition_variable m_work, m_done;
-    std::deque<BlockBatch*> m_todo;
-    std::set<BlockBatch*> m_finished;
-    bool m_quit = false;
-    std::vector<std::thread> m_workers;
-};
-
-namespace {
-
-ssize_t readFull(int fd, uint8_t* buf, size_t n)
+BlockSource::BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int threads)
+    : m_entries(std::move(entries)), m_level(zlibLevel), m_threaded(threads > 1),
+      m_window(threads > 1 ? size_t(16 * threads) : 1)
 {
+    if (!m_threaded)
+        return;
+    for (int i = 0; i < threads; ++i)
+        m_threads.emplace_back([this] { compressAhead(); });
+    m_threads.emplace_back([this] { readAhead(); });
+}
+
+BlockSource::~BlockSource()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_space.notify_all();
+    m_work.notify_all();
+    for (auto& t : m_threads)
+        t.join();
+    closeFile();
+}
+
+void BlockSource::closeFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_snapshot.reset();
+}
+
+ssize_t BlockSource::readFull(uint8_t* buffer, size_t length)
+{
+    if (m_snapshot)
+        return m_snapshot->read(buffer, length);
     size_t got = 0;
-    while (got < n) {
-        ssize_t r = ::read(fd, buf + got, n - got);
+    while (got < length) {
+        ssize_t r = ::read(m_fd, buffer + got, length - got);
         if (r < 0 && errno == EINTR)
             continue;
         if (r < 0)
@@ -103,66 +74,112 @@ ssize_t readFull(int fd, uint8_t* buf, size_t n)
     return ssize_t(got);
 }
 
-} // namespace
+// Each side is woken only when what it waits for is there: context switches are dear on a
+// busy machine, and a small file makes a job of its own.
+bool BlockSource::hasSpace() const { return m_batches < m_window && m_queue.size() < kMaxItems; }
+bool BlockSource::frontReady() const { return m_queue.empty() ? m_readAll : m_queue.front().done; }
 
-BlockSource::BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int threads)
-    : m_entries(std::move(entries)), m_level(zlibLevel), m_window(threads > 1 ? size_t(2 * threads + 2) : 1)
+void BlockSource::readAhead()
 {
-    if (threads > 1)
-        m_pool = std::make_unique<CompressPool>(threads, zlibLevel);
-}
-
-BlockSource::~BlockSource()
-{
-    m_pool.reset();   // finishes what it was given before the batches go
-    closeFile();
-}
-
-void BlockSource::closeFile()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-}
-
-void BlockSource::fill()
-{
-    while (m_queue.size() < m_window && !m_stopped && (m_fd >= 0 || m_nextToOpen < m_entries.size()))
-        readOne();
-}
-
-void BlockSource::readOne()
-{
-    if (m_fd < 0) {
-        openNext();
-        return;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_readerWaits = true;
+            m_space.wait(lock, [&] { return m_quit || hasSpace(); });
+            m_readerWaits = false;
+            if (m_quit)
+                return;
+        }
+        if (!readStep())
+            break;
     }
-    auto batch = takeBatch();
-    ssize_t n = readFull(m_fd, batch->input.data(), batch->input.size());
+    closeFile();
+    std::lock_guard lock(m_mutex);
+    m_readAll = true;
+    if (m_writerWaits)
+        m_ready.notify_one();
+}
+
+void BlockSource::compressAhead()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        ++m_idle;
+        m_work.wait(lock, [&] { return m_quit || !m_todo.empty(); });
+        --m_idle;
+        if (m_quit)
+            return;
+        Item* item = m_todo.front();
+        m_todo.pop_front();
+        lock.unlock();
+        compressBatch(*item->batch, m_level);
+        lock.lock();
+        item->done = true;
+        if (m_writerWaits && frontReady())
+            m_ready.notify_one();
+    }
+}
+
+void BlockSource::push(Item item)
+{
+    std::lock_guard lock(m_mutex);
+    if (item.batch)
+        ++m_batches;
+    m_queue.push_back(std::move(item));
+    if (!m_queue.back().done) {
+        m_todo.push_back(&m_queue.back());
+        if (m_idle > 0)
+            m_work.notify_one();
+    }
+    if (m_writerWaits && frontReady())
+        m_ready.notify_one();
+}
+
+bool BlockSource::readStep()
+{
+    if (m_fd < 0 && !m_snapshot) {
+        if (m_stopped || m_nextToOpen == m_entries.size())
+            return false;
+        openNext();
+        return true;
+    }
+    std::unique_ptr<BlockBatch> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_spare.empty()) {
+            batch = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+    }
+    if (!batch)
+        batch = std::make_unique<BlockBatch>();
+    batch->count = 0;
+    for (Block& b : batch->blocks)
+        b.error = 0;
+    ssize_t n = readFull(batch->input.data(), batch->input.size());
     if (n == 0) {
-        m_spare.push_back(std::move(batch));
         closeFile();
-        return;
+        std::lock_guard lock(m_mutex);
+        m_spare.push_back(std::move(batch));
+        return true;
     }
     if (n < 0) {
         batch->count = 1;
         batch->blocks[0].error = 1;
         m_stopped = true;
         closeFile();
-        m_queue.push_back({std::move(batch), {}, false});
-        return;
+        push({std::move(batch), {}, true});
+        return true;
     }
     for (ssize_t at = 0; at < n; at += format::kChunkSize) {
         Block& b = batch->blocks[size_t(batch->count++)];
         b.in = batch->input.data() + at;
         b.inLength = int(std::min<ssize_t>(format::kChunkSize, n - at));
     }
-    bool const pending = m_pool != nullptr;
-    if (pending)
-        m_pool->submit(batch.get());
-    else
+    if (!m_threaded)
         compressBatch(*batch, m_level);
-    m_queue.push_back({std::move(batch), {}, pending});
+    push({std::move(batch), {}, !m_threaded});
+    return true;
 }
 
 void BlockSource::openNext()
@@ -184,76 +201,74 @@ void BlockSource::openNext()
         head.dosStamp = format::dosStampFromTime(head.st.st_mtim.tv_sec);
         if (entry.sqlite) {
             ::close(fd);
-            fd = snapshotSqliteDatabase(entry.path, head.errorDetail);
-            if (fd < 0)
+            m_snapshot = std::make_unique<SqliteSnapshot>();
+            if (!m_snapshot->open(entry.path, head.errorDetail)) {
+                m_snapshot.reset();
                 head.error = 1;
-        }
-        if (fd >= 0)
+            }
+        } else {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-        m_fd = fd;
+            m_fd = fd;
+        }
     }
     if (head.error)
         m_stopped = true;
-    m_queue.push_back({nullptr, std::move(head), false});
+    push({nullptr, std::move(head), true});
 }
 
-void BlockSource::waitFront()
+BlockSource::Item* BlockSource::front()
 {
-    Item& front = m_queue.front();
-    if (front.pending) {
-        m_pool->wait(front.batch.get());
-        front.pending = false;
-    }
-}
-
-EntryHead const* BlockSource::nextEntry()
-{
-    for (;;) {
-        fill();
-        if (m_queue.empty())
-            return nullptr;
-        if (!m_queue.front().batch) {
-            m_current = std::move(m_queue.front().head);
-            m_queue.pop_front();
-            return &m_current;
+    // The reading thread only appends: the first item stays put until dropFront().
+    if (!m_threaded) {
+        while (m_queue.empty() && readStep()) {
         }
-        waitFront();   // blocks the writer left behind
-        dropFront();
+        m_front = m_queue.empty() ? nullptr : &m_queue.front();
+        return m_front;
     }
-}
-
-Block* BlockSource::peekBlock()
-{
-    fill();
-    if (m_queue.empty() || !m_queue.front().batch)
-        return nullptr;
-    waitFront();
-    return &m_queue.front().batch->blocks[size_t(m_cursor)];
-}
-
-void BlockSource::popBlock()
-{
-    if (++m_cursor == m_queue.front().batch->count)
-        dropFront();
+    std::unique_lock lock(m_mutex);
+    m_writerWaits = true;
+    m_ready.wait(lock, [&] { return frontReady(); });
+    m_writerWaits = false;
+    m_front = m_queue.empty() ? nullptr : &m_queue.front();
+    return m_front;
 }
 
 void BlockSource::dropFront()
 {
-    m_spare.push_back(std::move(m_queue.front().batch));
-    m_queue.pop_front();
     m_cursor = 0;
+    std::lock_guard lock(m_mutex);
+    if (m_queue.front().batch) {
+        m_spare.push_back(std::move(m_queue.front().batch));
+        --m_batches;
+    }
+    m_queue.pop_front();
+    if (m_readerWaits && hasSpace())
+        m_space.notify_one();
 }
 
-std::unique_ptr<BlockBatch> BlockSource::takeBatch()
+EntryHead const* BlockSource::nextEntry()
 {
-    if (m_spare.empty())
-        return std::make_unique<BlockBatch>();
-    auto batch = std::move(m_spare.back());
-    m_spare.pop_back();
-    batch->count = 0;
-    for (Block& b : batch->blocks)
-        b.error = 0;
-    return batch;
+    while (Item* item = front()) {
+        bool const isHead = !item->batch;
+        if (isHead)
+            m_current = std::move(item->head);
+        dropFront();   // a head, or blocks the writer left behind
+        if (isHead)
+            return &m_current;
+    }
+    return nullptr;
+}
+
+Block* BlockSource::peekBlock()
+{
+    Item* item = front();
+    return item && item->batch ? &item->batch->blocks[size_t(m_cursor)] : nullptr;
+}
+
+void BlockSource::popBlock()
+{
+    if (++m_cursor == m_front->batch->count)
+        dropFront();
 }
 
 } // namespace orbalt::backup

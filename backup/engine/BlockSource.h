@@ -1,16 +1,21 @@
 #pragma once
 // The backup writer's source of blocks: opens the listed files in order and cuts them into
-// compressed blocks. Files are read a batch of chunks at a time; with more than one thread the
-// batches are compressed on a small pool while the writer goes on, a bounded number ahead (so
-// memory does not grow with file size). Blocks come out in the same order and with the same
-// bytes as when done one after the other.
+// compressed blocks. Files are read a batch of chunks at a time. With more than one thread, one
+// thread opens and reads ahead (a database snapshot included) while a small pool compresses the
+// batches and the caller writes them, a bounded number of batches ahead (so memory does not grow
+// with file size). Blocks come out in the same order and with the same bytes as when done one
+// after the other on the caller's thread.
 
 #include "BlockCodec.h"
+#include "SqliteSnapshot.h"
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace orbalt::backup {
@@ -37,8 +42,6 @@ struct BlockBatch {
     int count = 0;
 };
 
-class CompressPool;
-
 class BlockSource {
 public:
     // threads <= 1: everything on the caller's thread.
@@ -55,27 +58,47 @@ private:
     struct Item {
         std::unique_ptr<BlockBatch> batch;   // null: an entry head
         EntryHead head;
-        bool pending = false;                // on the pool, not yet waited for
+        bool done = true;                    // compressed
     };
-    void fill();
-    void readOne();
-    void openNext();
-    void closeFile();
-    void waitFront();
+    Item* front();            // waits for the first item and its compression; null at the end
     void dropFront();
-    std::unique_ptr<BlockBatch> takeBatch();   // a spare one when there is one
+    bool readStep();          // opens or reads one step ahead; false when all is read
+    void openNext();
+    void push(Item item);
+    bool hasSpace() const;    // under m_mutex
+    bool frontReady() const;  // under m_mutex
+    void readAhead();         // the reading thread
+    void compressAhead();     // a compressing thread
+    void closeFile();
+    ssize_t readFull(uint8_t* buffer, size_t length);
 
-    std::vector<SourceEntry> m_entries;
-    int m_level;
-    size_t m_window;
-    std::unique_ptr<CompressPool> m_pool;
-    std::deque<Item> m_queue;
-    std::vector<std::unique_ptr<BlockBatch>> m_spare;
-    int m_cursor = 0;          // next block of the front batch
+    std::vector<SourceEntry> const m_entries;
+    int const m_level;
+    bool const m_threaded;
+    size_t const m_window;    // batches read ahead of the writer
+
+    // Read side: the reading thread's alone (the caller's without threads).
     size_t m_nextToOpen = 0;
     int m_fd = -1;
-    bool m_stopped = false;    // a read failure ends the reading
+    std::unique_ptr<SqliteSnapshot> m_snapshot;   // or a database being read
+    bool m_stopped = false;   // a failure ends the reading
+
+    // Shared, under m_mutex.
+    std::mutex m_mutex;
+    std::condition_variable m_space, m_work, m_ready;
+    std::deque<Item> m_queue;                 // in archive order
+    std::deque<Item*> m_todo;                 // batches waiting for a compressing thread
+    std::vector<std::unique_ptr<BlockBatch>> m_spare;
+    size_t m_batches = 0;                     // batches in m_queue
+    bool m_readAll = false;
+    bool m_quit = false;
+    bool m_readerWaits = false, m_writerWaits = false;
+    int m_idle = 0;                           // compressing threads waiting for work
+
+    Item* m_front = nullptr;  // the writer's, from front()
+    int m_cursor = 0;         // next block of the front batch
     EntryHead m_current;
+    std::vector<std::thread> m_threads;
 };
 
 } // namespace orbalt::backup

@@ -1,13 +1,40 @@
 #pragma once
-// A consistent copy of a live SQLite database, taken with the library's online backup.
+// A consistent read of a live SQLite database: one committed state, while writers may go on.
 
+#include <cstdint>
 #include <string>
+#include <sys/types.h>
+
+struct sqlite3;
+struct sqlite3_file;
 
 namespace orbalt::backup {
 
-// Copies `database` into a new file in the temporary folder and returns an open read-only
-// descriptor of that copy (already unlinked, so nothing is left behind), or -1 with `error` set.
-// Writers of the database may go on meanwhile; the copy is one committed state.
-int snapshotSqliteDatabase(std::string const& database, std::string& error);
+class SqliteSnapshot {
+public:
+    SqliteSnapshot() = default;
+    ~SqliteSnapshot();
+    SqliteSnapshot(SqliteSnapshot const&) = delete;
+    SqliteSnapshot& operator=(SqliteSnapshot const&) = delete;
+
+    // False with `error` set when no consistent state can be had. A database whose log holds no
+    // frames is read in place under a read transaction kept until the end (writers only append
+    // to the log meanwhile); any other is first copied into the temporary folder (the copy is
+    // already unlinked, so nothing is left behind).
+    bool open(std::string const& database, std::string& error);
+    // Like read(2): the bytes read, 0 at the end, -1 on a failure.
+    ssize_t read(uint8_t* buffer, size_t length);
+
+private:
+    bool readInPlace(std::string const& database);
+    bool copyAsItStands(int fd);
+    void close();
+
+    sqlite3* m_db = nullptr;
+    sqlite3_file* m_file = nullptr;   // read in place: the connection's own handle
+    int64_t m_size = 0;
+    int64_t m_at = 0;
+    int m_fd = -1;                    // or the copy
+};
 
 } // namespace orbalt::backup

@@ -329,3 +329,62 @@ TEST(LiveDatabase, ArchivedAsAConsistentSnapshot)
     EXPECT_EQ(rows % 10, 0);
     sqlite3_close(copy);
 }
+
+// A database at rest is archived as its file, read in place under a read transaction (write-ahead
+// log) or copied whole under a shared lock (rollback journal): what other connections do while it
+// is read does not reach the archive, neither rows committed to the log and a checkpoint, nor a
+// writer's uncommitted changes.
+TEST(QuietDatabase, ArchivedAsItsCommittedFileWhileOthersWrite)
+{
+    for (std::string const mode : {"WAL", "DELETE"}) {
+        for (int threads : {1, 2}) {
+            SCOPED_TRACE(mode + ", " + std::to_string(threads) + " threads");
+            TempDir dir;
+            std::string const dbPath = dir / "data/year.db";
+            fs::create_directories(dir.path() / "data");
+            sqlite3* db = openDb(dbPath);
+            ASSERT_EQ(sqlite3_exec(db,
+                                   ("PRAGMA journal_mode=" + mode + "; CREATE TABLE t(id INTEGER PRIMARY KEY, pad TEXT);"
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000)"
+                                    " INSERT INTO t(pad) SELECT hex(randomblob(200)) FROM n;").c_str(),
+                                   nullptr, nullptr, nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+            std::string const atRest = readFile(dbPath);
+
+            sqlite3* other = openDb(dbPath);
+            char const* const tenRows = "INSERT INTO t(pad) SELECT hex(randomblob(200)) FROM t LIMIT 10";
+            if (mode == "DELETE") {
+                ASSERT_EQ(sqlite3_exec(other, ("BEGIN IMMEDIATE; " + std::string(tenRows)).c_str(), nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+            }
+            TBackupFile engine;
+            engine.SetArchiveFlag = false;
+            engine.Threads = threads;
+            bool wrote = mode == "DELETE";
+            engine.OnProgress = [&](TBackupFile&, std::string const& name, int, bool&) {
+                if (wrote || name.empty())
+                    return;
+                wrote = true;   // in the middle of the database
+                EXPECT_EQ(sqlite3_exec(other, (std::string(tenRows) + "; PRAGMA wal_checkpoint(PASSIVE)").c_str(),
+                                       nullptr, nullptr, nullptr),
+                          SQLITE_OK);
+            };
+            ASSERT_TRUE(engine.Backup({dir / "data/*.*"}, dir / "db.bck"));
+            EXPECT_TRUE(wrote);
+            if (mode == "DELETE") {
+                EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            }
+            sqlite3_close(other);
+
+            TBackupFile restorer;
+            restorer.RestoreFullPath = false;
+            ASSERT_TRUE(restorer.Restore(dir / "db.bck", dir / "out"));
+            EXPECT_TRUE(readFile(dir.path() / "out/year.db") == atRest);
+            sqlite3* copy = openDb(dir / "out/year.db");
+            EXPECT_EQ(scalar(copy, "PRAGMA integrity_check"), "ok");
+            EXPECT_EQ(scalar(copy, "SELECT count(*) FROM t"), "20000");
+            sqlite3_close(copy);
+        }
+    }
+}

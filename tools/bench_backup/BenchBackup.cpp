@@ -1,278 +1,281 @@
-// Backup throughput, run by hand: builds a data tree of some 300 MB (database pages, text,
-// scans, many small files) in a temporary folder and times the archive engine at its fastest
-// level against gzip -1 and pigz -1 -p 2 over the same tree (tar into them). Reports MiB/s of
-// source read, compressed size and peak memory. Tools that are missing are skipped.
+// Backup speed against pigz, run by hand. Builds (or reuses) a data tree like an office's: one
+// year database of some 165 MB, about 5,000 small documentation files and shared libraries, some
+// 350 MB in all; then times, in alternating rounds on the same warm tree:
+//   orbalt   `backup create --level fastest` (the program, as an office runs it)
+//   1 thread the same with `--threads 1`
+//   pigz     `tar -cf - TREE | pigz -1 -p 2 > out`
+// and prints wall and CPU seconds of each round, their medians, archive sizes, peak memory and the
+// load average. The machine may be busy with other work: rounds alternate and medians compare.
 //
-//   bench_backup [--size-mb N] [--runs N] [--dir PARENT] [--keep]
+//   bench_backup [--dir DIR] [--rounds N] [--program PATH] [--rebuild]
 //
-// Each measurement is repeated (3 runs by default) and the fastest kept: the machine may be
-// busy with other work.
+// DIR (default: the temporary folder's orbalt-bench-backup) keeps the tree for the next run.
 
-#include "BackupFile.h"
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
-using orbalt::backup::TBackupFile;
-using orbalt::backup::TCompressionLevel;
 
 namespace {
 
-struct Rng {
-    uint64_t s;
-    uint64_t next()
-    {
-        uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    uint32_t below(uint32_t n) { return uint32_t(next() % n); }
-};
+constexpr uint64_t kDatabaseBytes = 165ull << 20;
+constexpr uint64_t kTreeBytes = 350ull << 20;
+constexpr size_t kDocFiles = 5000;
+constexpr uintmax_t kLargestDoc = 128 << 10;
 
-char const* const kWords[] = {"Cash", "Sales", "Purchase", "Stores", "Branch", "Master", "Credit", "Debit", "Vendor",
-                              "Client", "Invoice", "Return", "Damaged", "Reserved", "Opening", "Balance", "Transfer",
-                              "Main store", "Al Noor Trading", "Riyadh", "Cairo", "Dubai"};
-
-// A page of table rows as a database keeps them: numbers, names, dates, and free space.
-void databasePage(Rng& r, std::string& out, uint64_t& row)
+bool exec(sqlite3* db, std::string const& sql)
 {
-    size_t const start = out.size();
-    size_t const used = 2048 + r.below(1900);
-    char line[160];
-    while (out.size() - start < used) {
-        int n = std::snprintf(line, sizeof line, "%" PRIu64 "|1%03u|%s|%u.%03u|2024-%02u-%02u|%s|", row++, r.below(999),
-                              kWords[r.below(std::size(kWords))], r.below(100000), r.below(1000), 1 + r.below(12),
-                              1 + r.below(28), kWords[r.below(std::size(kWords))]);
-        out.append(line, size_t(n));
-    }
-    out.resize(start + 4096, '\0');
+    char* error = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK)
+        return true;
+    std::fprintf(stderr, "sqlite: %s\n", error ? error : "?");
+    sqlite3_free(error);
+    return false;
 }
 
-void text(Rng& r, std::string& out, size_t n)
-{
-    while (out.size() < n) {
-        out += kWords[r.below(std::size(kWords))];
-        out += r.below(12) == 0 ? '\n' : ' ';
-    }
-    out.resize(n);
-}
-
-void noise(Rng& r, std::string& out, size_t n)
-{
-    out.resize(n);
-    for (size_t i = 0; i + 8 <= n; i += 8) {
-        uint64_t v = r.next();
-        std::memcpy(&out[i], &v, 8);
-    }
-}
-
-// Bytes of a small alphabet: shrinks a little, like already packed data.
-void lowEntropy(Rng& r, std::string& out, size_t n)
-{
-    out.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        out[i] = char(r.below(23) * 11);
-}
-
-void writeFile(fs::path const& path, std::string const& data)
+// A year's journal: vouchers of a few lines, with the indexes a ledger reads by.
+bool makeYearDatabase(fs::path const& path)
 {
     fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(data.data(), std::streamsize(data.size()));
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK
+        && exec(db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
+                    "CREATE TABLE GlTrData (Id INTEGER PRIMARY KEY, VoucherNo INTEGER, LineNo INTEGER,"
+                    " TrDate TEXT, AccNo TEXT, CostCentre TEXT, Description TEXT, Debit INTEGER, Credit INTEGER,"
+                    " UserName TEXT);"
+                    "CREATE INDEX GlTrAcc ON GlTrData (AccNo, TrDate);"
+                    "CREATE INDEX GlTrVoucher ON GlTrData (VoucherNo, LineNo);");
+    int64_t next = 1;
+    while (ok && fs::file_size(path) < kDatabaseBytes) {
+        int64_t const from = next, to = next + 100000;
+        ok = exec(db, "BEGIN; WITH RECURSIVE n(i) AS (SELECT " + std::to_string(from) + " UNION ALL SELECT i + 1 FROM n"
+                      " WHERE i < " + std::to_string(to - 1) + ")"
+                      " INSERT INTO GlTrData SELECT i, i / 4, i % 4 + 1,"
+                      " printf('2024-%02d-%02d', i % 12 + 1, i % 28 + 1), printf('1%03d%04d', i % 97, i * 7919 % 3001),"
+                      " printf('CC%02d', i % 17),"
+                      " substr('Sales of goods to Al Noor Trading, Riyadh branch; Purchase of stores, Cairo; '"
+                      "  || 'Transfer to main store; Damaged items returned by the client; Opening balance', i % 60 + 1,"
+                      "  20 + i % 50),"
+                      " CASE WHEN i % 2 = 0 THEN i * 104729 % 10000000 ELSE 0 END,"
+                      " CASE WHEN i % 2 = 1 THEN i * 104723 % 10000000 ELSE 0 END,"
+                      " CASE i % 3 WHEN 0 THEN 'owner' WHEN 1 THEN 'cashier' ELSE 'accountant' END"
+                      " FROM n; COMMIT;");
+        next = to;
+    }
+    // Year databases keep a write-ahead log on a local disk.
+    ok = ok && exec(db, "PRAGMA journal_mode=WAL");
+    sqlite3_close(db);
+    return ok;
 }
 
-// Returns the bytes written.
-uint64_t makeTree(fs::path const& root, uint64_t targetBytes)
+// The first files of `from` (in name order) that pass `take`, copied below `to` with their
+// relative paths, until `enough` says so. Returns the bytes copied.
+template <class Take, class Enough>
+uint64_t copyFiles(fs::path const& from, fs::path const& to, Take take, Enough enough)
 {
-    Rng r{42};
-    uint64_t total = 0, row = 1;
-    std::string buf;
-    auto put = [&](fs::path const& rel, size_t size, int kind) {
-        buf.clear();
-        switch (kind) {
-        case 0:
-            while (buf.size() < size)
-                databasePage(r, buf, row);
-            buf.resize(size);
+    std::vector<fs::path> files;
+    for (auto it = fs::recursive_directory_iterator(from, fs::directory_options::skip_permission_denied);
+         it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file() && !it->is_symlink() && take(*it))
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    uint64_t bytes = 0;
+    size_t count = 0;
+    for (auto const& f : files) {
+        if (enough(count, bytes))
             break;
-        case 1: text(r, buf, size); break;
-        case 2: noise(r, buf, size); break;
-        default: lowEntropy(r, buf, size); break;
-        }
-        writeFile(root / rel, buf);
-        total += size;
-    };
-    // Year databases of several companies: most of the bytes.
-    for (int c = 1; c <= 6 && total < targetBytes * 55 / 100; ++c)
-        put("C" + std::to_string(c) + "/2024/year.db", (20 + r.below(16)) << 20, 0);
-    put("master.db", 3 << 20, 0);
-    // Scans and attachments that do not shrink, and packed exports.
-    for (int i = 0; i < 8 && total < targetBytes * 75 / 100; ++i)
-        put("Attachments/scan" + std::to_string(i) + ".jpg", (3 + r.below(6)) << 20, 2);
-    for (int i = 0; i < 5 && total < targetBytes * 85 / 100; ++i)
-        put("Exports/export" + std::to_string(i) + ".dat", (2 + r.below(4)) << 20, 3);
-    // Many small reports and documents.
-    for (int i = 0; total < targetBytes; ++i)
-        put("SqlFiles/" + std::to_string(i % 40) + "/report" + std::to_string(i) + ".txt", 4096 + r.below(60000), 1);
-    writeFile(root / "EmptyData/empty.txt", "");
-    return total;
+        fs::path const target = to / fs::relative(f, from);
+        fs::create_directories(target.parent_path());
+        std::error_code ec;
+        if (fs::copy_file(f, target, fs::copy_options::overwrite_existing, ec))
+            bytes += fs::file_size(target), ++count;
+    }
+    return bytes;
 }
 
-struct Result {
-    double seconds = 0;
-    double cpuSeconds = 0;
-    uint64_t compressed = 0;
-    long maxRssKb = 0;
-    bool ran = false;
+bool makeTree(fs::path const& tree)
+{
+    fs::remove_all(tree);
+    std::printf("building the tree in %s ...\n", tree.c_str());
+    std::fflush(stdout);
+    if (!makeYearDatabase(tree / "C1/2024/year.db"))
+        return false;
+    uint64_t total = fs::file_size(tree / "C1/2024/year.db");
+    total += copyFiles(
+        "/usr/share/doc", tree / "Doc", [](fs::directory_entry const& e) { return e.file_size() <= kLargestDoc; },
+        [](size_t count, uint64_t) { return count >= kDocFiles; });
+    copyFiles(
+        "/usr/lib/x86_64-linux-gnu", tree / "Lib",
+        [](fs::directory_entry const& e) { return e.path().filename().string().find(".so") != std::string::npos; },
+        [&](size_t, uint64_t bytes) { return total + bytes >= kTreeBytes; });
+    std::ofstream(tree.parent_path() / "tree.complete") << "1\n";
+    return true;
+}
+
+struct Run {
+    double wall = 0, cpu = 0, peakMib = 0;
+    bool ok = false;
 };
 
-uint64_t sizeOfFiles(fs::path const& first)
-{
-    uint64_t total = 0;
-    for (int v = 1;; ++v) {
-        fs::path p = v == 1 ? first : fs::path(first).replace_extension(std::to_string(1000 + v).substr(1));
-        if (!fs::exists(p))
-            return total;
-        total += fs::file_size(p);
-    }
-}
-
-template <class Fn>
-Result measureOnce(Fn fn)
+// Runs argv (with ORBALT_DATA_ROOT set) and times it; CPU is the child's and all it waited for.
+Run timed(std::vector<std::string> const& argv, fs::path const& dataRoot)
 {
     auto const start = std::chrono::steady_clock::now();
     pid_t pid = fork();
-    if (pid == 0)
-        _exit(fn() ? 0 : 1);
+    if (pid == 0) {
+        setenv("ORBALT_DATA_ROOT", dataRoot.c_str(), 1);
+        if (FILE* null = std::fopen("/dev/null", "w"))
+            dup2(fileno(null), STDOUT_FILENO);
+        std::vector<char*> args;
+        for (auto const& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
-    Result res;
-    res.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    res.maxRssKb = usage.ru_maxrss;
-    res.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+    Run r;
+    r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    res.ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return res;
+    r.peakMib = double(usage.ru_maxrss) / 1024;
+    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return r;
 }
 
-int g_runs = 3;
-
-// Runs fn in a child process so its peak memory is its own; the fastest of g_runs runs.
-template <class Fn>
-Result measure(Fn fn)
+double median(std::vector<double> v)
 {
-    Result best;
-    for (int run = 0; run < g_runs; ++run) {
-        Result r = measureOnce(fn);
-        if (!best.ran || (r.ran && r.seconds < best.seconds))
-            best = r;
-    }
-    return best;
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-bool haveTool(char const* name)
+std::string loadAverage()
 {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+    std::ifstream in("/proc/loadavg");
+    std::string a, b, c;
+    in >> a >> b >> c;
+    return a + " " + b + " " + c;
 }
 
-void report(char const* name, Result const& r, uint64_t source)
+std::string readAll(fs::path const& p)
 {
-    double const mib = double(source) / (1 << 20);
-    if (!r.ran) {
-        std::printf("%-28s %s\n", name, "skipped or failed");
-        return;
-    }
-    std::printf("%-28s %8.2f %8.2f %9.1f %14.1f %7.1f%% %10.1f\n", name, r.seconds, r.cpuSeconds, mib / r.seconds,
-                double(r.compressed) / (1 << 20), 100.0 * double(r.compressed) / double(source), double(r.maxRssKb) / 1024);
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The archives of two runs are the same bytes but for the file list's own date stamp.
+bool sameArchive(fs::path const& a, fs::path const& b)
+{
+    std::string x = readAll(a), y = readAll(b);
+    size_t const at = x.find("FILE:LIST");
+    if (at == std::string::npos || x.size() != y.size() || at + 13 > x.size())
+        return false;
+    std::memset(&x[at + 9], 0, 4);
+    std::memset(&y[at + 9], 0, 4);
+    return x == y;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    uint64_t sizeMb = 300;
-    fs::path parent = fs::temp_directory_path();
-    bool keep = false;
+    fs::path dir = fs::temp_directory_path() / "orbalt-bench-backup";
+    std::string program = BACKUP_PROGRAM;
+    int rounds = 5;
+    bool rebuild = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--size-mb" && i + 1 < argc)
-            sizeMb = std::strtoull(argv[++i], nullptr, 10);
-        else if (a == "--dir" && i + 1 < argc)
-            parent = argv[++i];
-        else if (a == "--runs" && i + 1 < argc)
-            g_runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--keep")
-            keep = true;
+        if (a == "--dir" && i + 1 < argc)
+            dir = argv[++i];
+        else if (a == "--rounds" && i + 1 < argc)
+            rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--program" && i + 1 < argc)
+            program = argv[++i];
+        else if (a == "--rebuild")
+            rebuild = true;
         else {
-            std::fprintf(stderr, "usage: bench_backup [--size-mb N] [--runs N] [--dir PARENT] [--keep]\n");
+            std::fprintf(stderr, "usage: bench_backup [--dir DIR] [--rounds N] [--program PATH] [--rebuild]\n");
             return 2;
         }
     }
-    std::string tmpl = (parent / "orbalt-bench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) {
-        std::perror("mkdtemp");
+    fs::path const tree = dir / "Data";
+    fs::path const out = dir / "out";
+    if ((rebuild || !fs::exists(dir / "tree.complete")) && !makeTree(tree)) {
+        std::fprintf(stderr, "cannot build the tree\n");
         return 1;
     }
-    fs::path const work = tmpl;
-    fs::path const tree = work / "Data";
-    uint64_t const source = makeTree(tree, sizeMb << 20);
+    fs::create_directories(out);
+    uint64_t bytes = 0;
     size_t files = 0;
     for (auto const& e : fs::recursive_directory_iterator(tree))
-        files += e.is_regular_file();
+        if (e.is_regular_file())
+            bytes += e.file_size(), ++files;
     // Every run reads from the page cache, so they compare compression, not the disk.
     std::system(("tar -cf - -C '" + tree.string() + "' . > /dev/null").c_str());
-    std::printf("tree: %.1f MiB in %zu files, %u cores\n\n", double(source) / (1 << 20), files,
-                std::thread::hardware_concurrency());
-    std::printf("%-28s %8s %8s %9s %14s %8s %10s\n", "", "seconds", "cpu s", "MiB/s", "compressed MiB", "ratio", "peak MiB");
+    std::printf("tree: %.1f MiB in %zu files (database %.1f MiB), %u cores, %d rounds\n", double(bytes) / (1 << 20),
+                files, double(fs::file_size(tree / "C1/2024/year.db")) / (1 << 20), std::thread::hardware_concurrency(),
+                rounds);
+    std::printf("load average before: %s\n\n", loadAverage().c_str());
 
-    auto engineRun = [&](char const* name, int threads, TCompressionLevel level) {
-        fs::path const archive = work / (std::string("engine") + std::to_string(threads) + ".bck");
-        Result r = measure([&] {
-            TBackupFile engine;
-            engine.SaveFileID = true;
-            engine.SetArchiveFlag = false;
-            engine.CompressionLevel = level;
-            engine.Threads = threads;
-            return engine.Backup({(tree / "*.* /s").string()}, archive.string());
-        });
-        r.compressed = sizeOfFiles(archive);
-        report(name, r, source);
-        fs::remove(archive);
+    struct Contender {
+        char const* name;
+        std::vector<std::string> argv;
+        fs::path output;
+        std::vector<double> wall, cpu, peak;
+        uint64_t size = 0;
     };
-    engineRun("orbalt clFastest, 2 threads", 2, TCompressionLevel::clFastest);
-    engineRun("orbalt clFastest, 1 thread", 1, TCompressionLevel::clFastest);
+    std::string const pigz = "tar -cf - -C '" + tree.string() + "' . | pigz -1 -p 2 > '" + (out / "tree.tar.gz").string() + "'";
+    std::vector<Contender> all = {
+        {"orbalt", {program, "create", "--out", (out / "orbalt.bck").string(), "--level", "fastest"}, out / "orbalt.bck"},
+        {"orbalt 1 thread",
+         {program, "create", "--out", (out / "single.bck").string(), "--level", "fastest", "--threads", "1"},
+         out / "single.bck"},
+        {"tar | pigz -1 -p 2", {"/bin/sh", "-c", pigz}, out / "tree.tar.gz"},
+    };
 
-    auto shellRun = [&](char const* name, char const* tool, std::string const& compressor) {
-        fs::path const out = work / "tool.tar.gz";
-        Result r;
-        if (haveTool(tool)) {
-            std::string const cmd = "tar -cf - -C '" + tree.string() + "' . | " + compressor + " > '" + out.string() + "'";
-            r = measure([&] { return std::system(cmd.c_str()) == 0; });
-            r.compressed = fs::exists(out) ? fs::file_size(out) : 0;
+    std::printf("%-6s %-20s %8s %8s\n", "round", "", "wall s", "cpu s");
+    bool identical = true;
+    for (int round = 0; round < rounds; ++round) {
+        for (size_t k = 0; k < all.size(); ++k) {
+            Contender& c = all[(k + size_t(round)) % all.size()];   // each goes first in turn
+            Run r = timed(c.argv, tree);
+            if (!r.ok) {
+                std::fprintf(stderr, "%s failed\n", c.name);
+                return 1;
+            }
+            c.wall.push_back(r.wall);
+            c.cpu.push_back(r.cpu);
+            c.peak.push_back(r.peakMib);
+            c.size = fs::file_size(c.output);
+            std::printf("%-6d %-20s %8.2f %8.2f\n", round + 1, c.name, r.wall, r.cpu);
         }
-        report(name, r, source);
-        fs::remove(out);
-    };
-    shellRun("tar | gzip -1", "gzip", "gzip -1");
-    shellRun("tar | pigz -1 -p 2", "pigz", "pigz -1 -p 2");
+        identical = identical && sameArchive(all[0].output, all[1].output);
+        for (auto const& c : all)
+            fs::remove(c.output);
+    }
 
-    if (keep)
-        std::printf("\ntree kept in %s\n", tree.c_str());
-    else
-        fs::remove_all(work);
-    return 0;
+    std::printf("\nload average after: %s\n\n", loadAverage().c_str());
+    std::printf("%-20s %13s %12s %8s %14s %12s\n", "median", "wall s", "cpu s", "MiB/s", "output MiB", "peak MiB");
+    for (auto const& c : all)
+        std::printf("%-20s %13.2f %12.2f %8.1f %14.1f %12.1f\n", c.name, median(c.wall), median(c.cpu),
+                    double(bytes) / (1 << 20) / median(c.wall), double(c.size) / (1 << 20), median(c.peak));
+    double const ratio = median(all[0].wall) / median(all[2].wall);
+    std::printf("\norbalt / pigz wall time: %.2f (%s)\n", ratio, ratio <= 1.0 ? "at least as fast" : "slower");
+    std::printf("orbalt and 1-thread archives %s\n", identical ? "identical" : "DIFFER");
+    return identical ? 0 : 1;
 }
