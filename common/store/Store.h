@@ -91,7 +91,7 @@ private:
     db::Session ownerSession() const;
     void createDatabase(db::DbLocation const& location, QList<db::TableDef> const& tables);
     void createYearFromTemplate(db::DbLocation const& target);
-    bool hasYearTables(db::DbLocation const& location) const;
+    void discardLeftovers(db::DbLocation const& target);
 
     Settings m_settings;
     db::Session& m_session;
