@@ -58,14 +58,14 @@ protected:
     }
 
     // Every file under a root with the checksum of its contents.
-    QMap<QString, QByteArray> files(QString const& rootName) const
+    QMap<QString, QString> files(QString const& rootName) const
     {
-        QMap<QString, QByteArray> all;
+        QMap<QString, QString> all;
         QDirIterator it(root(rootName), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
             EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
-            all.insert(f.fileName(), QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+            all.insert(f.fileName(), QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex()));
         }
         return all;
     }
