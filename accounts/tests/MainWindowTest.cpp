@@ -36,6 +36,13 @@ protected:
         store::recordLastOpened(root().storeAs("7593").master(), {1, "Alpha Trading", "2004"});
         m_settings = std::make_unique<store::Settings>(root().path());
         m_store = std::make_unique<store::Store>(*m_settings, m_session);
+        startProgram();
+    }
+    // The program as it starts: its books, the login and the main window.
+    void startProgram()
+    {
+        m_main.reset();
+        m_dlg.reset();
         m_books = std::make_unique<store::ActiveBooks>(*m_store, m_session);
         m_login = std::make_unique<auth::Login>(*m_settings);
         m_dlg = std::make_unique<ui::TPasswordDlg>(*m_login, *m_books, *m_settings, "Orbalt Accounting");
@@ -81,6 +88,27 @@ TEST_P(MainWindowTest, LoginShowsTheLastCompanyAndYearInTheCaption)
     EXPECT_EQ(label1(), "New Year Entry");
     EXPECT_FALSE(m_main->yearStatePixmap().isNull());
     EXPECT_EQ(m_main->toolBarActions().size(), 20);
+    EXPECT_TRUE(m_notifier.log().isEmpty());
+}
+
+// `orbalt company add` and `year add` record no company and year as opened last; the first start
+// opens the first year and names its company, in either language.
+TEST_P(MainWindowTest, FirstStartAfterAddingAYearNamesItsCompany)
+{
+    auto& master = root().storeAs("7593").master();
+    master.exec("UPDATE " + master.quote(u"AliasData") + " SET " + master.quote(u"Alias_LastN") + " = NULL, "
+                    + master.quote(u"Alias_LastNa") + " = NULL, " + master.quote(u"Alias_LastD") + " = NULL",
+                {}, db::Op::Update);
+    for (auto lang : {i18n::Language::Arabic, i18n::Language::English}) {
+        master.exec("DELETE FROM " + master.quote(u"Lng"), {}, db::Op::Delete);
+        master.exec("INSERT INTO " + master.quote(u"Lng") + " VALUES (?, ?)", {m_settings->computerName(), int(lang)}, db::Op::Insert);
+        startProgram();
+        logIn("7593");
+        ASSERT_TRUE(m_main->isVisible());
+        EXPECT_EQ(m_main->layoutDirection(), lang == i18n::Language::Arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(m_main->windowTitle(), "Alpha Trading        A12004            ");
+        EXPECT_EQ(m_books->context().ActiveYear, "2004");
+    }
     EXPECT_TRUE(m_notifier.log().isEmpty());
 }
 

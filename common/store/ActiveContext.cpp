@@ -18,6 +18,21 @@ QStringList const& companyYearKey()
     return key;
 }
 
+// Whether any row records a company and year opened last (activation writes the first row).
+bool anyLastOpened(db::Database& master)
+{
+    return master.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2 IS NOT NULL AND %2 <> ''")
+                             .arg(master.quote(u"AliasData"), master.quote(u"Alias_LastD")))
+               .toInt() > 0;
+}
+
+QString companyName(db::Database& master, int compNo)
+{
+    Dataset comp(master, *schema::findTable(u"CompData"));
+    comp.open();
+    return comp.findKey({compNo}) ? comp.asString(u"Comp_AName") : QString();
+}
+
 } // namespace
 
 YearState yearState(bool posted, bool closed)
@@ -152,7 +167,13 @@ void ActiveBooks::openLastUsed(QString const& openingName)
     m_ctx.ActiveYear = al.asString(u"Alias_LastD");
     m_ctx.ActiveCompName = al.asString(u"Alias_LastNa");
     // When the pair has no row the first row stays current and its year is opened.
-    al.locate(companyYearKey(), {m_ctx.ActiveCompNo, m_ctx.ActiveYear});
+    if (!al.locate(companyYearKey(), {m_ctx.ActiveCompNo, m_ctx.ActiveYear}) && !anyLastOpened(AccMasterDb())) {
+        // Years added but none activated yet: the first row's company and year are the ones
+        // open, so the caption and the year check name them.
+        m_ctx.ActiveCompNo = int(al.asInt(u"Alias_CN"));
+        m_ctx.ActiveYear = al.asString(u"Alias_Year");
+        m_ctx.ActiveCompName = companyName(AccMasterDb(), m_ctx.ActiveCompNo);
+    }
     QString const alias = al.asString(u"Alias_Name");
     m_ctx.YearPosted = al.asBool(u"Alias_Post");
     m_ctx.YearClosed = al.asBool(u"Alias_Close");

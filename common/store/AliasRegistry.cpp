@@ -2,29 +2,57 @@
 
 #include "db/EngineError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 
 namespace orbalt::store {
 
-AliasRegistry::AliasRegistry(QString iniPath, db::Backend backend, QString pgConnInfo)
-    : m_path(std::move(iniPath)), m_backend(backend), m_pgConnInfo(std::move(pgConnInfo))
+namespace {
+
+QString backendGroup(db::Backend backend)
+{
+    return backend == db::Backend::Postgres ? QStringLiteral("PgAliases") : QStringLiteral("Aliases");
+}
+
+} // namespace
+
+AliasRegistry::AliasRegistry(QString iniPath, QString dataRoot, db::Backend backend, QString pgConnInfo)
+    : m_path(std::move(iniPath)),
+      m_root(QDir::cleanPath(QDir(dataRoot).absolutePath())),
+      m_backend(backend),
+      m_pgConnInfo(std::move(pgConnInfo))
 {
     load();
 }
 
-QString AliasRegistry::group() const
+QString AliasRegistry::section() const
 {
-    return m_backend == db::Backend::Postgres ? QStringLiteral("PgAliases") : QStringLiteral("Aliases");
+    // The canonical path, so that two spellings of one folder share their aliases.
+    QString key = QFileInfo(m_root).canonicalFilePath();
+    if (key.isEmpty())
+        key = m_root;
+    return QStringLiteral("Root-") + QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
-void AliasRegistry::load()
+QString AliasRegistry::group() const
 {
-    m_entries.clear();
-    QSettings ini(m_path, QSettings::IniFormat);
-    ini.beginGroup(group());
+    return section() + u'/' + backendGroup(m_backend);
+}
+
+QString AliasRegistry::insideRoot(QString const& path) const
+{
+    QDir const root(m_root);
+    QString const rel = root.relativeFilePath(QDir::cleanPath(root.absoluteFilePath(path)));
+    if (rel.isEmpty() || rel == u"." || rel == u".." || rel.startsWith(u"../") || QDir::isAbsolutePath(rel))
+        return {};
+    return rel;
+}
+
+void AliasRegistry::readEntries(QSettings& ini, QString const& group)
+{
+    ini.beginGroup(group);
     for (auto const& key : ini.childKeys()) {
         QStringList parts = ini.value(key).toStringList();
         db::DbLocation loc;
@@ -32,24 +60,41 @@ void AliasRegistry::load()
         if (parts.value(1) == u"postgresql") {
             loc.backend = db::Backend::Postgres;
             loc.schema = parts.value(2);
-        } else
-            loc.path = parts.value(2);
+        } else {
+            // Older registries kept absolute paths of whichever root wrote them: only those
+            // inside this root are taken; the others are registered again from the rows.
+            QString rel = insideRoot(parts.value(2));
+            if (rel.isEmpty())
+                continue;
+            loc.path = m_root + u'/' + rel;
+        }
         m_entries.insert(name.toUpper(), {name, loc});
     }
+    ini.endGroup();
+}
+
+void AliasRegistry::load()
+{
+    m_entries.clear();
+    QSettings ini(m_path, QSettings::IniFormat);
+    if (ini.contains(section() + QStringLiteral("/DataRoot")))
+        readEntries(ini, group());
+    else
+        readEntries(ini, backendGroup(m_backend));   // written before registries had sections
 }
 
 void AliasRegistry::save() const
 {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSettings ini(m_path, QSettings::IniFormat);
+    ini.setValue(section() + QStringLiteral("/DataRoot"), m_root);
     ini.remove(group());
     ini.beginGroup(group());
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
         auto const& [name, loc] = it.value();
-        ini.setValue(it.key(), QStringList{name,
-                                           loc.backend == db::Backend::Postgres ? QStringLiteral("postgresql")
-                                                                                : QStringLiteral("sqlite"),
-                                           loc.backend == db::Backend::Postgres ? loc.schema : loc.path});
+        bool const pg = loc.backend == db::Backend::Postgres;
+        ini.setValue(it.key(), QStringList{name, pg ? QStringLiteral("postgresql") : QStringLiteral("sqlite"),
+                                           pg ? loc.schema : insideRoot(loc.path)});
     }
     ini.endGroup();
     ini.sync();
@@ -77,7 +122,15 @@ bool AliasRegistry::createAlias(QString const& alias, db::DbLocation const& loca
 {
     if (isAlias(alias))
         return false;
-    m_entries.insert(alias.toUpper(), {alias, location});
+    db::DbLocation loc = location;
+    if (loc.backend == db::Backend::Sqlite) {
+        QString rel = insideRoot(loc.path);
+        if (rel.isEmpty())
+            throw db::EngineError(db::ErrorCode::General,
+                                  QStringLiteral("The database %1 lies outside the data root %2").arg(loc.path, m_root));
+        loc.path = m_root + u'/' + rel;
+    }
+    m_entries.insert(alias.toUpper(), {alias, loc});
     save();
     return true;
 }

@@ -40,7 +40,7 @@ Store::Store(Settings const& settings, db::Session& session)
     : m_settings(settings),
       m_session(session),
       m_paths(settings.dataRoot()),
-      m_aliases(aliasRegistryPath(), settings.backend(), settings.pgConnection())
+      m_aliases(aliasRegistryPath(), settings.dataRoot(), settings.backend(), settings.pgConnection())
 {
 }
 
@@ -234,20 +234,6 @@ void Store::createYearFromTemplate(db::DbLocation const& target)
     }
 }
 
-bool Store::hasYearTables(db::DbLocation const& location) const
-{
-    db::Session owner = ownerSession();
-    Database db(QStringLiteral("YearCheck"), owner);
-    db.setLocation(location);
-    try {
-        db.open();
-    } catch (EngineError const&) {
-        return false;   // not even its password table
-    }
-    auto const& tables = schema::yearTables();
-    return std::all_of(tables.begin(), tables.end(), [&](db::TableDef const& t) { return db.dialect().tableExists(db, t.name); });
-}
-
 void Store::addYear(int company, QString const& year)
 {
     bool digits = year.size() == 4 && std::all_of(year.begin(), year.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
@@ -274,17 +260,17 @@ void Store::addYear(int company, QString const& year)
     QString const dir = m_paths.yearDir(company, year);
     db::DbLocation const target = yearLocation(company, year);
     bool dirExisted = QFileInfo::exists(dir);
-    if (!sqlite && Database::exists(target) && !hasYearTables(target))
-        Database::destroy(target);   // left without tables by an interrupted Add Year
-    bool targetExisted = Database::exists(target);
     QStringList copied;
     db::Transaction tx(master());
     try {
+        // The row first: a concurrent Add Year of the same year stops at its key before
+        // anything below touches the year's place.
         al.insert();
         al.setValue(u"Alias_CN", company);
         al.setValue(u"Alias_Name", alias);
         al.setValue(u"Alias_Year", year);
         al.post();
+        discardLeftovers(target);
         if (!db::makeDataPath(dir))
             throw StoreError(QStringLiteral("Cannot create the folder %1").arg(dir));
         for (auto const& f : files) {
@@ -297,7 +283,7 @@ void Store::addYear(int company, QString const& year)
             if (!made || !db::closeToOthers(target))
                 throw StoreError(QStringLiteral("Cannot copy %1 into %2").arg(templ.filePath(f), dir));
         }
-        if (!sqlite && !targetExisted)
+        if (!sqlite)
             createYearFromTemplate(target);
         m_aliases.removeAlias(alias);
         m_aliases.createAlias(alias, target);
@@ -305,12 +291,25 @@ void Store::addYear(int company, QString const& year)
     } catch (...) {
         for (auto const& f : copied)
             QFile::remove(f);
-        if (!sqlite && !targetExisted)
+        if (!sqlite)
             Database::destroy(target);
         if (!dirExisted)
             QDir().rmdir(dir);
         throw;
     }
+}
+
+void Store::discardLeftovers(db::DbLocation const& target)
+{
+    // No row holds this year, so a database at its place is what an interrupted Delete Year
+    // left (its row goes first): the deleted books, or a stale -wal that would be replayed
+    // into the template's copy. A new year starts from the template only.
+    Database::destroy(target);   // refuses with the engine's error on a server
+    if (target.backend != db::Backend::Sqlite)
+        return;
+    for (QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
+        if (QFileInfo::exists(target.path + suffix))
+            throw StoreError(QStringLiteral("Cannot remove %1, left by a deleted year").arg(target.path + suffix));
 }
 
 void Store::deleteYear(int company, QString const& year)

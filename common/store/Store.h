@@ -114,7 +114,7 @@ private:
     // The user rows of `password` give way to `replacement` (none: removed).
     void replacePassword(QString const& password, QString const* replacement, std::optional<db::Rights> rights);
     void createYearFromTemplate(db::DbLocation const& target);
-    bool hasYearTables(db::DbLocation const& location) const;
+    void discardLeftovers(db::DbLocation const& target);
 
     Settings m_settings;
     db::Session& m_session;

@@ -38,10 +38,23 @@ QString askPassword(QString const& prompt)
     return got ? QString::fromLocal8Bit(buf).chopped(QByteArrayView(buf).endsWith('\n') ? 1 : 0) : QString();
 }
 
+QtMessageHandler qtDefaultHandler = nullptr;
+
+// Qt's platform layer speaks of the desktop session (runtime folder, platform plugin), which a
+// command line has none of; stderr is kept for the program's own messages.
+void dropPlatformNotes(QtMsgType type, QMessageLogContext const& context, QString const& message)
+{
+    bool const platform = QByteArrayView(context.category ? context.category : "").startsWith("qt.qpa")
+                          || message.startsWith(u"QStandardPaths: ");
+    if (type == QtFatalMsg || !platform)
+        qtDefaultHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    qtDefaultHandler = qInstallMessageHandler(dropPlatformNotes);
     // Reports lay out text, which needs the graphical application; the command line opens no
     // window, so it needs no display either.
     std::unique_ptr<QCoreApplication> app;

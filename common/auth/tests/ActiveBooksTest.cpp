@@ -103,7 +103,7 @@ TEST_P(ActiveBooksTest, StartRegistersMissingAliasesAndLeavesExistingOnesAlone)
     aliases.removeAlias("A12004");
     aliases.removeAlias("A12005");
     // An alias whose path no longer matches its row stays as it is.
-    db::DbLocation elsewhere{db::Backend::Sqlite, root().tempPath("elsewhere.db"), {}, {}};
+    db::DbLocation elsewhere{db::Backend::Sqlite, root().path() + "/elsewhere.db", {}, {}};
     aliases.createAlias("a12005", elsewhere);
     store::recordLastOpened(books().AccMasterDb(), {1, "Test Company", "2004"});
 

@@ -160,4 +160,64 @@ TEST_P(StoreFixture, AddedPasswordOpensEveryDatabaseWithItsRights)
     }
 }
 
+// Delete Year removes the row first, then the files (or the schema), then the alias; a crash
+// between the steps leaves the deleted books where the year is added again. The new year
+// starts from the template all the same.
+TEST_P(StoreFixture, AddYearAfterAnInterruptedDeleteStartsEmpty)
+{
+    auto st = storeAs(QStringLiteral("7593"));
+    st->addCompany(1, QStringLiteral("Alpha"));
+    QString const year = QStringLiteral("2004");
+    db::DbLocation const loc = st->yearLocation(1, year);
+    auto removeRow = [&] {
+        st->master().exec(QStringLiteral("DELETE FROM AliasData WHERE Alias_CN = 1 AND Alias_Year = '2004'"), {}, db::Op::Delete);
+    };
+    struct Case {
+        const char* what;
+        bool sqliteOnly;
+        std::function<void(QByteArray const& wal)> interrupt;   // wal: the books' journal, taken while open
+    };
+    const Case cases[] = {
+        {"row gone, database left", false, [&](QByteArray const&) { removeRow(); }},
+        {"row gone, database file gone, its -wal left", true,
+         [&](QByteArray const& wal) {
+             removeRow();
+             QFile::remove(loc.path);
+             QFile f(loc.path + QStringLiteral("-wal"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(wal);
+         }},
+        {"row and database gone, alias left", false,
+         [&](QByteArray const&) {
+             st->deleteYear(1, year);
+             st->aliases().createAlias(QStringLiteral("A12004"), loc);
+         }},
+    };
+    for (auto const& c : cases) {
+        if (c.sqliteOnly && !sqlite())
+            continue;
+        st->addYear(1, year);
+        QByteArray wal;
+        {
+            auto books = st->openYear(1, year);
+            books->exec(QStringLiteral("INSERT INTO CostData (Cost_No, Cost_AName) VALUES (7, 'deleted books')"), {}, db::Op::Insert);
+            if (sqlite()) {
+                QFile f(loc.path + QStringLiteral("-wal"));
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.what;
+                wal = f.readAll();
+            }
+        }
+        c.interrupt(wal);
+
+        st->addYear(1, year);
+        auto books = st->openYear(1, year);
+        EXPECT_EQ(books->scalar(QStringLiteral("SELECT count(*) FROM CostData")).toInt(), 0) << c.what;
+        if (sqlite()) {
+            EXPECT_EQ(books->scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok")) << c.what;
+        }
+        books.reset();
+        st->deleteYear(1, year);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, StoreFixture, orbalt::test::engines(), orbalt::test::engineName);
