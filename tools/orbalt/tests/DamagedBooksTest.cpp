@@ -16,6 +16,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace orbalt;
@@ -198,70 +200,74 @@ TEST_P(DamagedBooks, EveryExportAndReportFailsWithOneLineAndWritesNothing)
 {
     struct Case {
         const char* command;   // %Y the year, %O the output file
-        const char* table;     // the table whose reading fails
-        int rows;              // about how many rows it has
+        const char* table;     // the table whose reading fails; cases of one table follow each other
     };
     const Case cases[] = {
-        {"journal export --company 1 --year %Y --format csv --out %O.csv", "GlTrData", 2 * Vouchers},
-        {"journal export --company 1 --year %Y --format ledger --out %O.journal", "GlTrData", 2 * Vouchers},
-        {"report vouchers --company 1 --year %Y --out %O.pdf", "GlTrData", 2 * Vouchers},
-        {"report vouchers --company 1 --year %Y --total --format csv --out %O.csv", "GlTrData", 2 * Vouchers},
-        {"report receipts --company 1 --year %Y --format xlsx --out %O.xlsx", "RecTrData", Extra},
-        {"report receipts --company 1 --year %Y --total --format csv --out %O.csv", "RecTrData", Extra},
-        {"report accounts --company 1 --year %Y --format csv --out %O.csv", "GlTrData", 2 * Vouchers},
-        {"report accounts --company 1 --year %Y --out %O.pdf", "AccData", Extra},
-        {"report cost-centres --company 1 --year %Y --out %O.pdf", "CostData", Extra},
-        {"report companies --company 1 --format xlsx --out %O.xlsx", "CompData", Extra},
-        {"report trial-balance --company 1 --year %Y --out %O.pdf", "GlTrData", 2 * Vouchers},
-        {"report trial-balance --company 1 --year %Y --format xlsx --out %O.xlsx", "GlTrData", 2 * Vouchers},
-        {"report ledger --company 1 --year %Y --out %O.pdf", "GlTrData", 2 * Vouchers},
-        {"report ledger --company 1 --year %Y --format csv --out %O.csv", "GlTrData", 2 * Vouchers},
-        {"report statement --company 1 --year %Y --out %O.pdf", "GlTrData", 2 * Vouchers},
-        {"report profit-loss --company 1 --year %Y --format csv --out %O.csv", "GlTrData", 2 * Vouchers},
-        {"report trading --company 1 --year %Y --out %O.pdf", "GlTrData", 2 * Vouchers},
-        {"report balance-sheet --company 1 --year %Y --format xlsx --out %O.xlsx", "GlTrData", 2 * Vouchers},
-        {"account export --company 1 --year %Y --out %O.csv", "AccData", Extra},
-        {"costcentre export --company 1 --year %Y --out %O.csv", "CostData", Extra},
+        {"journal export --company 1 --year %Y --format csv --out %O.csv", "GlTrData"},
+        {"journal export --company 1 --year %Y --format ledger --out %O.journal", "GlTrData"},
+        {"report vouchers --company 1 --year %Y --out %O.pdf", "GlTrData"},
+        {"report vouchers --company 1 --year %Y --total --format csv --out %O.csv", "GlTrData"},
+        {"report accounts --company 1 --year %Y --format csv --out %O.csv", "GlTrData"},
+        {"report trial-balance --company 1 --year %Y --out %O.pdf", "GlTrData"},
+        {"report trial-balance --company 1 --year %Y --format xlsx --out %O.xlsx", "GlTrData"},
+        {"report ledger --company 1 --year %Y --out %O.pdf", "GlTrData"},
+        {"report ledger --company 1 --year %Y --format csv --out %O.csv", "GlTrData"},
+        {"report statement --company 1 --year %Y --out %O.pdf", "GlTrData"},
+        {"report profit-loss --company 1 --year %Y --format csv --out %O.csv", "GlTrData"},
+        {"report trading --company 1 --year %Y --out %O.pdf", "GlTrData"},
+        {"report balance-sheet --company 1 --year %Y --format xlsx --out %O.xlsx", "GlTrData"},
+        {"report receipts --company 1 --year %Y --format xlsx --out %O.xlsx", "RecTrData"},
+        {"report receipts --company 1 --year %Y --total --format csv --out %O.csv", "RecTrData"},
+        {"report accounts --company 1 --year %Y --out %O.pdf", "AccData"},
+        {"account export --company 1 --year %Y --out %O.csv", "AccData"},
+        {"report cost-centres --company 1 --year %Y --out %O.pdf", "CostData"},
+        {"costcentre export --company 1 --year %Y --out %O.csv", "CostData"},
+        {"report companies --company 1 --format xlsx --out %O.xlsx", "CompData"},
     };
+    auto command = [&](Case const& c, QString const& out) {
+        return QString::fromLatin1(c.command).replace(QStringLiteral("%Y"), year).replace(QStringLiteral("%O"), out);
+    };
+    auto dir = [&](Case const& c) { return place->dirPath(QStringLiteral("out%1").arg(&c - cases)); };
+    // Whole books read well: what follows is about the damage alone.
+    for (auto const& c : cases)
+        EXPECT_EQ(run(command(c, place->dirPath(QStringLiteral("whole%1").arg(&c - cases)))), 0)
+            << c.command << ": " << err.join(u'\n').toStdString();
+
     QString const cause = sqlite() ? QStringLiteral("database disk image is malformed")
                                    : QStringLiteral("terminating connection due to administrator command");
     QByteArray const earlier = "earlier contents\n";
-    int n = 0;
-    for (auto const& c : cases) {
-        QString const table = QString::fromLatin1(c.table);
+    for (auto group = std::begin(cases); group != std::end(cases);) {
+        QString const table = QString::fromLatin1(group->table);
+        auto const end = std::find_if(group, std::end(cases), [&](Case const& c) { return table != QLatin1String(c.table); });
         bool const yearBooks = table != u"CompData";
-        QString const file = databaseFile(yearBooks);
-        QString const dir = place->dirPath(QStringLiteral("out%1").arg(++n));
-        ASSERT_TRUE(QDir().mkpath(dir));
-        QString const command = QString::fromLatin1(c.command).replace(QStringLiteral("%Y"), year);
-        auto to = [&](QString const& text, QString const& name) { return QString(text).replace(QStringLiteral("%O"), dir + u'/' + name); };
-        QString const kept = to(command.section(u' ', -1), QStringLiteral("kept"));
-        {
-            QFile f(kept);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write(earlier);
-        }
-        // Whole books read well: what follows is about the damage alone.
-        ASSERT_EQ(run(to(command, QStringLiteral("whole"))), 0) << c.command << ": " << err.join(u'\n').toStdString();
-        ASSERT_TRUE(QFile::remove(to(command.section(u' ', -1), QStringLiteral("whole")))) << c.command;
-
         QByteArray pristine;
-        if (sqlite())
+        QString file;
+        if (sqlite()) {
+            file = databaseFile(yearBooks);
             pristine = damagePage(file, table);
-        else
-            cutReads(yearBooks, table, c.rows / 2);
-        for (QString target : {QStringLiteral("kept"), QStringLiteral("new")}) {
-            QString line = to(command, target);
-            EXPECT_EQ(run(line), 1) << line.toStdString() << "\n" << out.join(u'\n').left(300).toStdString();
-            EXPECT_EQ(err.size(), 1) << c.command << ": " << err.join(u'\n').toStdString();
-            EXPECT_TRUE(err.value(0).contains(cause)) << c.command << ": " << err.value(0).toStdString();
-            EXPECT_FALSE(err.value(0).contains(u'\n')) << c.command;
+        } else {
+            cutReads(yearBooks, table, table == u"GlTrData" ? Vouchers : Extra / 2);
         }
-        QFile f(kept);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), earlier) << c.command;
-        EXPECT_EQ(entries(dir), QStringList{QFileInfo(kept).fileName()}) << c.command;
-
+        for (auto c = group; c != end; ++c) {
+            ASSERT_TRUE(QDir().mkpath(dir(*c)));
+            QString const kept = command(*c, dir(*c) + QStringLiteral("/kept")).section(u' ', -1);
+            {
+                QFile f(kept);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(earlier);
+            }
+            for (QString target : {QStringLiteral("/kept"), QStringLiteral("/new")}) {
+                QString line = command(*c, dir(*c) + target);
+                EXPECT_EQ(run(line), 1) << line.toStdString() << "\n" << out.join(u'\n').left(300).toStdString();
+                EXPECT_EQ(err.size(), 1) << c->command << ": " << err.join(u'\n').toStdString();
+                EXPECT_TRUE(err.value(0).contains(cause)) << c->command << ": " << err.value(0).toStdString();
+                EXPECT_FALSE(err.value(0).contains(u'\n')) << c->command;
+            }
+            QFile f(kept);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), earlier) << c->command;
+            EXPECT_EQ(entries(dir(*c)), QStringList{QFileInfo(kept).fileName()}) << c->command;
+        }
         if (sqlite()) {
             QFile books(file);
             ASSERT_TRUE(books.open(QIODevice::WriteOnly));
@@ -269,6 +275,7 @@ TEST_P(DamagedBooks, EveryExportAndReportFailsWithOneLineAndWritesNothing)
         } else {
             mendReads(yearBooks, table);
         }
+        group = end;
     }
 }
 
