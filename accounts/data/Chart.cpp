@@ -51,7 +51,7 @@ ParentOf storedParents(db::Database& db)
                       .arg(db.quote(u"Acc_Up_No"), db.quote(u"AccData"), db.quote(u"Acc_No"));
     return [&db, sql](QString const& accNo) -> std::optional<QString> {
         QSqlQuery q = db.exec(sql, {accNo}, db::Op::Read);
-        if (!q.next())
+        if (!db::nextRow(q))
             return std::nullopt;
         return q.value(0).toString();
     };

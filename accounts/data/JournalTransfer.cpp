@@ -101,7 +101,7 @@ QHash<QString, QString> accountKinds(db::Database& db)
 {
     QHash<QString, QString> kinds;
     auto q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(db.quote(u"Acc_No"), db.quote(u"Acc_Kind"), db.quote(u"AccData")));
-    while (q.next())
+    while (db::nextRow(q))
         kinds.insert(q.value(0).toString(), q.value(1).toString());
     return kinds;
 }
@@ -110,7 +110,7 @@ QSet<qint64> costCentres(db::Database& db)
 {
     QSet<qint64> numbers;
     auto q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(db.quote(u"Cost_No"), db.quote(u"CostData")));
-    while (q.next())
+    while (db::nextRow(q))
         numbers.insert(q.value(0).toLongLong());
     return numbers;
 }

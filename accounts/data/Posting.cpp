@@ -110,7 +110,7 @@ VoucherTotals voucherTotals(db::Database& db, QVariant const& glNo)
                               .arg(db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), db.quote(u"GlTrData"), db.quote(u"Gl_No")),
                           {glNo}, db::Op::Read);
     VoucherTotals t;
-    if (q.next()) {
+    if (db::nextRow(q)) {
         t.lines = q.value(0).toInt();
         t.debit = moneyOf(db, q.value(1));
         t.credit = moneyOf(db, q.value(2));

@@ -52,7 +52,7 @@ void replaceRows(Database& from, Database& to, db::TableDef const& t)
     QString const key = t.primaryKey.first();
     QSqlQuery keys = from.exec(QStringLiteral("SELECT %1 FROM %2").arg(from.quote(key), from.quote(t.name)));
     QString const remove = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(to.quote(t.name), to.quote(key));
-    while (keys.next())
+    while (db::nextRow(keys))
         to.exec(remove, {keys.value(0)}, db::Op::Delete);
     store::copyTable(from, to, t);
 }
@@ -196,7 +196,7 @@ void YearClosing::carryBalances(Database& thisYear, Database& nextYear, ClosingH
     QSet<QString> present;
     {
         QSqlQuery q = nextYear.exec(QStringLiteral("SELECT Acc_No FROM AccData"));
-        while (q.next())
+        while (db::nextRow(q))
             present.insert(q.value(0).toString());
     }
     auto const& dialect = nextYear.dialect();

@@ -49,7 +49,7 @@ void GeneralLedger::readOpenings()
                                {m_db.dialect().toDb(FieldType::Date, m_query.fromDate), m_query.fromAcc, m_query.toAcc},
                                db::Op::Read);
     auto const& dl = m_db.dialect();
-    while (rows.next())
+    while (db::nextRow(rows))
         m_openings.insert(rows.value(0).toString(),
                           {dl.fromDb(FieldType::Money, rows.value(1)).value<Money>(), dl.fromDb(FieldType::Money, rows.value(2)).value<Money>()});
 }

@@ -29,7 +29,7 @@ std::vector<CompanyRow> readCompanies(Database& master)
                                                                 "[Comp_Fax] FROM [CompData] ORDER BY [Comp_No]")),
                               {}, db::Op::Read);
     std::vector<CompanyRow> out;
-    while (q.next())
+    while (db::nextRow(q))
         out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(), q.value(3), q.value(4)});
     return out;
 }
@@ -40,7 +40,7 @@ std::vector<CostCentreRow> readCostCentres(Database& year)
                                                             "ORDER BY [Cost_No]")),
                             {}, db::Op::Read);
     std::vector<CostCentreRow> out;
-    while (q.next())
+    while (db::nextRow(q))
         out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
     return out;
 }
@@ -53,7 +53,7 @@ std::vector<ChartListRow> computeChartList(Database& year)
                             {}, db::Op::Read);
     std::vector<ChartListRow> rows;
     std::vector<bool> printsBranches;
-    while (q.next()) {
+    while (db::nextRow(q)) {
         ChartListRow r;
         r.accNo = q.value(0).toString();
         r.name = q.value(1).toString();

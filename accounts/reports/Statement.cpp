@@ -12,7 +12,7 @@ QHash<QString, AccountAddress> readAccountAddresses(db::Database& year, QString 
                                    .arg(q(u"AccountNo"), q(u"Desc"), q(u"Phone"), q(u"Fax"), q(u"Desc2"), q(u"ACCState")),
                                {fromAcc, toAcc}, db::Op::Read);
     QHash<QString, AccountAddress> out;
-    while (rows.next())
+    while (db::nextRow(rows))
         out.insert(rows.value(0).toString(),
                    {rows.value(1).toString(), rows.value(4).toString(), rows.value(2), rows.value(3)});
     return out;
@@ -25,7 +25,7 @@ std::optional<CompanyInfo> readCompanyInfo(db::Database& master, int compNo)
                                      .arg(q(u"Comp_AName"), q(u"Comp_Addr"), q(u"Comp_Phone1"), q(u"Comp_Fax"), q(u"CompData"),
                                           q(u"Comp_No")),
                                  {compNo}, db::Op::Read);
-    if (!rows.next())
+    if (!db::nextRow(rows))
         return std::nullopt;
     return CompanyInfo{compNo, rows.value(0).toString(), rows.value(1).toString(), rows.value(2), rows.value(3)};
 }

@@ -40,7 +40,7 @@ void readJournal(Database& db, QDate from, QDate to, PrefixRollup& before, Prefi
     QDate last = std::max(to, from.addDays(-1));
     QVariant f = db.dialect().toDb(FieldType::Date, from), l = db.dialect().toDb(FieldType::Date, last);
     QSqlQuery rows = db.exec(sql, {f, f, f, f, f, f, l}, db::Op::Read);
-    while (rows.next()) {
+    while (db::nextRow(rows)) {
         QString acc = rows.value(0).toString();
         Sums b, i;
         b.hasDebit = !rows.value(1).isNull();
@@ -76,7 +76,7 @@ TrialBalance computeTrialBalance(Database& db, TrialBalanceQuery const& query)
                               {}, db::Op::Read);
     // Whether a parent lets its branches print, for every account of the chart.
     QHash<QString, bool> printsBranches;
-    while (chart.next()) {
+    while (db::nextRow(chart)) {
         QString no = chart.value(0).toString();
         printsBranches[no] = chart.value(6).toString() == u"True";
         if (no < query.fromAcc || no > query.toAcc)

@@ -95,7 +95,7 @@ GlTotalListing computeGlTotals(Database& db, ListingRange const& range, QString 
     QSqlQuery q = db.exec(listingSql(db, sql), params, db::Op::Read);
     Reader r{db, q};
     GlTotalListing out;
-    while (q.next()) {
+    while (db::nextRow(q)) {
         GlTotalRow row;
         readGlHeader(r, row);
         row.kind = r.text(6);
@@ -121,7 +121,7 @@ std::vector<GlVoucher> computeGlDescribed(Database& db, ListingRange const& rang
                                 params, db::Op::Read);
     std::vector<GlVoucher> all;
     QHash<qint64, size_t> at;
-    for (Reader r{db, headers}; headers.next();) {
+    for (Reader r{db, headers}; db::nextRow(headers);) {
         GlVoucher v;
         readGlHeader(r, v);
         at.insert(v.glNo, all.size());
@@ -136,7 +136,7 @@ std::vector<GlVoucher> computeGlDescribed(Database& db, ListingRange const& rang
                                                  .arg(where)),
                               params, db::Op::Read);
     std::vector<bool> inChart(all.size(), false);
-    for (Reader r{db, lines}; lines.next();) {
+    for (Reader r{db, lines}; db::nextRow(lines);) {
         auto it = at.find(r.number(0));
         if (it == at.end())
             continue;
@@ -170,7 +170,7 @@ std::vector<RecVoucher> computeRecDescribed(Database& db, RecSelection const& se
         params, db::Op::Read);
     std::vector<RecVoucher> out;
     QHash<std::pair<qint64, bool>, size_t> at;
-    for (Reader r{db, headers}; headers.next();) {
+    for (Reader r{db, headers}; db::nextRow(headers);) {
         RecVoucher v;
         v.recNo = r.number(0);
         v.isReceipt = r.text(1) == ReceiptFlag;
@@ -199,7 +199,7 @@ std::vector<RecVoucher> computeRecDescribed(Database& db, RecSelection const& se
                                       "WHERE %1 ORDER BY T.[Rec_No], T.[IsRec], T.[RecTr_Count]")
                            .arg(lineWhere)),
         lineParams, db::Op::Read);
-    for (Reader r{db, lines}; lines.next();) {
+    for (Reader r{db, lines}; db::nextRow(lines);) {
         auto it = at.find({r.number(0), r.text(1) == ReceiptFlag});
         if (it == at.end())
             continue;
@@ -224,7 +224,7 @@ RecTotalListing computeRecTotals(Database& db, RecSelection const& selection)
                            .arg(where)),
         params, db::Op::Read);
     RecTotalListing out;
-    for (Reader r{db, q}; q.next();) {
+    for (Reader r{db, q}; db::nextRow(q);) {
         RecTotalRow row{r.number(0), r.text(1) == ReceiptFlag, r.date(2), r.money(3), r.text(4), r.text(5), r.logical(6), r.text(7)};
         out.total += row.amount;
         out.rows.push_back(std::move(row));

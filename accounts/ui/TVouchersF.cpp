@@ -236,7 +236,7 @@ void TVouchersF::updateView()
         QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
                                   .arg(db.quote(u"Acc_AName"), db.quote(u"Acc_AName2"), db.quote(u"AccData"), db.quote(u"Acc_No")),
                               {accNo}, db::Op::Read);
-        if (!q.next())
+        if (!db::nextRow(q))
             return QString();
         QStringList both{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()};
         both.removeAll(QString());

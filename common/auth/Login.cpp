@@ -15,7 +15,7 @@ bool CheckPassWord(db::Database& db, QString const& typed)
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                               .arg(db.quote(u"PwHash"), db.quote(db::passwordsTable().name), db.quote(u"PwKind")),
                           {db::PwKind::User}, db::Op::Read);
-    while (q.next())
+    while (db::nextRow(q))
         if (db::verifyPassword(q.value(0).toString(), typed))
             return true;
     return false;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -50,12 +51,32 @@ QString withoutComments(QString const& sql)
     return out;
 }
 
+// The engine's failure as an EngineError in one line: a server's message may run over several.
+EngineError failure(Dialect const& dialect, QSqlError const& error, Op op)
+{
+    EngineError e = dialect.mapError(error, op);
+    return EngineError(e.code(), e.message().simplified());
+}
+
 QString describe(DbLocation const& loc)
 {
     return loc.backend == Backend::Sqlite ? loc.path : QStringLiteral("schema %1").arg(loc.schema);
 }
 
 } // namespace
+
+bool nextRow(QSqlQuery& query)
+{
+    if (query.next())
+        return true;
+    if (!query.lastError().isValid())
+        return false;
+    bool server = query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL;
+    EngineError e = failure(*makeDialect(server ? Backend::Postgres : Backend::Sqlite), query.lastError(), Op::Read);
+    if (e.code() != ErrorCode::General)
+        throw e;
+    throw EngineError(e.code(), QStringLiteral("Cannot read the database: ") + e.message());
+}
 
 Database::Database(QString name, Session& session, AliasResolver const* resolver)
     : m_name(std::move(name)), m_session(session), m_resolver(resolver), m_dialect(makeSqliteDialect())
@@ -165,11 +186,13 @@ bool Database::exists(DbLocation const& location)
 {
     if (location.backend == Backend::Sqlite)
         return QFileInfo::exists(location.path);
-    return withRawConnection(location, [&](QSqlDatabase& conn, Dialect const&) {
+    return withRawConnection(location, [&](QSqlDatabase& conn, Dialect const& dialect) {
         QSqlQuery q(conn);
         q.prepare(QStringLiteral("SELECT count(*) FROM information_schema.schemata WHERE schema_name = ?"));
         q.addBindValue(location.schema.toLower());
-        return q.exec() && q.next() && q.value(0).toInt() > 0;
+        if (!q.exec())
+            throw failure(dialect, q.lastError(), Op::Read);
+        return nextRow(q) && q.value(0).toInt() > 0;
     });
 }
 
@@ -195,7 +218,7 @@ void Database::checkPasswords()
         throw EngineError(ErrorCode::InvalidPassword, QStringLiteral("Database %1 has no password table").arg(m_location.path));
     QSqlQuery q = exec(QStringLiteral("SELECT %1, %2 FROM %3")
                            .arg(quote(u"PwHash"), quote(u"Rights"), quote(passwordsTable().name)));
-    while (q.next() && m_rights != Rights::Full) {
+    while (m_rights != Rights::Full && nextRow(q)) {
         QString hash = q.value(0).toString();
         auto rights = static_cast<Rights>(q.value(1).toInt());
         if (rights <= m_rights)
@@ -281,15 +304,15 @@ void run(QSqlQuery& q, Dialect const& dialect, QString const& statement, QVarian
     if (params.isEmpty()) {
         // Unprepared: a server cannot prepare DDL and transaction statements.
         if (!q.exec(sql))
-            throw dialect.mapError(q.lastError(), op);
+            throw failure(dialect, q.lastError(), op);
         return;
     }
     if (!q.prepare(sql))
-        throw dialect.mapError(q.lastError(), op);
+        throw failure(dialect, q.lastError(), op);
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
     if (!q.exec())
-        throw dialect.mapError(q.lastError(), op);
+        throw failure(dialect, q.lastError(), op);
 }
 
 } // namespace
@@ -343,7 +366,7 @@ RowStream::~RowStream()
 QVariant Database::scalar(QString const& sql, QVariantList const& params)
 {
     QSqlQuery q = exec(sql, params, Op::Read);
-    return q.next() ? q.value(0) : QVariant();
+    return nextRow(q) ? q.value(0) : QVariant();
 }
 
 void Database::begin()

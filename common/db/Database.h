@@ -18,6 +18,11 @@ namespace orbalt::db {
 class RecordLock;
 class RowStream;
 
+// Steps a read to its next row; false at the end of the rows. A read the engine could not
+// finish (a damaged page, a lost connection) throws EngineError with the engine's reason
+// instead of ending early as if there were no more rows. Every read loop steps with it.
+bool nextRow(QSqlQuery& query);
+
 struct DbLocation {
     Backend backend = Backend::Sqlite;
     QString path;        // SQLite: the database file
@@ -129,7 +134,7 @@ public:
     }
     ~RowStream();
 
-    bool next() { return m_query.next(); }
+    bool next() { return nextRow(m_query); }
     QVariant value(int column) const { return m_query.value(column); }
 
 private:

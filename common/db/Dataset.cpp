@@ -472,7 +472,7 @@ void Dataset::load()
         }
     }
     std::vector<Row> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.push_back(readRow(q));
     m_rows = std::move(rows);
 }
@@ -936,7 +936,7 @@ void Dataset::edit()
                                         .arg(cols.join(QStringLiteral(", ")), m_db.quote(m_table->name),
                                              where.join(QStringLiteral(" AND "))),
                                     key, Op::Read);
-            if (!q.next())
+            if (!nextRow(q))
                 throw EngineError(ErrorCode::General, QStringLiteral("Record/Key deleted."));
             m_rows[m_cursor] = readRow(q);
         } catch (...) {

@@ -168,7 +168,7 @@ public:
         QStringList names;
         QSqlQuery q = db.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = "
                                              "current_schema() AND table_type = 'BASE TABLE' ORDER BY table_name"));
-        while (q.next())
+        while (nextRow(q))
             names << q.value(0).toString();
         return names;
     }
@@ -198,7 +198,7 @@ public:
             QSqlQuery q = db.exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
                                                  "table_schema = current_schema() AND table_name = ?"),
                                   {table.name.toLower()});
-            while (q.next())
+            while (nextRow(q))
                 existing << q.value(0).toString();
         }
         for (auto const& f : table.fields) {
@@ -255,12 +255,12 @@ public:
         QSqlQuery q = db.exec(QStringLiteral(
             "SELECT c.relname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
             "JOIN pg_namespace n ON n.oid = c.relnamespace WHERE n.nspname = current_schema() AND NOT i.indisvalid"));
-        while (q.next())
+        while (nextRow(q))
             problems << QStringLiteral("index %1 is not valid").arg(q.value(0).toString());
         QSqlQuery fk = db.exec(QStringLiteral(
             "SELECT conname FROM pg_constraint c JOIN pg_namespace n ON n.oid = c.connamespace "
             "WHERE n.nspname = current_schema() AND NOT c.convalidated"));
-        while (fk.next())
+        while (nextRow(fk))
             problems << QStringLiteral("constraint %1 is not validated").arg(fk.value(0).toString());
         return problems;
     }

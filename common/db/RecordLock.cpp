@@ -105,7 +105,7 @@ void RecordLock::lock(QString const& table, QVariantList const& key)
                 .arg(m_db.quote(u"Owner"), m_db.quote(u"Host"), m_db.quote(u"Pid"), m_db.quote(u"PStart"),
                      m_db.quote(u"Heartbeat"), lockTable, m_db.quote(u"TableName"), m_db.quote(u"RecKey")),
             {table.toLower(), k}, Op::Read);
-        if (!q.next())
+        if (!nextRow(q))
             continue;   // released meanwhile
         QString owner = q.value(0).toString();
         if (owner == m_db.ownerId()) {

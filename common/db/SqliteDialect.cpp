@@ -135,7 +135,7 @@ public:
         QStringList names;
         QSqlQuery q = db.exec(QStringLiteral(
             "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
-        while (q.next())
+        while (nextRow(q))
             names << q.value(0).toString();
         return names;
     }
@@ -181,7 +181,7 @@ public:
             for (auto const& sql : createIndexSql(table))
                 db.exec(sql);
             QSqlQuery fk = db.exec(QStringLiteral("PRAGMA foreign_key_check(%1)").arg(quote(table.name)));
-            if (fk.next())
+            if (nextRow(fk))
                 throw EngineError(ErrorCode::MasterMissing,
                                   QStringLiteral("Table %1 has rows whose master record is missing").arg(table.name));
             tx.commit();
@@ -196,11 +196,11 @@ public:
     {
         QStringList problems;
         QSqlQuery q = db.exec(QStringLiteral("PRAGMA integrity_check"));
-        while (q.next())
+        while (nextRow(q))
             if (q.value(0).toString() != u"ok")
                 problems << q.value(0).toString();
         QSqlQuery fk = db.exec(QStringLiteral("PRAGMA foreign_key_check"));
-        while (fk.next())
+        while (nextRow(fk))
             problems << QStringLiteral("%1: row %2 has no master in %3")
                             .arg(fk.value(0).toString(), fk.value(1).toString(), fk.value(2).toString());
         return problems;

@@ -145,7 +145,7 @@ qint64 copyTable(db::Database& src, db::Database& dst, db::TableDef const& t)
                          .arg(dst.quote(t.name), columns(dst, t), marks.join(u','))))
         throw dst.dialect().mapError(out.lastError(), db::Op::Insert);
     qint64 n = 0;
-    while (in.next()) {
+    while (db::nextRow(in)) {
         for (int i = 0; i < t.fields.size(); ++i) {
             auto type = t.fields[i].type;
             out.bindValue(i, dst.dialect().toDb(type, src.dialect().fromDb(type, in.value(i))));

@@ -94,7 +94,7 @@ void Store::addPasswordRow(Database& db, QString const& password, db::Rights rig
 {
     auto const& pw = db::passwordsTable();
     QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2 FROM %3").arg(db.quote(u"PwHash"), db.quote(u"Rights"), db.quote(pw.name)));
-    while (q.next())
+    while (db::nextRow(q))
         if (q.value(1).toInt() == int(rights) && db::verifyPassword(q.value(0).toString(), password))
             return;   // already there
     qint64 next = db.scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2").arg(db.quote(u"PwNo"), db.quote(pw.name))).toLongLong();
@@ -212,7 +212,7 @@ void Store::createYearFromTemplate(db::DbLocation const& target)
         QSqlQuery q = templ.exec(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5")
                                      .arg(templ.quote(u"PwNo"), templ.quote(u"PwHash"), templ.quote(u"Rights"),
                                           templ.quote(u"PwKind"), templ.quote(pw.name)));
-        while (q.next())
+        while (db::nextRow(q))
             rows.append({q.value(0), q.value(1), q.value(2), q.value(3)});
     }
     Database year(QStringLiteral("NewYear"), owner);

@@ -19,6 +19,7 @@ struct Options {
     int company = 0;
     std::string year;
     std::string file;
+    std::string out;
 };
 
 struct Kind {
@@ -55,8 +56,10 @@ void importFrom(Kind const& kind, store::Store& st, Options const& o, Io const& 
 
 void exportTo(Kind const& kind, store::Store& st, Options const& o, Io const& io)
 {
+    if (!o.file.empty() && !o.out.empty())
+        throw StoreError(QStringLiteral("give the output file once: --out FILE or FILE"));
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
-    writeTextOutput(o.file, kind.exportFile(*db), io);
+    writeTextOutput(o.out.empty() ? o.file : o.out, kind.exportFile(*db), io);
 }
 
 } // namespace
@@ -81,13 +84,14 @@ CommandSet addAccountCommands(CLI::App& app)
         group->require_subcommand(1);
         auto* imp = group->add_subcommand("import", std::string("Add the ") + kind.what + " of a UTF-8 CSV file (header row of field names); "
                                                     "one bad row refuses the whole file");
-        auto* exp = group->add_subcommand("export", std::string("Write the ") + kind.what + " as UTF-8 CSV (to standard output without FILE)");
+        auto* exp = group->add_subcommand("export", std::string("Write the ") + kind.what + " as UTF-8 CSV (to standard output without --out)");
         for (auto* sub : {imp, exp}) {
             sub->add_option("--company", options->company, "Company number")->required();
             sub->add_option("--year", options->year, "Year, four digits")->required();
         }
         imp->add_option("FILE", options->file, "CSV file")->required();
-        exp->add_option("FILE", options->file, "CSV file");
+        exp->add_option("--out", options->out, "Output file");
+        exp->add_option("FILE", options->file, "Output file, as --out");
         imp->callback([chosen, options, &kind] { *chosen = [options, &kind](store::Store& st, Io const& io) { importFrom(kind, st, *options, io); }; });
         exp->callback([chosen, options, &kind] { *chosen = [options, &kind](store::Store& st, Io const& io) { exportTo(kind, st, *options, io); }; });
     }

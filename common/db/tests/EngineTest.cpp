@@ -1,5 +1,6 @@
 // Engine layer: error codes, rights, transactions and record locks, on real SQLite files.
 #include "db/Database.h"
+#include "db/Dataset.h"
 #include "db/PasswordHash.h"
 #include "db/RecordLock.h"
 #include "db/SystemTables.h"
@@ -12,6 +13,8 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace orbalt::db;
 
@@ -150,6 +153,85 @@ TEST_P(Fixture, ReadingAResultSurvivesOtherStatementsOnTheConnection)
         db->scalar(QStringLiteral("SELECT count(*) FROM Line WHERE HNo = ?"), {heads.value(0)});
     }
     EXPECT_EQ(seen, 12);
+}
+
+// Three ways of reading rows, over a statement that fails on its second row: each is an
+// error with the engine's reason, never the first row alone.
+TEST_P(Fixture, AReadThatFailsMidwayIsAnErrorNotAnEnd)
+{
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    QString const sql = sqlite() ? QStringLiteral("SELECT HNo, CASE WHEN HNo = 1 THEN NULL ELSE json(HName || '{') END FROM Head")
+                                 : QStringLiteral("SELECT HNo, CASE WHEN HNo = 1 THEN NULL ELSE 1 / (HNo - HNo) END FROM Head");
+    QString const reason = sqlite() ? QStringLiteral("malformed JSON") : QStringLiteral("division by zero");
+    struct Reader {
+        const char* what;
+        std::function<int()> read;   // rows read before the end
+    };
+    const Reader readers[] = {
+        {"query loop", [&] {
+             QSqlQuery q = db->exec(sql, {}, Op::Read);
+             int n = 0;
+             while (nextRow(q))
+                 ++n;
+             return n;
+         }},
+        {"stream", [&] {
+             RowStream rows = db->stream(sql);
+             int n = 0;
+             while (rows.next())
+                 ++n;
+             return n;
+         }},
+        {"dataset", [&] {
+             Dataset ds(*db, sql);
+             ds.open();
+             return ds.recordCount();
+         }},
+    };
+    for (auto const& r : readers) {
+        try {
+            int n = r.read();
+            ADD_FAILURE() << r.what << " ended after " << n << " rows";
+        } catch (EngineError const& e) {
+            EXPECT_EQ(e.code(), ErrorCode::General) << r.what;
+            EXPECT_TRUE(e.message().contains(reason)) << r.what << ": " << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(u'\n')) << r.what;
+        }
+    }
+}
+
+// The server ends a long read's connection while its rows are being fetched (an administrator,
+// a restart): the rest of the rows is an error, not a short result.
+TEST_P(Fixture, AStreamCutByTheServerIsAnError)
+{
+    if (sqlite())
+        GTEST_SKIP() << "a server-side cut";
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    constexpr int total = 3000000;
+    RowStream rows = db->stream(QStringLiteral("SELECT g FROM generate_series(1, %1) g").arg(total));
+    int n = 0;
+    for (; n < 100; ++n)
+        ASSERT_TRUE(rows.next());
+    // This test's own database: no other run's connection is touched.
+    QVariant cut = db->scalar(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                             "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                             "AND query LIKE 'SELECT g FROM generate_series%'"));
+    ASSERT_EQ(cut.toInt(), 1);
+    try {
+        while (rows.next())
+            ++n;
+        ADD_FAILURE() << "the stream ended after " << n << " of " << total << " rows";
+    } catch (EngineError const& e) {
+        // The server says why when it can still send; a backend cut while sending just closes.
+        EXPECT_TRUE(e.message().contains(QStringLiteral("terminating connection"))
+                    || e.message().contains(QStringLiteral("server closed the connection")))
+            << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(u'\n'));
+    }
+    // The database's own connection is untouched.
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Head")).toInt(), 2);
 }
 
 TEST_P(Fixture, NestedTransactionsAreAllOrNothing)

@@ -42,6 +42,13 @@ struct AccountCli : ::testing::Test {
         f.write(text.toUtf8());
         return path;
     }
+
+    QString read(QString const& path)
+    {
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        return QString::fromUtf8(f.readAll());
+    }
 };
 
 } // namespace
@@ -62,11 +69,12 @@ TEST_F(AccountCli, ImportThenExportTheChart)
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Acc_No,Acc_AName,Acc_D_C,Acc_Kind,Acc_Up_No,Acc_FBal,Acc_Bs,Acc_Print,CostNo,BSGroup,BSOrder,Acc_AName2")));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("1,الأصول,Debit,Master,,250.000,"))) << lines[1].toStdString();
 
-    QString target = tmp.filePath(QStringLiteral("out.csv"));
-    ASSERT_EQ(run(QStringLiteral("account export --company 1 --year 2004 ") + target), 0);
-    QFile f(target);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(f.readAll()), lines.join(u'\n') + u'\n');
+    for (QString given : {QStringLiteral(""), QStringLiteral("--out ")}) {
+        QString target = tmp.filePath(QStringLiteral("out%1.csv").arg(given.size()));
+        ASSERT_EQ(run(QStringLiteral("account export --company 1 --year 2004 ") + given + target), 0) << given.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+        EXPECT_EQ(read(target), lines.join(u'\n') + u'\n') << given.toStdString();
+    }
 }
 
 TEST_F(AccountCli, RefusalsAreOneLineWithStatusTwo)
@@ -79,6 +87,7 @@ TEST_F(AccountCli, RefusalsAreOneLineWithStatusTwo)
         {QStringLiteral("account import --company 1 --year 2005 ") + bad, "7593", "company 1 has no year 2005"},
         {QStringLiteral("account import --company 1 --year 2004 ") + tmp.filePath(QStringLiteral("none.csv")), "7593", "cannot read"},
         {QStringLiteral("costcentre import --company 1 --year 2004 ") + bad, "7593", "unknown column"},
+        {QStringLiteral("account export --company 1 --year 2004 --out a.csv b.csv"), "7593", "give the output file once"},
         {QStringLiteral("account import --company 1 --year 2004 ") + bad, "clerk-ro", "read-only"},
     };
     for (auto const& c : cases) {
@@ -99,4 +108,8 @@ TEST_F(AccountCli, CostCentresRoundTrip)
     EXPECT_EQ(out, QStringList{QStringLiteral("Imported 2 cost centres into A12004")});
     ASSERT_EQ(run(QStringLiteral("costcentre export --company 1 --year 2004")), 0);
     EXPECT_EQ(out, QStringList{QStringLiteral("Cost_No,Cost_AName,Cost_Rem\n1,Main Store,\n2,المستودع,")});
+    QString target = tmp.filePath(QStringLiteral("cost-out.csv"));
+    ASSERT_EQ(run(QStringLiteral("costcentre export --company 1 --year 2004 --out ") + target), 0) << err.join(u'\n').toStdString();
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_EQ(read(target), QStringLiteral("Cost_No,Cost_AName,Cost_Rem\n1,Main Store,\n2,المستودع,\n"));
 }
