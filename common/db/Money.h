@@ -1,7 +1,7 @@
 #pragma once
 // Exact money: a 64-bit count of 1/10000 units. Sums never drift; display has three decimals.
 // Arithmetic is checked: a result beyond the 64-bit range throws EngineError(AmountOutOfRange),
-// never wraps. A stored amount is further limited to Max.
+// never wraps. A stored amount is further limited to max().
 
 #include "EngineError.h"
 
