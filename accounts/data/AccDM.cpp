@@ -59,6 +59,9 @@ bool journalLineAmountsAccepted(QVariant const& debit, QVariant const& credit)
     Money const d = moneyOf(debit), c = moneyOf(credit);
     if (!dBlank && !cBlank && d.isZero() && c.isZero())
         return false;
+    // A negative debit is a credit in disguise, and the other way round.
+    if (d < Money() || c < Money())
+        return false;
     return d.roundedUnits() <= 0 || c.roundedUnits() <= 0;
 }
 
@@ -154,18 +157,21 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
     }
     setSqlOnOpen(AccBQ, branchList(QStringLiteral("Acc_AName")));
     setSqlOnOpen(AccBQ2, branchList(QStringLiteral("Acc_No")));
-    setSqlOnOpen(SumQ4, [](db::Database&) {
-        return QStringLiteral("SELECT SUM(GlTr_D) AS SD, SUM(GlTr_C) AS SC, Gl_No FROM GlTrData WHERE Gl_No = :Gl_No GROUP BY Gl_No");
+    setSqlOnOpen(SumQ4, [](db::Database& db) {
+        return QStringLiteral("SELECT %1 AS SD, %2 AS SC, Gl_No FROM GlTrData WHERE Gl_No = :Gl_No GROUP BY Gl_No")
+            .arg(db.dialect().moneySum(QStringLiteral("GlTr_D")), db.dialect().moneySum(QStringLiteral("GlTr_C")));
     });
     SumQ4.setFieldType(QStringLiteral("SD"), FieldType::Money);
     SumQ4.setFieldType(QStringLiteral("SC"), FieldType::Money);
-    setSqlOnOpen(SumRQ, [](db::Database&) {
-        return QStringLiteral("SELECT Rec_No, IsRec, SUM(RecTr_Amount) AS Total FROM RecTrData "
-                              "WHERE Rec_No = :Rec_No AND IsRec = :IsRec GROUP BY Rec_No, IsRec");
+    setSqlOnOpen(SumRQ, [](db::Database& db) {
+        return QStringLiteral("SELECT Rec_No, IsRec, %1 AS Total FROM RecTrData "
+                              "WHERE Rec_No = :Rec_No AND IsRec = :IsRec GROUP BY Rec_No, IsRec")
+            .arg(db.dialect().moneySum(QStringLiteral("RecTr_Amount")));
     });
     SumRQ.setFieldType(QStringLiteral("Total"), FieldType::Money);
-    setSqlOnOpen(SDVQ, [](db::Database&) {
-        return QStringLiteral("SELECT SUM(Amount) AS Sam FROM DVoucher WHERE VDate = :VDate AND VNo = :VNo");
+    setSqlOnOpen(SDVQ, [](db::Database& db) {
+        return QStringLiteral("SELECT %1 AS Sam FROM DVoucher WHERE VDate = :VDate AND VNo = :VNo")
+            .arg(db.dialect().moneySum(QStringLiteral("Amount")));
     });
     SDVQ.setFieldType(QStringLiteral("Sam"), FieldType::Money);
 
@@ -463,7 +469,8 @@ void TAccDM::attachReceiptRules()
     RecTrT.events.beforePost.add([this](Dataset& line) {
         line.setValue(u"Rec_No", RecT4.value(u"Rec_No"));
         line.setValue(u"IsRec", m_recKind);
-        if (line.isNull(u"RecTr_AccNo") || line.isNull(u"RecTr_Amount"))
+        // The amount becomes a debit or a credit of the journal: never below zero.
+        if (line.isNull(u"RecTr_AccNo") || line.isNull(u"RecTr_Amount") || line.asMoney(u"RecTr_Amount") < Money())
             refuse(tr("Incomplete Data"), tr("Error"));
         // Any account of the chart, a Master too; the number as the chart spells it.
         db::Database& db = AccDB();

@@ -148,8 +148,9 @@ private:
     std::unique_ptr<db::Dataset> m_compT, m_alT, m_opAlt, m_alt2, m_rTable, m_lngT;
 };
 
-// A journal line carries a debit or a credit: refused when both are blank, both zero, or both
-// greater than zero once rounded to whole units (100 and 0.4 passes: 0.4 rounds to 0).
+// A journal line carries a debit or a credit: refused when both are blank, both zero, either
+// below zero, or both greater than zero once rounded to whole units (100 and 0.4 passes: 0.4
+// rounds to 0).
 bool journalLineAmountsAccepted(QVariant const& debit, QVariant const& credit);
 
 // "Check year": a voucher's date lies in the open year (ActiveYear, four digits).

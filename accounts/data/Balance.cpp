@@ -141,8 +141,8 @@ Movement accountMovement(Database& db, QString const& accNo, QStringView kind, J
     QString where = master ? prefixCondition(db, acc, QStringLiteral("Acc_No"))
                            : QStringLiteral("%1 = %2 AND %3 = :Acc_No").arg(dl.caseInsensitive(acc), dl.caseInsensitive(QStringLiteral(":Acc_No")), acc);
     where += dateCondition(db, filter);
-    Dataset q(db, QStringLiteral("SELECT SUM(%1) AS sd, SUM(%2) AS sc, MIN(%3) AS fd, MAX(%3) AS gd FROM %4 WHERE %5")
-                      .arg(db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), db.quote(u"Gltr_Date"), db.quote(u"GlTrData"), where));
+    Dataset q(db, QStringLiteral("SELECT %1 AS sd, %2 AS sc, MIN(%3) AS fd, MAX(%3) AS gd FROM %4 WHERE %5")
+                      .arg(dl.moneySum(db.quote(u"GlTr_D")), dl.moneySum(db.quote(u"GlTr_C")), db.quote(u"Gltr_Date"), db.quote(u"GlTrData"), where));
     declareSums(q);
     bindPrefix(q, QStringLiteral("Acc_No"), accNo);
     bindDates(q, filter);
@@ -153,6 +153,7 @@ Movement accountMovement(Database& db, QString const& accNo, QStringView kind, J
 QString accountMovementSql(Database& db)
 {
     auto q = [&db](QStringView n) { return db.quote(n); };
+    auto sum = [&db](QString const& term) { return db.dialect().moneySum(term); };
     QString acc = QStringLiteral("g.") + q(u"GlTr_AccNo");
     // One pass over the lines under the number: the prefix sums serve a Master, the sums of
     // the exact number a Branch.
@@ -163,13 +164,13 @@ QString accountMovementSql(Database& db)
                "CASE a.%3 WHEN 'Master' THEN m.msc WHEN 'Branch' THEN m.bsc END AS sc, "
                "CASE a.%3 WHEN 'Master' THEN m.mgd WHEN 'Branch' THEN m.bgd END AS gd "
                "FROM %7 a CROSS JOIN ("
-               "SELECT SUM(g.%8) AS msd, SUM(g.%9) AS msc, MAX(g.%10) AS mgd, "
-               "SUM(%11) AS bsd, SUM(%12) AS bsc, MAX(%13) AS bgd "
+               "SELECT %8 AS msd, %9 AS msc, MAX(g.%10) AS mgd, "
+               "%11 AS bsd, %12 AS bsc, MAX(%13) AS bgd "
                "FROM %14 g WHERE %15) m "
                "WHERE a.%1 = :Acc_No")
         .arg(q(u"Acc_No"), q(u"Acc_AName"), q(u"Acc_Kind"), q(u"Acc_D_C"), q(u"Acc_FBal"), q(u"Acc_Up_No"),
-             q(u"AccData"), q(u"GlTr_D"), q(u"GlTr_C"))
-        .arg(q(u"Gltr_Date"), exact.arg(QStringLiteral("g.") + q(u"GlTr_D")), exact.arg(QStringLiteral("g.") + q(u"GlTr_C")),
+             q(u"AccData"), sum(QStringLiteral("g.") + q(u"GlTr_D")), sum(QStringLiteral("g.") + q(u"GlTr_C")))
+        .arg(q(u"Gltr_Date"), sum(exact.arg(QStringLiteral("g.") + q(u"GlTr_D"))), sum(exact.arg(QStringLiteral("g.") + q(u"GlTr_C"))),
              exact.arg(QStringLiteral("g.") + q(u"Gltr_Date")), q(u"GlTrData"), prefixCondition(db, acc, QStringLiteral("Acc_No")));
 }
 
@@ -191,9 +192,10 @@ void bindAccountMovement(Dataset& query, QString const& accNo)
 
 JournalTotals JournalTotals::load(Database& db, JournalFilter const& filter)
 {
-    Dataset q(db, QStringLiteral("SELECT %1 AS acc, SUM(%2) AS sd, SUM(%3) AS sc, MIN(%4) AS fd, MAX(%4) AS gd "
+    auto const& dl = db.dialect();
+    Dataset q(db, QStringLiteral("SELECT %1 AS acc, %2 AS sd, %3 AS sc, MIN(%4) AS fd, MAX(%4) AS gd "
                                  "FROM %5 WHERE 1 = 1%6 GROUP BY %1")
-                      .arg(db.quote(u"GlTr_AccNo"), db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), db.quote(u"Gltr_Date"),
+                      .arg(db.quote(u"GlTr_AccNo"), dl.moneySum(db.quote(u"GlTr_D")), dl.moneySum(db.quote(u"GlTr_C")), db.quote(u"Gltr_Date"),
                            db.quote(u"GlTrData"), dateCondition(db, filter)));
     declareSums(q);
     bindDates(q, filter);

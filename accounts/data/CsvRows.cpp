@@ -100,8 +100,12 @@ QVariant csvFieldValue(CsvRow const& row, db::FieldDef const& f)
             throw TransferError(row.line, tr("%1 is longer than %2 characters").arg(f.name).arg(f.size));
         return c;
     case FieldType::Money:
-        if (auto m = amount(c))
+        if (auto m = amount(c)) {
+            if (!m->withinLimit())
+                throw TransferError(row.line, tr("%1: \"%2\" is beyond the largest amount, %3")
+                                                  .arg(f.name, c, csvText(QVariant::fromValue(Money::max()))));
             return QVariant::fromValue(*m);
+        }
         throw TransferError(row.line, tr("%1: \"%2\" is not an amount").arg(f.name, c));
     case FieldType::Integer:
     case FieldType::AutoInc:

@@ -91,6 +91,10 @@ public:
 
 QString amountsRefusal(QVariant const& debit, QVariant const& credit)
 {
+    if (debit.value<Money>() < Money())
+        return tr("GlTr_D is negative");
+    if (credit.value<Money>() < Money())
+        return tr("GlTr_C is negative");
     if (journalLineAmountsAccepted(debit, credit))
         return {};
     return debit.value<Money>().isZero() && credit.value<Money>().isZero() ? tr("the line has neither a debit nor a credit")
@@ -183,9 +187,13 @@ QList<Voucher> readVouchers(db::Database& db, QString const& text, QString const
                 throw TransferError(row.line, why);
             requireCostCentre(row, line.values.value(QStringLiteral("CostNo")));
 
+            try {
+                v.debit += debit.value<Money>();
+                v.credit += credit.value<Money>();
+            } catch (db::EngineError const&) {
+                throw TransferError(row.line, tr("the totals of voucher %1 are beyond the range of amounts").arg(v.no));
+            }
             v.lines << line;
-            v.debit += debit.value<Money>();
-            v.credit += credit.value<Money>();
         } catch (TransferError const& e) {
             fault.note(e);
         }

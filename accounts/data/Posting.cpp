@@ -106,8 +106,9 @@ std::optional<qint64> transact(TAccDM& dm, Dataset& source, Write write)
 
 VoucherTotals voucherTotals(db::Database& db, QVariant const& glNo)
 {
-    QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), SUM(%1), SUM(%2) FROM %3 WHERE %4 = ?")
-                              .arg(db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), db.quote(u"GlTrData"), db.quote(u"Gl_No")),
+    auto const& dl = db.dialect();
+    QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*), %1, %2 FROM %3 WHERE %4 = ?")
+                              .arg(dl.moneySum(db.quote(u"GlTr_D")), dl.moneySum(db.quote(u"GlTr_C")), db.quote(u"GlTrData"), db.quote(u"Gl_No")),
                           {glNo}, db::Op::Read);
     VoucherTotals t;
     if (db::nextRow(q)) {

@@ -44,11 +44,11 @@ GeneralLedger::GeneralLedger(db::Database& db, LedgerQuery query) : m_db(db), m_
 void GeneralLedger::readOpenings()
 {
     auto q = [this](QStringView name) { return m_db.quote(name); };
-    QSqlQuery rows = m_db.exec(QStringLiteral("SELECT %1, SUM(%2), SUM(%3) FROM %4 WHERE %5 < ? AND %1 >= ? AND %1 <= ? GROUP BY %1")
-                                   .arg(q(u"GlTr_AccNo"), q(u"GlTr_D"), q(u"GlTr_C"), q(u"GlTrData"), q(u"Gltr_Date")),
+    auto const& dl = m_db.dialect();
+    QSqlQuery rows = m_db.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE %5 < ? AND %1 >= ? AND %1 <= ? GROUP BY %1")
+                                   .arg(q(u"GlTr_AccNo"), dl.moneySum(q(u"GlTr_D")), dl.moneySum(q(u"GlTr_C")), q(u"GlTrData"), q(u"Gltr_Date")),
                                {m_db.dialect().toDb(FieldType::Date, m_query.fromDate), m_query.fromAcc, m_query.toAcc},
                                db::Op::Read);
-    auto const& dl = m_db.dialect();
     while (db::nextRow(rows))
         m_openings.insert(rows.value(0).toString(),
                           {dl.fromDb(FieldType::Money, rows.value(1)).value<Money>(), dl.fromDb(FieldType::Money, rows.value(2)).value<Money>()});

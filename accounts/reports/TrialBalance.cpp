@@ -28,13 +28,15 @@ void readJournal(Database& db, QDate from, QDate to, PrefixRollup& before, Prefi
     QString date = q(u"Gltr_Date"), d = q(u"GlTr_D"), c = q(u"GlTr_C");
     QString early = QStringLiteral("%1 < ?").arg(date);
     QString late = QStringLiteral("%1 >= ?").arg(date);
+    auto sumWhen = [&db](QString const& condition, QString const& amount) {
+        return db.dialect().moneySum(QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, amount));
+    };
     QString sql = QStringLiteral(
-                      "SELECT %1, "
-                      "SUM(CASE WHEN %2 THEN %4 END), SUM(CASE WHEN %2 THEN %5 END), "
-                      "SUM(CASE WHEN %3 THEN %4 END), SUM(CASE WHEN %3 THEN %5 END), "
-                      "MIN(CASE WHEN %3 THEN %6 END), MAX(CASE WHEN %3 THEN %6 END) "
-                      "FROM %7 WHERE %6 <= ? GROUP BY %1")
-                      .arg(q(u"GlTr_AccNo"), early, late, d, c, date, q(u"GlTrData"));
+                      "SELECT %1, %2, %3, %4, %5, "
+                      "MIN(CASE WHEN %6 THEN %7 END), MAX(CASE WHEN %6 THEN %7 END) "
+                      "FROM %8 WHERE %7 <= ? GROUP BY %1")
+                      .arg(q(u"GlTr_AccNo"), sumWhen(early, d), sumWhen(early, c), sumWhen(late, d), sumWhen(late, c), late, date,
+                           q(u"GlTrData"));
     // Every line before the range and every line in it: up to the later of its end and the
     // day before its start (one comparison a line, the cheapest filter).
     QDate last = std::max(to, from.addDays(-1));

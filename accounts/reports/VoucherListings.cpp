@@ -85,13 +85,14 @@ GlTotalListing computeGlTotals(Database& db, ListingRange const& range, QString 
         params << kind;
     }
     // Lines whose account is missing from the chart do not count (inner join on the chart).
-    QString sql = QStringLiteral("SELECT %1, D.[Gltr_KindD], SUM(D.[GlTr_D]), SUM(D.[GlTr_C]) "
+    QString sql = QStringLiteral("SELECT %1, D.[Gltr_KindD], %3, %4 "
                                  "FROM [GlData] G JOIN [GlTrData] D ON D.[Gl_No] = G.[Gl_No] "
                                  "JOIN [AccData] A ON A.[Acc_No] = D.[GlTr_AccNo] "
                                  "LEFT JOIN [CostData] C ON C.[Cost_No] = G.[Gl_CostNo] WHERE %2 "
                                  "GROUP BY G.[Gl_No], G.[Gl_Date], G.[Gl_Rem], G.[Gl_CostNo], C.[Cost_AName], G.[Gl_Post], "
                                  "D.[Gltr_KindD]")
-                      .arg(QLatin1String(GlHeaderColumns), where);
+                      .arg(QLatin1String(GlHeaderColumns), where, db.dialect().moneySum(QStringLiteral("D.[GlTr_D]")),
+                           db.dialect().moneySum(QStringLiteral("D.[GlTr_C]")));
     QSqlQuery q = db.exec(listingSql(db, sql), params, db::Op::Read);
     Reader r{db, q};
     GlTotalListing out;

@@ -226,8 +226,10 @@ void bindMoney(QLineEdit* edit, Dataset& ds, QString const& field, db::Notifier&
     QObject::connect(edit, &QLineEdit::textEdited, edit, [&ds, field, &notifier, mark, typing](QString const& text) {
         auto m = db::Money::parse(text);
         bool const empty = text.trimmed().isEmpty();
-        mark(!empty && !m);
-        if (!empty && !m)
+        // An amount beyond what the field stores is a bad amount like any unreadable text.
+        bool const bad = !empty && (!m || !m->withinLimit());
+        mark(bad);
+        if (bad)
             return;
         *typing = true;
         writeField(ds, field, empty ? QVariant() : QVariant::fromValue(*m), notifier);

@@ -1192,23 +1192,26 @@ QVariant Dataset::fieldValue(int column, QVariant const& value) const
         QString s = isString(value) ? value.toString() : fieldText(value);
         return f.size > 0 ? s.left(f.size) : s;
     }
-    case FieldType::Money:
-        if (isMoney(value))
-            return value;
-        if (isString(value)) {
-            auto m = Money::parse(value.toString());
-            if (!m)
+    case FieldType::Money: {
+        // An amount the table may not store is refused as it is entered.
+        Money m;
+        if (isMoney(value)) {
+            m = value.value<Money>();
+        } else if (isString(value)) {
+            auto parsed = Money::parse(value.toString());
+            if (!parsed)
                 throw invalid();
-            return QVariant::fromValue(*m);
-        }
-        if (isIntegral(value))
-            return QVariant::fromValue(Money::fromUnits(value.toLongLong()));
-        {
+            m = *parsed;
+        } else if (isIntegral(value)) {
+            m = Money::fromUnits(value.toLongLong());
+        } else {
             double d = value.toDouble(&ok);
             if (!ok)
                 throw invalid();
-            return QVariant::fromValue(Money::fromDouble(d));
+            m = Money::fromDouble(d);
         }
+        return QVariant::fromValue(m.requireWithinLimit());
+    }
     case FieldType::Number: {
         double d = isMoney(value) ? value.value<Money>().toDouble() : value.toDouble(&ok);
         if (!ok)

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <limits>
 
 namespace orbalt::db {
 
@@ -105,17 +106,18 @@ QVariant Dialect::toDb(FieldType type, QVariant const& value) const
     case FieldType::Text:
         return value.toString();
     case FieldType::Money: {
+        // Every amount the engine stores passes here: none beyond the limit.
         if (value.canConvert<Money>() && value.metaType() == QMetaType::fromType<Money>())
-            return QVariant(qlonglong(value.value<Money>().raw()));
+            return QVariant(qlonglong(value.value<Money>().requireWithinLimit().raw()));
         if (value.metaType().id() == QMetaType::QString) {
             QString t = value.toString();
             if (t.trimmed().isEmpty())
                 return QVariant();
             if (auto m = Money::parse(t))
-                return QVariant(qlonglong(m->raw()));
+                return QVariant(qlonglong(m->requireWithinLimit().raw()));
             throw EngineError(ErrorCode::General, QStringLiteral("'%1' is not a valid amount").arg(t));
         }
-        return QVariant(qlonglong(Money::fromDouble(value.toDouble()).raw()));
+        return QVariant(qlonglong(Money::fromDouble(value.toDouble()).requireWithinLimit().raw()));
     }
     case FieldType::Number:
         return value.toDouble();
@@ -146,6 +148,37 @@ QVariant Dialect::toDb(FieldType type, QVariant const& value) const
     return value;
 }
 
+namespace {
+
+// A stored amount or a sum of amounts, as the engine hands it back: an integer, or (a sum that
+// PostgreSQL widened to numeric) a double or digits. Whatever lies outside the 64-bit range is
+// an error, never a cut or wrapped figure.
+Money moneyFromDb(QVariant const& value)
+{
+    bool ok = false;
+    qlonglong raw = 0;
+    switch (value.metaType().id()) {
+    case QMetaType::ULongLong:
+        ok = value.toULongLong() <= qulonglong(std::numeric_limits<qlonglong>::max());
+        raw = qlonglong(value.toULongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Money::fromRaw(1).scaled(value.toDouble());   // the nearest whole count, checked
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        raw = value.toString().trimmed().toLongLong(&ok);
+        break;
+    default:
+        raw = value.toLongLong(&ok);
+    }
+    if (!ok)
+        throw Money::outOfRange();
+    return Money::fromRaw(raw);
+}
+
+} // namespace
+
 QVariant Dialect::fromDb(FieldType type, QVariant const& value) const
 {
     if (!value.isValid() || value.isNull())
@@ -154,7 +187,7 @@ QVariant Dialect::fromDb(FieldType type, QVariant const& value) const
     case FieldType::Text:
         return value.toString();
     case FieldType::Money:
-        return QVariant::fromValue(Money::fromRaw(value.toLongLong()));
+        return QVariant::fromValue(moneyFromDb(value));
     case FieldType::Number:
         return value.toDouble();
     case FieldType::Integer:

@@ -42,6 +42,11 @@ public:
     virtual QVariant fromDb(FieldType type, QVariant const& value) const;
     QString defaultLiteral(FieldDef const& field) const;
 
+    // SUM over money terms that fails on overflow and reads back as a 64-bit integer: SQLite's
+    // integer sum() raises "integer overflow"; PostgreSQL widens sum(bigint) to numeric, so it
+    // is cast back ("bigint out of range"). Read the result through fromDb(Money).
+    virtual QString moneySum(QString const& term) const = 0;
+
     virtual EngineError mapError(QSqlError const& error, Op op) const = 0;
     virtual QString beginSql() const = 0;
     // Literal of a logical value inside SQL text (defaults).

@@ -9,6 +9,7 @@ namespace orbalt::db {
 namespace ErrorCode {
 constexpr int KeyViolation = 9729;        // "Key violation"
 constexpr int MinimumViolation = 9730;    // "Minimum validity check failed"
+constexpr int AmountOutOfRange = 9731;    // "Maximum validity check failed": an amount beyond its range
 constexpr int RequiredMissing = 9732;     // "Field value required"
 constexpr int MasterMissing = 9733;       // link violation: no master record
 constexpr int DetailsExist = 9734;        // link violation: master has detail records

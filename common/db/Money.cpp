@@ -4,9 +4,40 @@
 
 namespace orbalt::db {
 
+namespace {
+
+// A double count of 1/10000 units to the nearest whole one, halves away from zero; NaN and
+// values from 2^63 on either side are out of range.
+std::int64_t rounded(double raw)
+{
+    raw = std::round(raw);
+    if (!(raw >= -0x1p63 && raw < 0x1p63))
+        throw Money::outOfRange();
+    return static_cast<std::int64_t>(raw);
+}
+
+} // namespace
+
+EngineError Money::outOfRange()
+{
+    return EngineError(ErrorCode::AmountOutOfRange, QStringLiteral("Amount out of range"));
+}
+
+Money const& Money::requireWithinLimit() const
+{
+    if (!withinLimit())
+        throw outOfRange();
+    return *this;
+}
+
 Money Money::fromDouble(double value)
 {
-    return fromRaw(static_cast<std::int64_t>(std::llround(value * Scale)));
+    return fromRaw(rounded(value * Scale));
+}
+
+Money Money::scaled(double factor) const
+{
+    return fromRaw(rounded(double(m_raw) * factor));
 }
 
 std::optional<Money> Money::parse(QStringView text)

@@ -69,6 +69,7 @@ public:
         return QStringLiteral("lower(%1)").arg(quotedColumn);
     }
 
+    QString moneySum(QString const& term) const override { return QStringLiteral("CAST(SUM(%1) AS BIGINT)").arg(term); }
     QString beginSql() const override { return QStringLiteral("BEGIN"); }
     QString boolLiteral(bool value) const override { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
@@ -109,6 +110,8 @@ public:
             return EngineError(ErrorCode::ReadOnly, QStringLiteral("Insufficient table rights for operation."));
         if (state == u"55P03" || state == u"40P01")
             return EngineError(ErrorCode::TableBusy, QStringLiteral("Table is busy: ") + text);
+        if (state == u"22003")   // numeric_value_out_of_range: a sum of amounts cast back to bigint
+            return EngineError(ErrorCode::AmountOutOfRange, QStringLiteral("Amount out of range: ") + text);
         return EngineError(ErrorCode::General, text.isEmpty() ? QStringLiteral("Database error") : text);
     }
 

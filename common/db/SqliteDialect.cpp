@@ -66,6 +66,7 @@ public:
         return quotedColumn + QStringLiteral(" COLLATE NOCASE");
     }
 
+    QString moneySum(QString const& term) const override { return QStringLiteral("SUM(%1)").arg(term); }
     QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString boolLiteral(bool value) const override { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
@@ -88,6 +89,8 @@ public:
             return EngineError(ErrorCode::ReadOnly, QStringLiteral("Insufficient table rights for operation."));
         if (text.contains(u"database is locked") || text.contains(u"database table is locked"))
             return EngineError(ErrorCode::TableBusy, QStringLiteral("Table is busy: ") + text);
+        if (text.contains(u"integer overflow"))   // sum() of amounts
+            return EngineError(ErrorCode::AmountOutOfRange, QStringLiteral("Amount out of range: ") + text);
         return EngineError(ErrorCode::General, text.isEmpty() ? QStringLiteral("Database error") : text);
     }
 

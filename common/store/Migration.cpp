@@ -2,6 +2,7 @@
 
 #include "Store.h"
 
+#include "db/Money.h"
 #include "db/SystemTables.h"
 #include "schema/Schema.h"
 
@@ -82,8 +83,10 @@ QString fingerprint(Database& db, db::TableDef const& t)
     for (auto const& f : t.fields)
         if (f.type == db::FieldType::Money)
             parts << QString::number(
-                db.scalar(QStringLiteral("SELECT COALESCE(SUM(%1), 0) FROM %2").arg(db.quote(f.name), db.quote(t.name)))
-                    .toLongLong());
+                db.dialect()
+                    .fromDb(f.type, db.scalar(QStringLiteral("SELECT COALESCE(%1, 0) FROM %2").arg(db.dialect().moneySum(db.quote(f.name)), db.quote(t.name))))
+                    .value<db::Money>()
+                    .raw());
     return parts.join(u' ');
 }
 

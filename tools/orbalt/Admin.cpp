@@ -267,6 +267,7 @@ int run(QStringList const& args, Io const& io)
             return 2;
         case db::ErrorCode::KeyViolation:
         case db::ErrorCode::RequiredMissing:
+        case db::ErrorCode::AmountOutOfRange:
         case db::ErrorCode::TableBusy:
             io.err(e.message());
             return 2;

@@ -64,6 +64,10 @@ TEST_P(VoucherTest, ALineCarriesADebitOrACredit)
         {"100", "0.5", false},    // 0.5 rounds to 1
         {"0.4", "0.4", true},
         {"0", nullptr, true},     // not both zero, not both blank
+        {"-100", nullptr, false}, // a negative debit is a credit in disguise
+        {nullptr, "-0.4", false},
+        {"-100", "100", false},
+        {"100", "-0.4", false},
     };
     for (auto const& c : cases) {
         notifier.clear();
@@ -213,6 +217,7 @@ TEST_P(VoucherTest, ReceiptLinesNeedAnAccountOfTheChart)
         {"", "5", false, "Incomplete Data"},
         {"1", "5", true, nullptr},      // a Master number is accepted
         {"12", "7", true, nullptr},
+        {"12", "-7", false, "Incomplete Data"},   // it would be a negative debit or credit
     };
     for (auto const& c : cases) {
         notifier.clear();
@@ -233,6 +238,47 @@ TEST_P(VoucherTest, ReceiptLinesNeedAnAccountOfTheChart)
     // The receipt window does not see the payment.
     dm->setReceiptKind(true);
     EXPECT_TRUE(dm->RecT4.isEmpty());
+}
+
+// The rules refuse an amount beyond the limit however it comes: typed into a dataset of the
+// module, or written by a statement of the engine layer.
+TEST_P(VoucherTest, AmountsBeyondTheLimitAreRefused)
+{
+    ASSERT_TRUE(newVoucher(1, QDate(2004, 2, 1)));
+    for (auto* ds : {&dm->RecT4, &dm->RecTrT, &dm->AccT, &dm->MVQ, &dm->DVQ})
+        ds->open();
+    Money const over = Money::max() + Money::fromRaw(1);
+    struct Case { db::Dataset* ds; const char* field; };
+    const Case cases[] = {
+        {&dm->GlTrT, "GlTr_D"}, {&dm->GlTrT, "GlTr_C"}, {&dm->GlT, "Gl_TD"}, {&dm->RecTrT, "RecTr_Amount"},
+        {&dm->AccT, "Acc_FBal"}, {&dm->DVQ, "Amount"}, {&dm->DVQ, "UnitPrice"},
+    };
+    for (auto const& c : cases) {
+        QString const field = QString::fromUtf8(c.field);
+        for (Money m : {over, -over}) {
+            notifier.clear();
+            EXPECT_FALSE(dm->attempt([&] {
+                if (c.ds->state() == DsState::Browse)
+                    c.ds->insert();
+                c.ds->setValue(field, QVariant::fromValue(m));
+            })) << c.field;
+            EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Amount out of range")}) << c.field;
+            EXPECT_TRUE(c.ds->isNull(field)) << c.field;
+        }
+        // The largest amount itself is taken.
+        EXPECT_TRUE(dm->attempt([&] { c.ds->setValue(field, QVariant::fromValue(-Money::max())); })) << c.field;
+        c.ds->cancel();
+    }
+    for (QVariant v : {QVariant::fromValue(over), QVariant(QStringLiteral("1000000000000")), QVariant(1e12)}) {
+        try {
+            year().exec(QStringLiteral("INSERT INTO GlTrData (Gl_No, GL_Count, GlTr_AccNo, GlTr_D) VALUES (1, 1, '11', ?)"),
+                        {year().dialect().toDb(db::FieldType::Money, v)}, db::Op::Insert);
+            ADD_FAILURE() << v.toString().toStdString() << " was written";
+        } catch (db::EngineError const& e) {
+            EXPECT_EQ(e.code(), db::ErrorCode::AmountOutOfRange);
+        }
+    }
+    EXPECT_EQ(year().scalar(QStringLiteral("SELECT COUNT(*) FROM GlTrData")).toInt(), 0);
 }
 
 TEST_P(VoucherTest, CreditInvoicesAreNumberedFromOne)

@@ -170,6 +170,43 @@ TEST_P(YearClosingTest, CreateNewYearMakesTheYearAndCarriesEveryBalance)
     EXPECT_EQ(progress.back(), (std::pair{5, 5}));
 }
 
+// Figures beyond the range, written past the engine layer: the closing stops with the engine's
+// error and the next year is left exactly as it was.
+TEST_P(YearClosingTest, FiguresBeyondTheRangeStopTheClosingWithNothingWritten)
+{
+    books2004();
+    root().storeAs(QStringLiteral("7593")).addYear(1, QStringLiteral("2005"));
+    QStringList const next = snapshot(*openYear(QStringLiteral("2005")));
+    QStringList const years = yearRows();
+    struct Case {
+        const char* name;
+        QStringList accounts;   // a line of `raw` on each
+        qint64 raw;
+    };
+    const Case cases[] = {
+        {"a sum beyond the 64-bit range", {QStringLiteral("11"), QStringLiteral("11")}, 5'000'000'000'000'000'000},
+        {"a roll-up beyond the 64-bit range", {QStringLiteral("11"), QStringLiteral("12")}, 5'000'000'000'000'000'000},
+        {"a closing balance beyond the limit", {QStringLiteral("12")}, Money::MaxRaw},
+    };
+    for (auto const& c : cases) {
+        int count = 100;
+        for (auto const& acc : c.accounts)
+            year().exec(QStringLiteral("INSERT INTO GlTrData (Gl_No, GL_Count, GlTr_AccNo, GlTr_D, Gltr_Date) VALUES (1, ?, ?, ?, '2004-06-01')"),
+                        {count++, acc, c.raw});
+        try {
+            close();
+            ADD_FAILURE() << c.name << ": closed";
+        } catch (db::EngineError const& e) {
+            EXPECT_EQ(e.code(), db::ErrorCode::AmountOutOfRange) << c.name << ": " << e.message().toStdString();
+        }
+        EXPECT_EQ(snapshot(*openYear(QStringLiteral("2005"))), next) << c.name;
+        EXPECT_EQ(yearRows(), years) << c.name;
+        year().exec(QStringLiteral("DELETE FROM GlTrData WHERE GL_Count >= 100"));
+    }
+    ASSERT_EQ(close(), ClosingStep::CreateNewYear);
+    EXPECT_EQ(openingOf(*openYear(QStringLiteral("2005")), QStringLiteral("11")), money(130));
+}
+
 TEST_P(YearClosingTest, AnExistingNextYearKeepsItsVouchers)
 {
     books2004();

@@ -160,15 +160,18 @@ TEST_P(ChartWindowTest, OpeningBalanceEditAndDeleteReachTheParents)
     EXPECT_EQ(openingBalance(QStringLiteral("11")), money(60));
     EXPECT_EQ(openingBalance(QStringLiteral("1")), money(60));
 
-    // A box that does not read as an amount is not saved.
+    // A box that does not read as an amount, or holds more than the largest one, is not saved.
     select(f, QStringLiteral("111"));
-    fbal->selectAll();
-    QTest::keyClicks(fbal, QStringLiteral("7x"));
-    notifier.clear();
-    f.navigator()->click(Button::Post);
-    ASSERT_EQ(notifier.log().size(), 1);
-    EXPECT_EQ(notifier.log()[0].kind, QStringLiteral("error"));
-    EXPECT_EQ(openingBalance(QStringLiteral("1")), money(60));
+    for (auto text : {QStringLiteral("7x"), QStringLiteral("1000000000000"), QStringLiteral("-1000000000000")}) {
+        fbal->selectAll();
+        QTest::keyClicks(fbal, text);
+        notifier.clear();
+        f.navigator()->click(Button::Post);
+        ASSERT_EQ(notifier.log().size(), 1) << text.toStdString();
+        EXPECT_EQ(notifier.log()[0].kind, QStringLiteral("error"));
+        EXPECT_EQ(notifier.log()[0].text, QStringLiteral("'%1' is not a valid amount").arg(text));
+        EXPECT_EQ(openingBalance(QStringLiteral("1")), money(60));
+    }
 }
 
 TEST_P(ChartWindowTest, ParentPickerListsMasterAccounts)

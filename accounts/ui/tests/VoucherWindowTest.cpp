@@ -233,6 +233,33 @@ TEST_P(VoucherWindowTest, ClosingOnANewHeaderWithoutLinesDeletesIt)
     EXPECT_EQ(year().scalar(QStringLiteral("SELECT COUNT(*) FROM GlData")).toInt(), 1);
 }
 
+// An amount cell refuses what a line may not carry: beyond the largest amount as it is typed,
+// a negative debit or credit when the line is saved.
+TEST_P(VoucherWindowTest, AmountCellsRefuseWhatALineMayNotCarry)
+{
+    inWindow(&VoucherWindows::openGeneralVouchers, [&](QDialog& d) {
+        TGLF& gl = static_cast<TGLF&>(d);
+        gl.openNewRecord();
+        wdm().GlT.setValue(u"Gl_Date", QDate(2004, 6, 1));
+        ASSERT_TRUE(type(gl.grid(), 0, QStringLiteral("GlTr_AccNo"), QStringLiteral("4101")));
+        for (auto text : {QStringLiteral("1000000000000"), QStringLiteral("-1,000,000,000,000.5")}) {
+            notifier.clear();
+            EXPECT_FALSE(type(gl.grid(), here, QStringLiteral("GlTr_D"), text)) << text.toStdString();
+            EXPECT_EQ(said(), QStringList{QStringLiteral("Amount out of range")}) << text.toStdString();
+            EXPECT_TRUE(wdm().GlTrT.isNull(u"GlTr_D"));
+        }
+        for (auto field : {QStringLiteral("GlTr_D"), QStringLiteral("GlTr_C")}) {
+            notifier.clear();
+            ASSERT_TRUE(type(gl.grid(), here, field, QStringLiteral("-5")));
+            gl.linesNavigator()->click(Button::Post);
+            EXPECT_EQ(said(), QStringList{QStringLiteral("Incomplete Data")}) << field.toStdString();
+            ASSERT_TRUE(type(gl.grid(), here, field, QString()));
+        }
+        gl.linesNavigator()->click(Button::Cancel);
+    });
+    EXPECT_EQ(year().scalar(QStringLiteral("SELECT COUNT(*) FROM GlTrData")).toInt(), 0);
+}
+
 TEST_P(VoucherWindowTest, ReceiptBecomesAGeneralVoucherAndPaymentsCountApart)
 {
     balancedVoucher(9, 1);

@@ -513,7 +513,7 @@ TEST_P(DatasetTest, MoneyIsStoredExactly)
         {QStringLiteral("\u0661\u0662\u066B\u0665"), 125000},
         {7, 70000},
         {QStringLiteral("-0.0001"), -1},
-        {QVariant::fromValue(Money::fromRaw(922337203685477580)), 922337203685477580},
+        {QVariant::fromValue(Money::max()), Money::MaxRaw},   // the largest amount a field stores
     };
     addHdr(QStringLiteral("H"));
     {

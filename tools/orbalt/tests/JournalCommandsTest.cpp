@@ -181,6 +181,13 @@ TEST_P(JournalCli, BadFileIsRefusedWholeAtItsFirstBadRow)
         {"header differs", {"5,2004-05-01,,,11,10,,", "5,2004-05-02,,,41,,10,"}, "line 3: Gl_Date differs from line 2, where voucher 5 begins"},
         // A balance that fails before a later row's own fault is the first bad row.
         {"earliest fault", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,41,,9,", "6,2004-05-01,,,4199,1,,"}, "line 3: voucher 5 is not balanced"},
+        // Debits that would wrap the 64-bit total round to "balance" a negative credit.
+        {"wrapping amounts", {"5,2004-05-01,,,11,900000000000000,,", "5,2004-05-01,,,12,900000000000000,,", "5,2004-05-01,,,41,,-44674407370955.1616,"},
+         "line 2: GlTr_D: \"900000000000000\" is beyond the largest amount, 999999999999.9999"},
+        {"just beyond the largest", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,41,,\"1,000,000,000,000\","}, "line 3: GlTr_C: \"1,000,000,000,000\" is beyond the largest amount"},
+        {"negative credit", {"5,2004-05-01,,,11,,-10,", "5,2004-05-01,,,41,,10,"}, "line 2: GlTr_C is negative"},
+        {"negative debit", {"5,2004-05-01,,,11,-10,,", "5,2004-05-01,,,41,-10,,"}, "line 2: GlTr_D is negative"},
+        {"negative against positive", {"5,2004-05-01,,,11,-10,10,"}, "line 2: GlTr_D is negative"},
     };
     for (auto const& c : cases) {
         QString text = QString::fromLatin1(header) + u'\n';
@@ -208,6 +215,97 @@ TEST_P(JournalCli, BadFileIsRefusedWholeAtItsFirstBadRow)
         EXPECT_TRUE(err[0].contains(QString::fromUtf8(h.message))) << err[0].toStdString();
     }
     EXPECT_EQ(counts(), before);
+}
+
+// The largest amount goes in and comes out exactly; beyond it, and for totals beyond the 64-bit
+// range however the amounts got into the books, every command ends in one line and status 2.
+TEST_P(JournalCli, AmountsAndTotalsBeyondTheRangeAreErrorsNeverWrappedFigures)
+{
+    QString const largest = write(QStringLiteral("largest.csv"), lines({header, "5,2004-05-01,,,11,999999999999.9999,,",
+                                                                        "5,2004-05-01,,,41,,999999999999.9999,"}));
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + largest), 0) << err.join(u'\n').toStdString();
+    EXPECT_TRUE(exportCsv().contains(QStringLiteral("5,1,11,999999999999.9999,,")));
+    auto const before = counts();
+
+    // Every line within the limit, the voucher's total not.
+    QString many = QString::fromLatin1(header) + u'\n';
+    for (int i = 0; i < 923; ++i)
+        many += QStringLiteral("6,2004-05-02,,,11,999999999999.9999,,\n");
+    many += QStringLiteral("6,2004-05-02,,,41,,1,\n");
+    QString const manyPath = write(QStringLiteral("many.csv"), many);
+    EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + manyPath), 2);
+    EXPECT_EQ(err, QStringList{manyPath + QStringLiteral(": line 924: the totals of voucher 6 are beyond the range of amounts; nothing was imported")});
+    EXPECT_EQ(counts(), before);
+
+    // Amounts written past the engine layer, each in the 64-bit range, their sums not.
+    QString const overflow = GetParam() == u"sqlite" ? QStringLiteral("integer overflow") : QStringLiteral("bigint out of range");
+    struct Case {
+        const char* name;
+        QStringList accounts;     // one line of 5 * 10^18 / 10^4 each
+        QString engineText;       // what the engine said, after "Amount out of range"
+    };
+    const Case cases[] = {
+        {"one account's sum", {QStringLiteral("11"), QStringLiteral("11")}, overflow},
+        {"a Master's roll-up", {QStringLiteral("11"), QStringLiteral("12")}, {}},
+    };
+    for (auto const& c : cases) {
+        withStore([&](orbalt::store::Store& st) {
+            auto db = st.openYear(1, QStringLiteral("2004"));
+            db->exec(QStringLiteral("INSERT INTO GlData (Gl_No, Gl_Date) VALUES (8, '2004-06-01')"));
+            int count = 100;
+            for (auto const& acc : c.accounts)
+                db->exec(QStringLiteral("INSERT INTO GlTrData (Gl_No, GL_Count, GlTr_AccNo, GlTr_D, Gltr_Date) "
+                                        "VALUES (8, %1, '%2', 5000000000000000000, '2004-06-01')").arg(count++).arg(acc));
+        });
+        for (auto const* command : {"report trial-balance --company 1 --year 2004 --format csv",
+                                    "report accounts --company 1 --year 2004 --format csv"}) {
+            EXPECT_EQ(run(QString::fromLatin1(command)), 2) << c.name << ": " << command << "\n" << out.join(u'\n').toStdString();
+            ASSERT_EQ(err.size(), 1) << c.name << ": " << command;
+            EXPECT_TRUE(err[0].startsWith(QStringLiteral("Amount out of range")) && err[0].contains(c.engineText))
+                << c.name << ": " << command << ": " << err[0].toStdString();
+        }
+        withStore([&](orbalt::store::Store& st) {
+            auto db = st.openYear(1, QStringLiteral("2004"));
+            db->exec(QStringLiteral("DELETE FROM GlTrData WHERE Gl_No = 8"));
+            db->exec(QStringLiteral("DELETE FROM GlData WHERE Gl_No = 8"));
+        });
+    }
+    EXPECT_EQ(run(QStringLiteral("report trial-balance --company 1 --year 2004 --format csv")), 0) << err.join(u'\n').toStdString();
+}
+
+TEST_P(JournalCli, OpeningBalancesBeyondTheLimitAreRefused)
+{
+    struct Case {
+        std::initializer_list<const char*> rows;   // after the header, from line 2
+        const char* message;                       // nullptr: imported
+    };
+    const Case cases[] = {
+        {{"13,Till,Branch,1,1000000000000"}, "line 2: Acc_FBal: \"1000000000000\" is beyond the largest amount, 999999999999.9999"},
+        {{"13,Till,Branch,1,-1000000000000"}, "line 2: Acc_FBal: \"-1000000000000\" is beyond the largest amount"},
+        // Each within the limit, their Master's sum not.
+        {{"13,Till,Branch,1,999999999999.9999", "14,Safe,Branch,1,1"}, "Amount out of range"},
+        // An opening balance may be negative.
+        {{"13,Overdraft,Branch,1,-999999999999.9999"}, nullptr},
+    };
+    for (auto const& c : cases) {
+        QString text = QStringLiteral("Acc_No,Acc_AName,Acc_Kind,Acc_Up_No,Acc_FBal\n");
+        for (auto r : c.rows)
+            text += QString::fromUtf8(r) + u'\n';
+        ASSERT_EQ(run(QStringLiteral("account export --company 1 --year 2004")), 0);
+        QString const chart = out.value(0);
+        int const status = run(QStringLiteral("account import --company 1 --year 2004 ") + write(QStringLiteral("chart2.csv"), text));
+        if (!c.message) {
+            EXPECT_EQ(status, 0) << err.join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(status, 2) << c.message;
+        ASSERT_EQ(err.size(), 1) << c.message;
+        EXPECT_TRUE(err[0].contains(QString::fromUtf8(c.message))) << err[0].toStdString();
+        ASSERT_EQ(run(QStringLiteral("account export --company 1 --year 2004")), 0);
+        EXPECT_EQ(out.value(0), chart) << c.message;
+    }
+    ASSERT_EQ(run(QStringLiteral("account export --company 1 --year 2004")), 0);
+    EXPECT_TRUE(out.value(0).contains(QStringLiteral("\n1,Assets,Debit,Master,,-999999999999.9999,"))) << out.value(0).toStdString();
 }
 
 TEST_P(JournalCli, NoCheckYearLetsAnEarlierDateIn)
