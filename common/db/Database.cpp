@@ -255,6 +255,7 @@ void Database::close()
         }
         m_locks.reset();
     }
+    m_reused.clear();
     if (m_txDepth > 0 && isOpen())
         QSqlQuery(m_conn).exec(QStringLiteral("ROLLBACK"));
     m_txDepth = 0;
@@ -334,6 +335,32 @@ RowStream::~RowStream()
         QSqlDatabase::database(m_connection, false).close();
         QSqlDatabase::removeDatabase(m_connection);
     }
+}
+
+Database::Reused Database::reuse(QString const& sql, QVariantList const& params, Op op)
+{
+    if (!isOpen())
+        throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    auto it = m_reused.find(sql);
+    if (it == m_reused.end()) {
+        // A dataset's statements vary only with its filter and order: few per connection.
+        if (m_reused.size() >= 200)
+            m_reused.clear();
+        auto q = std::make_shared<QSqlQuery>(m_conn);
+        q->setForwardOnly(m_dialect->backend() == Backend::Sqlite);
+        if (!q->prepare(withoutComments(sql)))
+            throw m_dialect->mapError(q->lastError(), op);
+        it = m_reused.insert(sql, std::move(q));
+    }
+    std::shared_ptr<QSqlQuery> q = *it;
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params[i]);
+    if (!q->exec()) {
+        EngineError const e = m_dialect->mapError(q->lastError(), op);
+        m_reused.erase(it);
+        throw e;
+    }
+    return Reused(std::move(q));
 }
 
 QVariant Database::scalar(QString const& sql, QVariantList const& params)

@@ -38,6 +38,13 @@ qint64 processStart(qint64 pid)
     return fields.size() > 19 ? fields[19].toLongLong() : -1;
 }
 
+// This process's start, read once: every lock row carries it.
+qint64 ownStart()
+{
+    static qint64 const start = processStart(getpid());
+    return start;
+}
+
 qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
 
 } // namespace
@@ -104,7 +111,7 @@ void RecordLock::lock(QString const& table, QVariantList const& key)
     QString const lockTable = m_db.quote(recordLocksTable().name);
     auto tryInsert = [&] {
         m_db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(lockTable),
-                  {table.toLower(), k, m_db.ownerId(), computerName(), qint64(getpid()), processStart(getpid()),
+                  {table.toLower(), k, m_db.ownerId(), computerName(), qint64(getpid()), ownStart(),
                    nowSeconds()},
                   Op::Insert);
     };
