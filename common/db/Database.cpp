@@ -255,9 +255,10 @@ void Database::close()
         }
         m_locks.reset();
     }
-    m_reused.clear();
     if (m_txDepth > 0 && isOpen())
         QSqlQuery(m_conn).exec(QStringLiteral("ROLLBACK"));
+    // A server frees its prepared statements outside a failed transaction only.
+    m_reused.clear();
     m_txDepth = 0;
     m_txFailed = false;
     if (m_conn.isValid())
@@ -355,16 +356,19 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
     std::shared_ptr<QSqlQuery> q = *it;
     for (int i = 0; i < params.size(); ++i)
         q->bindValue(i, params[i]);
-    if (!q->exec()) {
-        EngineError const e = m_dialect->mapError(q->lastError(), op);
-        m_reused.erase(it);
-        throw e;
-    }
+    // A refused run (a duplicate key) leaves the statement fit to run again.
+    if (!q->exec())
+        throw m_dialect->mapError(q->lastError(), op);
     return Reused(std::move(q));
 }
 
 QVariant Database::scalar(QString const& sql, QVariantList const& params)
 {
+    // A statement with values is prepared in any case: kept, it is not parsed again.
+    if (!params.isEmpty()) {
+        Reused r = reuse(sql, params, Op::Read);
+        return r.query().next() ? r.query().value(0) : QVariant();
+    }
     QSqlQuery q = exec(sql, params, Op::Read);
     return q.next() ? q.value(0) : QVariant();
 }
