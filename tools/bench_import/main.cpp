@@ -78,7 +78,6 @@ class PgDatabase {
 public:
     explicit PgDatabase(int run) : m_name(QStringLiteral("bench_import_%1_%2").arg(QCoreApplication::applicationPid()).arg(run))
     {
-        admin(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_name));
         admin(QStringLiteral("CREATE DATABASE %1").arg(m_name));
     }
     ~PgDatabase()
