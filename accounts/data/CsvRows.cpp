@@ -29,6 +29,16 @@ std::optional<Money> amount(QString const& text)
     return Money::parse(text);
 }
 
+// Line breaks belong to a quoted multi-line value; any other control character (NUL, tab,
+// escape, DEL, …) has no place in the books and would garble printed and exported layouts.
+void refuseControls(int line, QString const& column, QString const& text)
+{
+    for (QChar const c : text)
+        if (c.category() == QChar::Other_Control && c != u'\n' && c != u'\r')
+            throw TransferError(line, tr("%1 holds a control character (U+%2)")
+                                          .arg(column, QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')));
+}
+
 std::optional<qint64> wholeNumber(QString const& text)
 {
     auto m = amount(text);
@@ -62,6 +72,7 @@ QList<CsvRow> readCsvRows(QString const& text, QStringList const& allowed, QStri
     QStringList columns;
     for (auto const& name : records.front().fields) {
         QString const trimmed = name.trimmed();
+        refuseControls(1, tr("the header"), trimmed);
         auto it = std::find_if(allowed.begin(), allowed.end(), [&](QString const& a) { return a.compare(trimmed, Qt::CaseInsensitive) == 0; });
         if (it == allowed.end())
             throw TransferError(1, tr("unknown column \"%1\" (columns: %2)").arg(trimmed, allowed.join(u',')));
@@ -81,8 +92,10 @@ QList<CsvRow> readCsvRows(QString const& text, QStringList const& allowed, QStri
             throw TransferError(rec.line, tr("%1 values where the header has %2 columns").arg(rec.fields.size()).arg(columns.size()));
         CsvRow row;
         row.line = rec.line;
-        for (int i = 0; i < columns.size(); ++i)
+        for (int i = 0; i < columns.size(); ++i) {
             row.cells.insert(columns[i], rec.fields[i].trimmed());
+            refuseControls(rec.line, columns[i], row.cells[columns[i]]);
+        }
         rows << row;
     }
     return rows;

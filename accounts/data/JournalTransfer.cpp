@@ -110,10 +110,11 @@ QHash<QString, QString> accountKinds(db::Database& db)
     return kinds;
 }
 
-QSet<qint64> costCentres(db::Database& db)
+// The numbers of a table's column, read once rather than looked up per row.
+QSet<qint64> numbersOf(db::Database& db, QStringView table, QStringView field)
 {
     QSet<qint64> numbers;
-    auto q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(db.quote(u"Cost_No"), db.quote(u"CostData")));
+    auto q = db.exec(QStringLiteral("SELECT %1 FROM %2").arg(db.quote(field), db.quote(table)));
     while (db::nextRow(q))
         numbers.insert(q.value(0).toLongLong());
     return numbers;
@@ -129,7 +130,8 @@ QList<Voucher> readVouchers(db::Database& db, QString const& text, QString const
     TableDef const& gl = table(u"GlData");
     TableDef const& lines = table(u"GlTrData");
     QHash<QString, QString> const kinds = accountKinds(db);
-    QSet<qint64> const costs = costCentres(db);
+    QSet<qint64> const costs = numbersOf(db, u"CostData", u"Cost_No");
+    QSet<qint64> const taken = numbersOf(db, u"GlData", u"Gl_No");
     auto requireCostCentre = [&](CsvRow const& row, QVariant const& no) {
         if (!no.isNull() && no.toLongLong() != 0 && !costs.contains(no.toLongLong()))
             throw TransferError(row.line, tr("cost centre %1 does not exist").arg(no.toLongLong()));
@@ -160,7 +162,7 @@ QList<Voucher> readVouchers(db::Database& db, QString const& text, QString const
                 throw TransferError(row.line, tr("Gl_Date %1 is not in the year %2").arg(date.toString(Qt::ISODate), year));
 
             if (at == byNo.cend()) {
-                if (rowExists(db, u"GlData", u"Gl_No", no))
+                if (taken.contains(no.toLongLong()))
                     throw TransferError(row.line, tr("voucher %1 already exists").arg(no.toLongLong()));
                 requireCostCentre(row, header.value(QStringLiteral("Gl_CostNo")));
                 at = byNo.insert(no.toLongLong(), vouchers.size());
@@ -292,7 +294,12 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csv
     // The header dataset holds one voucher at a time, so that a save does not re-read them all.
     dm.GlT.setFilter(QStringLiteral("Gl_No = :no"), {{QStringLiteral("no"), 0}});
     dm.GlT.open();
+    // The lines dataset shows none of the lines it writes: a post then re-reads nothing, where
+    // it would re-read the whole voucher after each line. Nor does it follow the header, whose
+    // current row it still takes its Gl_No from.
+    dm.GlTrT.setFilter(QStringLiteral("1 = 0"));
     dm.GlTrT.open();
+    dm.GlT.disableControls();
     for (auto const& v : vouchers) {
         step(v.firstLine, [&] {
             dm.GlT.setFilter(QStringLiteral("Gl_No = :no"), {{QStringLiteral("no"), v.no}});

@@ -284,6 +284,8 @@ void Database::close()
     }
     if (m_txDepth > 0 && isOpen())
         QSqlQuery(m_conn).exec(QStringLiteral("ROLLBACK"));
+    // A server frees its prepared statements outside a failed transaction only.
+    m_reused.clear();
     m_txDepth = 0;
     m_txFailed = false;
     if (m_conn.isValid())
@@ -363,8 +365,37 @@ RowStream::~RowStream()
     }
 }
 
+Database::Reused Database::reuse(QString const& sql, QVariantList const& params, Op op)
+{
+    if (!isOpen())
+        throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    auto it = m_reused.find(sql);
+    if (it == m_reused.end()) {
+        // A dataset's statements vary only with its filter and order: few per connection.
+        if (m_reused.size() >= 200)
+            m_reused.clear();
+        auto q = std::make_shared<QSqlQuery>(m_conn);
+        q->setForwardOnly(m_dialect->backend() == Backend::Sqlite);
+        if (!q->prepare(withoutComments(sql)))
+            throw m_dialect->mapError(q->lastError(), op);
+        it = m_reused.insert(sql, std::move(q));
+    }
+    std::shared_ptr<QSqlQuery> q = *it;
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params[i]);
+    // A refused run (a duplicate key) leaves the statement fit to run again.
+    if (!q->exec())
+        throw m_dialect->mapError(q->lastError(), op);
+    return Reused(std::move(q));
+}
+
 QVariant Database::scalar(QString const& sql, QVariantList const& params)
 {
+    // A statement with values is prepared in any case: kept, it is not parsed again.
+    if (!params.isEmpty()) {
+        Reused r = reuse(sql, params, Op::Read);
+        return r.query().next() ? r.query().value(0) : QVariant();
+    }
     QSqlQuery q = exec(sql, params, Op::Read);
     return nextRow(q) ? q.value(0) : QVariant();
 }

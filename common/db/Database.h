@@ -6,6 +6,7 @@
 #include "Dialect.h"
 #include "Session.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantList>
@@ -80,6 +81,21 @@ public:
 
     // Prepares, binds positional parameters (`?`) and runs; throws EngineError on failure.
     QSqlQuery exec(QString const& sql, QVariantList const& params = {}, Op op = Op::Other);
+    // A statement run many times (a dataset's reads and writes): prepared once per connection
+    // and run again with new values. Its rows are read before the same statement runs again,
+    // and it is reset when the returned handle goes.
+    class Reused {
+    public:
+        explicit Reused(std::shared_ptr<QSqlQuery> q) : m_query(std::move(q)) {}
+        ~Reused() { m_query->finish(); }
+        Reused(Reused const&) = delete;
+        Reused& operator=(Reused const&) = delete;
+        QSqlQuery& query() { return *m_query; }
+
+    private:
+        std::shared_ptr<QSqlQuery> m_query;
+    };
+    Reused reuse(QString const& sql, QVariantList const& params, Op op);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(QString const& sql, QVariantList const& params = {});
     // A long read whose rows are fetched as they are used (see RowStream).
@@ -117,6 +133,7 @@ private:
     int m_txDepth = 0;
     bool m_txFailed = false;
     std::unique_ptr<RecordLock> m_locks;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_reused;
 };
 
 // The rows of a long read, fetched as they are used, so memory does not grow with their number.

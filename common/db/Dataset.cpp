@@ -461,7 +461,8 @@ void Dataset::load()
     m_linkKey = linkKey();
     QVariantList params;
     QString sql = selectSql(params);
-    QSqlQuery q = m_db.exec(sql, params, Op::Read);
+    Database::Reused read = m_db.reuse(sql, params, Op::Read);
+    QSqlQuery& q = read.query();
     if (!m_table) {
         QSqlRecord rec = q.record();
         m_columns.clear();
@@ -932,10 +933,11 @@ void Dataset::edit()
                 cols << m_db.quote(f.name);
             for (auto const& k : m_table->primaryKey)
                 where << m_db.quote(k) + QStringLiteral(" = ?");
-            QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                        .arg(cols.join(QStringLiteral(", ")), m_db.quote(m_table->name),
-                                             where.join(QStringLiteral(" AND "))),
-                                    key, Op::Read);
+            Database::Reused read = m_db.reuse(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                                   .arg(cols.join(QStringLiteral(", ")), m_db.quote(m_table->name),
+                                                        where.join(QStringLiteral(" AND "))),
+                                               key, Op::Read);
+            QSqlQuery& q = read.query();
             if (!nextRow(q))
                 throw EngineError(ErrorCode::General, QStringLiteral("Record/Key deleted."));
             m_rows[m_cursor] = readRow(q);
@@ -974,7 +976,8 @@ QVariantList Dataset::insertRow()
     for (int i = 0; i < m_table->fields.size(); ++i) {
         FieldDef const& f = m_table->fields[i];
         if (f.type == FieldType::AutoInc && isBlank(row.values[i])) {
-            QVariant max = m_db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_db.quote(f.name), m_db.quote(m_table->name)));
+            Database::Reused top = m_db.reuse(QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_db.quote(f.name), m_db.quote(m_table->name)), {}, Op::Read);
+            QVariant const max = top.query().next() ? top.query().value(0) : QVariant();
             row.values[i] = qlonglong(isBlank(max) ? 1 : max.toLongLong() + 1);
         }
     }
@@ -985,9 +988,9 @@ QVariantList Dataset::insertRow()
         marks << QStringLiteral("?");
         params << storedValue(i, row.values[i]);
     }
-    m_db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(m_db.quote(m_table->name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-              params, Op::Insert);
+    m_db.reuse(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                   .arg(m_db.quote(m_table->name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+               params, Op::Insert);
     tx.commit();
     return keyOf(row);
 }
@@ -1007,11 +1010,11 @@ QVariantList Dataset::updateRow()
         for (auto const& k : m_table->primaryKey)
             where << m_db.quote(k) + QStringLiteral(" = ?");
         params << m_lockKey;   // the key as it was: a key change cascades through the link
-        QSqlQuery q = m_db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                    .arg(m_db.quote(m_table->name), sets.join(QStringLiteral(", ")),
-                                         where.join(QStringLiteral(" AND "))),
-                                params, Op::Update);
-        if (q.numRowsAffected() == 0)
+        Database::Reused update = m_db.reuse(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                                 .arg(m_db.quote(m_table->name), sets.join(QStringLiteral(", ")),
+                                                      where.join(QStringLiteral(" AND "))),
+                                             params, Op::Update);
+        if (update.query().numRowsAffected() == 0)
             throw EngineError(ErrorCode::General, QStringLiteral("Record/Key deleted."));
     }
     return keyOf(row);

@@ -21,6 +21,13 @@ QString& computerNameOverride()
     return name;
 }
 
+// This process's start, read once: every lock row carries it.
+qint64 ownStart()
+{
+    static qint64 const start = processStart(getpid());
+    return start;
+}
+
 qint64 nowSeconds() { return QDateTime::currentSecsSinceEpoch(); }
 
 } // namespace
@@ -86,10 +93,9 @@ void RecordLock::lock(QString const& table, QVariantList const& key)
     }
     QString const lockTable = m_db.quote(recordLocksTable().name);
     auto tryInsert = [&] {
-        m_db.exec(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(lockTable),
-                  {table.toLower(), k, m_db.ownerId(), computerName(), qint64(getpid()), qint64(processStart(getpid())),
-                   nowSeconds()},
-                  Op::Insert);
+        m_db.reuse(QStringLiteral("INSERT INTO %1 VALUES (?, ?, ?, ?, ?, ?, ?)").arg(lockTable),
+                   {table.toLower(), k, m_db.ownerId(), computerName(), qint64(getpid()), ownStart(), nowSeconds()},
+                   Op::Insert);
     };
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {
@@ -136,10 +142,10 @@ void RecordLock::unlock(QString const& table, QVariantList const& key)
         m_db.scalar(QStringLiteral("SELECT pg_advisory_unlock(hashtext(?), hashtext(?))"), {advisorySpace(table), k});
         return;
     }
-    m_db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
-                  .arg(m_db.quote(recordLocksTable().name), m_db.quote(u"TableName"), m_db.quote(u"RecKey"),
-                       m_db.quote(u"Owner")),
-              {table.toLower(), k, m_db.ownerId()}, Op::Delete);
+    m_db.reuse(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = ? AND %4 = ?")
+                   .arg(m_db.quote(recordLocksTable().name), m_db.quote(u"TableName"), m_db.quote(u"RecKey"),
+                        m_db.quote(u"Owner")),
+               {table.toLower(), k, m_db.ownerId()}, Op::Delete);
 }
 
 void RecordLock::unlockAll()

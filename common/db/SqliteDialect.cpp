@@ -36,7 +36,15 @@ public:
 
     QString quote(QStringView identifier) const override
     {
-        return u'"' + identifier.toString().replace(u'"', QStringLiteral("\"\"")) + u'"';
+        // Every statement a dataset runs quotes each of its columns: one allocation each.
+        QString quoted;
+        quoted.reserve(identifier.size() + 2);
+        quoted.append(u'"');
+        if (identifier.contains(u'"'))
+            quoted.append(identifier.toString().replace(u'"', QStringLiteral("\"\"")));
+        else
+            quoted.append(identifier);
+        return quoted.append(u'"');
     }
 
     QString columnType(FieldDef const& field) const override

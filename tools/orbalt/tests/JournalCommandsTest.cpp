@@ -118,6 +118,12 @@ struct JournalCli : ::testing::TestWithParam<QString> {
         return f(st);
     }
 
+    QString exportChart()
+    {
+        EXPECT_EQ(run(QStringLiteral("account export --company 1 --year 2004")), 0) << err.join(u'\n').toStdString();
+        return out.join(u'\n');
+    }
+
     // Rows of the voucher headers and of the journal lines.
     std::pair<int, int> counts()
     {
@@ -306,6 +312,86 @@ TEST_P(JournalCli, OpeningBalancesBeyondTheLimitAreRefused)
     }
     ASSERT_EQ(run(QStringLiteral("account export --company 1 --year 2004")), 0);
     EXPECT_TRUE(out.value(0).contains(QStringLiteral("\n1,Assets,Debit,Master,,-999999999999.9999,"))) << out.value(0).toStdString();
+}
+
+// Every text field of an imported file, the chart's as the journal's: line breaks of a quoted
+// value pass, any other control character is refused with its line and nothing is written.
+TEST_P(JournalCli, ControlCharactersAreRefusedWithTheirLine)
+{
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + write(QStringLiteral("good.csv"), goodFile)), 0);
+    auto const before = counts();
+    auto const chart = exportChart();
+
+    struct Case {
+        const char* name;
+        const char* command;       // "voucher" or "account"
+        const char* rows;          // after the header, from line 2; @ stands for `c`
+        char16_t c;
+        const char* message;       // empty: imported
+    };
+    const Case cases[] = {
+        {"NUL in a remark", "voucher", "5,2004-05-01,,a@b,11,10,,\n5,2004-05-01,,a@b,41,,10,\n", 0x0000, "line 2: Gl_Rem holds a control character (U+0000)"},
+        {"tab in a line remark", "voucher", "5,2004-05-01,,,11,10,,\n5,2004-05-01,,,41,,10,x@y\n", 0x0009, "line 3: GlTr_Rem holds a control character (U+0009)"},
+        {"escape in an account", "voucher", "5,2004-05-01,,,11,10,,\n5,2004-05-01,,,4@1,,10,\n", 0x001B, "line 3: GlTr_AccNo holds a control character (U+001B)"},
+        {"DEL in a number", "voucher", "5@,2004-05-01,,,11,10,,\n", 0x007F, "line 2: Gl_No holds a control character (U+007F)"},
+        {"C1 control", "voucher", "5,2004-05-01,,x@y,11,10,,\n5,2004-05-01,,x@y,41,,10,\n", 0x0085, "line 2: Gl_Rem holds a control character (U+0085)"},
+        {"inside a multi-line value", "voucher", "5,2004-05-01,,\"one\ntwo@\",11,10,,\n5,2004-05-01,,\"one\ntwo@\",41,,10,\n", 0x0007,
+         "line 2: Gl_Rem holds a control character (U+0007)"},
+        {"chart name", "account", "1,Assets,Master,\n11,Ca@sh,Branch,1\n", 0x0009, "line 3: Acc_AName holds a control character (U+0009)"},
+        // Bidirectional marks are formatting, not control: Arabic text keeps them.
+        {"Arabic with marks", "voucher", "5,2004-05-01,,قيد@ شهري,11,10,,\"سطر\r\nثان\"\n5,2004-05-01,,قيد@ شهري,41,,10,\n", 0x200F, ""},
+    };
+    for (auto const& c : cases) {
+        bool const voucher = QByteArrayView(c.command) == "voucher";
+        QString text = QString::fromUtf8(voucher ? header : "Acc_No,Acc_AName,Acc_Kind,Acc_Up_No") + u'\n'
+                       + QString::fromUtf8(c.rows).replace(u'@', QChar(c.c));
+        QString const command = voucher ? QStringLiteral("voucher import --company 1 --year 2004 ") : QStringLiteral("account import --company 1 --year 2004 ");
+        int const status = run(command + write(QStringLiteral("control.csv"), text));
+        if (!*c.message) {
+            EXPECT_EQ(status, 0) << c.name << ": " << err.join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(status, 2) << c.name;
+        ASSERT_EQ(err.size(), 1) << c.name;
+        EXPECT_TRUE(err[0].contains(QString::fromUtf8(c.message))) << c.name << ": " << err[0].toStdString();
+        EXPECT_EQ(counts(), before) << c.name;
+        EXPECT_EQ(exportChart(), chart) << c.name;
+    }
+    EXPECT_TRUE(exportCsv().contains(QStringLiteral(",General,,2004-05-01,,قيد\u200F شهري,False")));
+}
+
+// Lines are numbered in the order of the file, after the lines already in the year, however
+// long the voucher and however its rows are interleaved with another voucher's.
+TEST_P(JournalCli, ALongVoucherIsNumberedInFileOrder)
+{
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --post ") + write(QStringLiteral("good.csv"), goodFile)), 0);
+    const int n = 3000;
+    QString text = QString::fromLatin1(header) + u'\n';
+    QStringList expected, other;
+    for (int i = 0; i < n; ++i) {
+        QString const acc = QStringList{QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("41")}[i % 3];
+        // A debit and then a credit of the same amount.
+        QString const amount = QStringLiteral("%1.%2").arg(i / 2 + 1).arg(i / 2 % 10);
+        QString const d = i % 2 ? QString() : amount, c = i % 2 ? amount : QString();
+        text += QStringLiteral("20,2004-07-01,,Long,%1,%2,%3,L%4\n").arg(acc, d, c).arg(i);
+        expected << QStringLiteral("20,%1,%2,%3,%4,L%5,2004-07-01,,,General,,2004-07-01,,Long,True")
+                        .arg(6 + i)
+                        .arg(acc, d.isEmpty() ? d : d + QStringLiteral("00"), c.isEmpty() ? c : c + QStringLiteral("00"))
+                        .arg(i);
+        // Voucher 21's rows come after the 1000th and the 2000th of voucher 20.
+        if (i == 999 || i == 1999) {
+            text += i == 999 ? QStringLiteral("21,2004-07-02,,Short,11,7,,\n") : QStringLiteral("21,2004-07-02,,Short,41,,7,\n");
+            other << (i == 999 ? QStringLiteral("21,%1,11,7.000,,,2004-07-02,,,General,,2004-07-02,,Short,True")
+                               : QStringLiteral("21,%1,41,,7.000,,2004-07-02,,,General,,2004-07-02,,Short,True"))
+                         .arg(6 + n + (i == 999 ? 0 : 1));
+        }
+    }
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --post ") + write(QStringLiteral("long.csv"), text)), 0)
+        << err.join(u'\n').toStdString();
+    EXPECT_EQ(out, QStringList{QStringLiteral("Imported 2 vouchers with %1 lines into A12004 (2 posted)").arg(n + 2)});
+    QStringList const exported = exportCsv().split(u'\n');
+    ASSERT_EQ(exported.size(), 1 + 5 + n + 2);
+    EXPECT_EQ(exported.mid(6), expected + other);
 }
 
 TEST_P(JournalCli, NoCheckYearLetsAnEarlierDateIn)

@@ -1,0 +1,243 @@
+// bench_import: `orbalt voucher import --post` of a generated file, as one voucher of N lines
+// and as N/2 vouchers of two lines, each into a fresh year; prints every run, the median and
+// the load average, and checks what was written (lines, vouchers, GL_Count 1..N, totals).
+//
+//   bench_import [--lines N] [--runs R] [--shape one|pairs|both] [--engine sqlite|postgresql]
+//
+// PostgreSQL runs make a database per run on the server of ORBALT_TEST_PG (a libpq connection
+// string) and drop it afterwards.
+
+#include "Admin.h"
+
+#include "db/Database.h"
+#include "db/Dialect.h"
+#include "store/Store.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <optional>
+#include <stdexcept>
+
+using namespace orbalt;
+
+namespace {
+
+void say(char const* format, auto... args)
+{
+    std::printf(format, args...);
+    std::fflush(stdout);
+}
+
+double processCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
+}
+
+const int Branches = 40;
+
+// Lines alternate a debit and a credit of the same amount on two of the Branch accounts, so a
+// voucher of any even number of lines balances. Returns the file and the total debit in units
+// of 0.0001.
+std::pair<QByteArray, qint64> voucherFile(int lines, bool pairs)
+{
+    QByteArray out = "Gl_No,Gl_Date,Gl_CostNo,Gl_Rem,GlTr_AccNo,GlTr_D,GlTr_C,GlTr_Rem\n";
+    out.reserve(lines * 64);
+    qint64 total = 0;
+    for (int i = 0; i < lines; i += 2) {
+        int const no = pairs ? i / 2 + 1 : 1;
+        QByteArray const date = QDate(2004, 1, 1).addDays(pairs ? (i / 2) % 366 : 0).toString(Qt::ISODate).toLatin1();
+        QByteArray const head = QByteArray::number(no) + ',' + date + ",,Voucher " + QByteArray::number(no) + ',';
+        qint64 const cents = 100 + (i * 7919) % 9999900;
+        QByteArray const amount = QByteArray::number(cents / 100) + '.' + QByteArray::number(cents % 100).rightJustified(2, '0');
+        out += head + QByteArray::number(100 + (i / 2) % Branches) + ',' + amount + ",,Line " + QByteArray::number(i + 1) + '\n';
+        out += head + QByteArray::number(100 + (i / 2 + 1) % Branches) + ",," + amount + ",Line " + QByteArray::number(i + 2) + '\n';
+        total += cents * 100;
+    }
+    return {out, total};
+}
+
+// A fresh database on the server for one run.
+class PgDatabase {
+public:
+    explicit PgDatabase(int run) : m_name(QStringLiteral("bench_import_%1_%2").arg(QCoreApplication::applicationPid()).arg(run))
+    {
+        admin(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+    }
+    ~PgDatabase()
+    {
+        try {
+            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        } catch (std::exception const& e) {
+            std::fprintf(stderr, "bench_import: %s\n", e.what());
+        }
+    }
+    QString connInfo() const { return qEnvironmentVariable("ORBALT_TEST_PG") + QStringLiteral(" dbname=") + m_name; }
+
+private:
+    static void admin(QString const& sql)
+    {
+        auto dialect = db::makeDialect(db::Backend::Postgres);
+        {
+            QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), QStringLiteral("bench-admin"));
+            dialect->setConnectionParameters(conn, {db::Backend::Postgres, {}, qEnvironmentVariable("ORBALT_TEST_PG"), {}});
+            if (!conn.open())
+                throw std::runtime_error("server unreachable: " + conn.lastError().text().toStdString());
+            QSqlQuery q(conn);
+            if (!q.exec(sql))
+                throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    }
+    QString m_name;
+};
+
+struct Cli {
+    QString root;
+    QString error;
+    int operator()(QString const& line)
+    {
+        admin::Io io{[](QString const&) {}, [this](QString const& l) { error = l; }, [](QString const&) { return QString(); },
+                     [] { return QString(); }};
+        error.clear();
+        return admin::run(QStringList{QStringLiteral("--data-root"), root} + line.split(u' ', Qt::SkipEmptyParts), io);
+    }
+    void require(QString const& line)
+    {
+        if ((*this)(line) != 0)
+            throw std::runtime_error(QStringLiteral("%1: %2").arg(line, error).toStdString());
+    }
+};
+
+struct Timing {
+    double wall = 0, cpu = 0;
+};
+
+// One import into a fresh year, timed, after checking what it wrote.
+Timing importOnce(QString const& engine, int run, int lines, bool pairs)
+{
+    QTemporaryDir tmp;
+    std::optional<PgDatabase> pg;
+    if (engine == u"postgresql") {
+        pg.emplace(run);
+        qputenv("ORBALT_BACKEND", "postgresql");
+        qputenv("ORBALT_PG", pg->connInfo().toLocal8Bit());
+    } else {
+        qunsetenv("ORBALT_BACKEND");
+        qunsetenv("ORBALT_PG");
+    }
+    qputenv("ORBALT_CONFIG_DIR", tmp.filePath(QStringLiteral("config")).toLocal8Bit());
+    qunsetenv("ORBALT_DATA_ROOT");
+    qunsetenv("ORBALT_PASSWORD");
+    Cli cli{tmp.filePath(QStringLiteral("Data")), {}};
+    cli.require(QStringLiteral("init"));
+    qputenv("ORBALT_PASSWORD", "7593");
+    cli.require(QStringLiteral("company add --no 1 --name Bench"));
+    cli.require(QStringLiteral("year add --company 1 --year 2004"));
+
+    auto write = [&](QString const& name, QByteArray const& text) {
+        QFile f(tmp.filePath(name));
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+            throw std::runtime_error("cannot write " + f.fileName().toStdString());
+        return f.fileName();
+    };
+    QByteArray chart = "Acc_No,Acc_AName,Acc_Kind,Acc_Up_No\n1,Assets,Master,\n";
+    for (int b = 0; b < Branches; ++b)
+        chart += QByteArray::number(100 + b) + ",Account " + QByteArray::number(100 + b) + ",Branch,1\n";
+    cli.require(QStringLiteral("account import --company 1 --year 2004 ") + write(QStringLiteral("chart.csv"), chart));
+    auto const [file, total] = voucherFile(lines, pairs);
+    QString const path = write(QStringLiteral("vouchers.csv"), file);
+
+    QElapsedTimer t;
+    double const cpu = processCpu();
+    t.start();
+    cli.require(QStringLiteral("voucher import --company 1 --year 2004 --post ") + path);
+    Timing const timing{t.nsecsElapsed() / 1e9, processCpu() - cpu};
+
+    db::Session session;
+    session.addPassword(QStringLiteral("7593"));
+    store::Store st(store::Settings(cli.root), session);
+    auto db = st.openYear(1, QStringLiteral("2004"));
+    QSqlQuery q = db->exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT GL_Count), MIN(GL_Count), MAX(GL_Count), SUM(GlTr_D), SUM(GlTr_C) "
+                                          "FROM GlTrData"));
+    q.next();
+    qint64 const vouchers = db->scalar(QStringLiteral("SELECT COUNT(*) FROM GlData WHERE Gl_Post = ?"),
+                                       {db->dialect().toDb(db::FieldType::Logical, true)}).toLongLong();
+    bool const ok = q.value(0).toLongLong() == lines && q.value(1).toLongLong() == lines && q.value(2).toLongLong() == 1
+                    && q.value(3).toLongLong() == lines && q.value(4).toLongLong() == total && q.value(5).toLongLong() == total
+                    && vouchers == (pairs ? lines / 2 : 1);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("wrong result: %1 lines, %2 distinct GL_Count %3..%4, debit %5, credit %6, %7 posted vouchers")
+                                     .arg(q.value(0).toLongLong()).arg(q.value(1).toLongLong()).arg(q.value(2).toLongLong())
+                                     .arg(q.value(3).toLongLong()).arg(q.value(4).toLongLong()).arg(q.value(5).toLongLong()).arg(vouchers)
+                                     .toStdString());
+    return timing;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList const args = app.arguments();
+    auto option = [&](QString const& name, QString const& fallback) {
+        int i = args.indexOf(name);
+        return i > 0 && i + 1 < args.size() ? args[i + 1] : fallback;
+    };
+    int const lines = option(QStringLiteral("--lines"), QStringLiteral("200000")).toInt();
+    int const runs = option(QStringLiteral("--runs"), QStringLiteral("3")).toInt();
+    QString const shape = option(QStringLiteral("--shape"), QStringLiteral("both"));
+    QString const engine = option(QStringLiteral("--engine"), QStringLiteral("sqlite"));
+    if (lines < 2 || lines % 2 || runs < 1 || !QStringList{QStringLiteral("one"), QStringLiteral("pairs"), QStringLiteral("both")}.contains(shape)
+        || !QStringList{QStringLiteral("sqlite"), QStringLiteral("postgresql")}.contains(engine)) {
+        std::fprintf(stderr, "bench_import: --lines takes an even number from 2, --runs a number from 1, --shape one|pairs|both, "
+                             "--engine sqlite|postgresql\n");
+        return 2;
+    }
+    if (engine == u"postgresql" && qEnvironmentVariableIsEmpty("ORBALT_TEST_PG")) {
+        std::fprintf(stderr, "bench_import: set ORBALT_TEST_PG to the server's connection string\n");
+        return 2;
+    }
+    try {
+        for (bool const pairs : {false, true}) {
+            if (shape != u"both" && (shape == u"pairs") != pairs)
+                continue;
+            std::vector<double> wall, cpu;
+            QString const before = loadAverage();
+            char const* const what = pairs ? "2-line vouchers" : "one voucher";
+            for (int r = 0; r < runs; ++r) {
+                Timing const t = importOnce(engine, r, lines, pairs);
+                wall.push_back(t.wall);
+                cpu.push_back(t.cpu);
+                say("  %s, %d lines in %s: run %d %.2f s (CPU %.2f s)\n", qPrintable(engine), lines, what, r + 1, t.wall, t.cpu);
+            }
+            std::sort(wall.begin(), wall.end());
+            std::sort(cpu.begin(), cpu.end());
+            double const median = wall[wall.size() / 2];
+            say("%s, %d lines in %s: median %.2f s (%.0f lines/s), best %.2f s, median CPU %.2f s; "
+                "load average before %s, after %s; result checked\n",
+                qPrintable(engine), lines, what, median, lines / median, wall.front(), cpu[cpu.size() / 2], qPrintable(before),
+                qPrintable(loadAverage()));
+        }
+        return 0;
+    } catch (std::exception const& e) {
+        std::fprintf(stderr, "bench_import: %s\n", e.what());
+        return 1;
+    }
+}
