@@ -976,8 +976,10 @@ QVariantList Dataset::insertRow()
     for (int i = 0; i < m_table->fields.size(); ++i) {
         FieldDef const& f = m_table->fields[i];
         if (f.type == FieldType::AutoInc && isBlank(row.values[i])) {
+            if (QString const lock = m_db.dialect().numberingLockSql(); !lock.isEmpty())
+                m_db.reuse(lock, {m_table->name.toLower()}, Op::Read);
             Database::Reused top = m_db.reuse(QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_db.quote(f.name), m_db.quote(m_table->name)), {}, Op::Read);
-            QVariant const max = top.query().next() ? top.query().value(0) : QVariant();
+            QVariant const max = nextRow(top.query()) ? top.query().value(0) : QVariant();
             row.values[i] = qlonglong(isBlank(max) ? 1 : max.toLongLong() + 1);
         }
     }

@@ -49,6 +49,10 @@ public:
 
     virtual EngineError mapError(QSqlError const& error, Op op) const = 0;
     virtual QString beginSql() const = 0;
+    // A statement that, run inside the inserting transaction, keeps other connections from
+    // numbering rows of the table until it ends; empty when the transaction already does that
+    // (SQLite's BEGIN IMMEDIATE admits one writer at a time).
+    virtual QString numberingLockSql() const = 0;
     // Literal of a logical value inside SQL text (defaults).
     virtual QString boolLiteral(bool value) const = 0;
 

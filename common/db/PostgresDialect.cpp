@@ -71,6 +71,12 @@ public:
 
     QString moneySum(QString const& term) const override { return QStringLiteral("CAST(SUM(%1) AS BIGINT)").arg(term); }
     QString beginSql() const override { return QStringLiteral("BEGIN"); }
+    // Two workstations reading MAX at once would both take the same number. A bigint-keyed
+    // lock never meets the record locks, which use the two-key form.
+    QString numberingLockSql() const override
+    {
+        return QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(current_schema() || '.' || ?, 0))");
+    }
     QString boolLiteral(bool value) const override { return value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
 
     QVariant toDb(FieldType type, QVariant const& value) const override

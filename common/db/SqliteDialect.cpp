@@ -76,6 +76,7 @@ public:
 
     QString moneySum(QString const& term) const override { return QStringLiteral("SUM(%1)").arg(term); }
     QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
+    QString numberingLockSql() const override { return {}; }
     QString boolLiteral(bool value) const override { return value ? QStringLiteral("1") : QStringLiteral("0"); }
 
     EngineError mapError(QSqlError const& error, Op op) const override

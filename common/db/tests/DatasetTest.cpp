@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QThread>
+#include <chrono>
+#include <thread>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -501,6 +505,49 @@ TEST_P(DatasetTest, AutoIncNumbersAcrossTheWholeTable)
     EXPECT_EQ(addLine(10), 10);
     EXPECT_EQ(addLine({}), 11);
     EXPECT_EQ(lin.recordCount(), 3);
+}
+
+// Two workstations numbering lines at once: the second waits for the first's transaction
+// instead of reading the same highest number (on the server both rows would be accepted, the
+// key being the header and the number).
+TEST_P(DatasetTest, ConcurrentInsertsNeverShareANumber)
+{
+    addHdr(QStringLiteral("H1"));
+    addHdr(QStringLiteral("H2"));
+    auto addLine = [](Database& on, QString const& hdrNo) {
+        Dataset lin(on, linTable());
+        lin.setFilter(QStringLiteral("H_No = :h"), {{QStringLiteral("h"), hdrNo}});
+        lin.open();
+        lin.append();
+        lin.setValue(u"H_No", hdrNo);
+        lin.post();
+        return lin.asInt(u"L_Count");
+    };
+    int theirs = 0;
+    std::string theirError;
+    std::unique_ptr<QThread> other;
+    {
+        Transaction tx(db());
+        int const mine = addLine(db(), QStringLiteral("H1"));
+        other.reset(QThread::create([&] {
+            try {
+                Database second(QStringLiteral("t2"), m_session);
+                second.setLocation(location());
+                second.open();
+                theirs = addLine(second, QStringLiteral("H2"));
+            } catch (std::exception const& e) {
+                theirError = e.what();
+            }
+        }));
+        other->start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));   // the other reads while this is open
+        EXPECT_EQ(mine, 1);
+        tx.commit();
+    }
+    other->wait();
+    ASSERT_EQ(theirError, "");
+    EXPECT_EQ(theirs, 2);
+    EXPECT_EQ(rows(QStringLiteral("Lin"), QStringLiteral("L_Count = 1")), 1);
 }
 
 TEST_P(DatasetTest, MoneyIsStoredExactly)
