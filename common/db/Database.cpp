@@ -377,7 +377,7 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
         auto q = std::make_shared<QSqlQuery>(m_conn);
         q->setForwardOnly(m_dialect->backend() == Backend::Sqlite);
         if (!q->prepare(withoutComments(sql)))
-            throw m_dialect->mapError(q->lastError(), op);
+            throw failure(*m_dialect, q->lastError(), op);
         it = m_reused.insert(sql, std::move(q));
     }
     std::shared_ptr<QSqlQuery> q = *it;
@@ -385,7 +385,7 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
         q->bindValue(i, params[i]);
     // A refused run (a duplicate key) leaves the statement fit to run again.
     if (!q->exec())
-        throw m_dialect->mapError(q->lastError(), op);
+        throw failure(*m_dialect, q->lastError(), op);
     return Reused(std::move(q));
 }
 
@@ -394,7 +394,7 @@ QVariant Database::scalar(QString const& sql, QVariantList const& params)
     // A statement with values is prepared in any case: kept, it is not parsed again.
     if (!params.isEmpty()) {
         Reused r = reuse(sql, params, Op::Read);
-        return r.query().next() ? r.query().value(0) : QVariant();
+        return nextRow(r.query()) ? r.query().value(0) : QVariant();
     }
     QSqlQuery q = exec(sql, params, Op::Read);
     return nextRow(q) ? q.value(0) : QVariant();

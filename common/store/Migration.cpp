@@ -112,10 +112,8 @@ void removeUnfinished(Store& target, db::Session& owner)
             throw StoreError(QStringLiteral("The target already holds a data tree; nothing was copied"));
         QSqlQuery q = master.exec(QStringLiteral("SELECT %1, %2 FROM %3")
                                       .arg(master.quote(u"Alias_CN"), master.quote(u"Alias_Year"), master.quote(u"AliasData")));
-        while (q.next())
+        while (db::nextRow(q))
             made << target.yearLocation(q.value(0).toInt(), q.value(1).toString());
-        if (q.lastError().isValid())
-            throw master.dialect().mapError(q.lastError(), db::Op::Read);
     }
     for (auto const& loc : made)
         Database::destroy(loc);
@@ -157,9 +155,6 @@ qint64 copyTable(db::Database& src, db::Database& dst, db::TableDef const& t)
             throw dst.dialect().mapError(out.lastError(), db::Op::Insert);
         ++n;
     }
-    // A read cut short must not pass for the end of the table.
-    if (in.lastError().isValid())
-        throw src.dialect().mapError(in.lastError(), db::Op::Read);
     return n;
 }
 

@@ -368,7 +368,7 @@ QList<PasswordMatch> userRowsOf(Database& db, QString const& password)
                               .arg(db.quote(u"PwNo"), db.quote(u"PwHash"), db.quote(u"Rights"),
                                    db.quote(db::passwordsTable().name), db.quote(u"PwKind")),
                           {db::PwKind::User}, db::Op::Read);
-    while (q.next())
+    while (db::nextRow(q))
         if (db::verifyPassword(q.value(1).toString(), password))
             found.append({q.value(0).toLongLong(), db::Rights(q.value(2).toInt())});
     return found;
@@ -441,7 +441,7 @@ QList<PasswordRow> Store::passwords()
     QSqlQuery q = m.exec(QStringLiteral("SELECT %1, %2, %3 FROM %4 ORDER BY %1")
                              .arg(m.quote(u"PwNo"), m.quote(u"PwKind"), m.quote(u"Rights"), m.quote(db::passwordsTable().name)),
                          {}, db::Op::Read);
-    while (q.next())
+    while (db::nextRow(q))
         out.append({q.value(0).toLongLong(), q.value(1).toString(), db::Rights(q.value(2).toInt())});
     return out;
 }
