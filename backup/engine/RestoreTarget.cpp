@@ -169,7 +169,7 @@ bool RestoreOutput::open(RestoreTarget const& target, std::string& refusal)
         return false;
     for (size_t i = 0; i + 1 < target.below.size(); ++i) {
         char const* part = target.below[i].c_str();
-        if (mkdirat(dir, part, 0777) != 0 && errno != EEXIST) {
+        if (mkdirat(dir, part, 0770) != 0 && errno != EEXIST) {   // books: no access for others
             ::close(dir);
             return false;
         }
@@ -195,7 +195,7 @@ bool RestoreOutput::open(RestoreTarget const& target, std::string& refusal)
     std::mt19937_64 random(std::random_device{}());
     for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
         m_tempName = "." + name.substr(0, 200) + ".restore-" + std::to_string(random() % 1000000000);
-        m_fd = openat(dir, m_tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        m_fd = openat(dir, m_tempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0660);
         if (m_fd < 0 && errno != EEXIST)
             break;
     }

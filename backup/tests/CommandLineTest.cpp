@@ -134,9 +134,15 @@ TEST_F(CommandLine, ArchiveIsClosedToOthers)
     std::string const archive = m_dir / "private.bck";
     mode_t const old = ::umask(022);
     ProgramRun create = runBackup({"create", "--out", q(archive)}, m_env);
+    ProgramRun restore = runBackup({"restore", "--to", q(m_dir / "out"), "--full-path", q(archive)}, m_env);
     ::umask(old);
     ASSERT_EQ(create.exitCode, 0) << create.err;
     EXPECT_EQ(fs::status(archive).permissions(), fs::perms(0640));
+    // What a restore makes is closed to others too, folders and files alike.
+    ASSERT_EQ(restore.exitCode, 0) << restore.err;
+    fs::path const year = m_dir.path() / ("out" + m_root) / "1/2024";
+    EXPECT_EQ(fs::status(year).permissions(), fs::perms(0750));
+    EXPECT_EQ(fs::status(year / "notes.txt").permissions(), fs::perms(0640));
 }
 
 TEST_F(CommandLine, ListShowsTitleCountsAndFiles)
