@@ -50,6 +50,20 @@ db::Backend backendOf(QString const& engine)
     return engine == u"postgresql" ? db::Backend::Postgres : db::Backend::Sqlite;
 }
 
+void TestPlace::useForPrograms() const
+{
+    qputenv("ORBALT_CONFIG_DIR", dirPath(QStringLiteral("config")).toLocal8Bit());
+    for (const char* name : {"ORBALT_DATA_ROOT", "ORBALT_PASSWORD", "ORBALT_SUPERVISOR_PASSWORD"})
+        qunsetenv(name);
+    if (backendOf(m_engine) == db::Backend::Postgres) {
+        qputenv("ORBALT_BACKEND", "postgresql");
+        qputenv("ORBALT_PG", m_connInfo.toLocal8Bit());
+    } else {
+        qunsetenv("ORBALT_BACKEND");
+        qunsetenv("ORBALT_PG");
+    }
+}
+
 TestPlace::TestPlace(QString engine) : m_engine(std::move(engine))
 {
     if (backendOf(m_engine) != db::Backend::Postgres)

@@ -40,6 +40,9 @@ public:
     // The PostgreSQL connection string of this place's own database; empty for SQLite.
     QString connInfo() const { return m_connInfo; }
     QString dirPath(QString const& name) const { return m_dir.filePath(name); }
+    // Points the programs' settings at this place: its own config folder, this engine as the
+    // backend, no data root, password or supervisor password from the environment.
+    void useForPrograms() const;
 
 private:
     QString m_engine;

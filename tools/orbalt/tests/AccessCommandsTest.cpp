@@ -36,16 +36,7 @@ struct AccessCli : ::testing::TestWithParam<QString> {
     void SetUp() override
     {
         place = std::make_unique<orbalt::test::TestPlace>(GetParam());
-        qputenv("ORBALT_CONFIG_DIR", place->dirPath(QStringLiteral("config")).toLocal8Bit());
-        for (const char* name : {"ORBALT_DATA_ROOT", "ORBALT_PASSWORD", "ORBALT_SUPERVISOR_PASSWORD"})
-            qunsetenv(name);
-        if (sqlite()) {
-            qunsetenv("ORBALT_BACKEND");
-            qunsetenv("ORBALT_PG");
-        } else {
-            qputenv("ORBALT_BACKEND", "postgresql");
-            qputenv("ORBALT_PG", place->connInfo().toLocal8Bit());
-        }
+        place->useForPrograms();
         ASSERT_EQ(run(QStringLiteral("init")), 0) << err.join(u'\n').toStdString();
         qputenv("ORBALT_PASSWORD", "7593");
     }

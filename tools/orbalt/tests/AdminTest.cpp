@@ -26,16 +26,7 @@ struct Cli : ::testing::TestWithParam<QString> {
     void SetUp() override
     {
         place = std::make_unique<orbalt::test::TestPlace>(GetParam());
-        qputenv("ORBALT_CONFIG_DIR", place->dirPath(QStringLiteral("config")).toLocal8Bit());
-        qunsetenv("ORBALT_DATA_ROOT");
-        qunsetenv("ORBALT_PASSWORD");
-        if (sqlite()) {
-            qunsetenv("ORBALT_BACKEND");
-            qunsetenv("ORBALT_PG");
-        } else {
-            qputenv("ORBALT_BACKEND", "postgresql");
-            qputenv("ORBALT_PG", place->connInfo().toLocal8Bit());
-        }
+        place->useForPrograms();
     }
 
     // Where an alias points, as `alias list` shows it.

@@ -27,17 +27,8 @@ struct ClosingCli : ::testing::TestWithParam<QString> {
     void SetUp() override
     {
         place = std::make_unique<orbalt::test::TestPlace>(GetParam());
-        qputenv("ORBALT_CONFIG_DIR", place->dirPath(QStringLiteral("config")).toLocal8Bit());
-        qunsetenv("ORBALT_DATA_ROOT");
-        qunsetenv("ORBALT_SUPERVISOR_PASSWORD");
+        place->useForPrograms();
         qunsetenv("ORBALT_CLOSING_PAUSE_AT");
-        if (GetParam() == u"sqlite") {
-            qunsetenv("ORBALT_BACKEND");
-            qunsetenv("ORBALT_PG");
-        } else {
-            qputenv("ORBALT_BACKEND", "postgresql");
-            qputenv("ORBALT_PG", place->connInfo().toLocal8Bit());
-        }
         qunsetenv("ORBALT_PASSWORD");
         ASSERT_EQ(run(QStringLiteral("init")), 0) << err.join(u'\n').toStdString();
         qputenv("ORBALT_PASSWORD", "7593");

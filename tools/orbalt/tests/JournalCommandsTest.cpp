@@ -48,16 +48,7 @@ struct JournalCli : ::testing::TestWithParam<QString> {
     void SetUp() override
     {
         place = std::make_unique<orbalt::test::TestPlace>(GetParam());
-        qputenv("ORBALT_CONFIG_DIR", place->dirPath(QStringLiteral("config")).toLocal8Bit());
-        qunsetenv("ORBALT_DATA_ROOT");
-        qunsetenv("ORBALT_PASSWORD");
-        if (GetParam() == u"sqlite") {
-            qunsetenv("ORBALT_BACKEND");
-            qunsetenv("ORBALT_PG");
-        } else {
-            qputenv("ORBALT_BACKEND", "postgresql");
-            qputenv("ORBALT_PG", place->connInfo().toLocal8Bit());
-        }
+        place->useForPrograms();
         ASSERT_EQ(run(QStringLiteral("init")), 0) << err.join(u'\n').toStdString();
         qputenv("ORBALT_PASSWORD", "7593");
         ASSERT_EQ(run(QStringLiteral("company add --no 1 --name Alpha")), 0);
