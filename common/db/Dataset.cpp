@@ -244,6 +244,7 @@ void Dataset::setIndexFields(QStringList fields)
                 (idx.caseInsensitive ? insensitive : sensitive) = true;
         m_indexCi = insensitive && !sensitive;
     }
+    forgetStatements();
     reselect(true);
 }
 
@@ -259,12 +260,16 @@ void Dataset::setIndexName(QString const& indexName)
         m_indexFields = idx->fields;
         m_indexCi = idx->caseInsensitive;
     }
+    forgetStatements();
     reselect(true);
 }
 
 void Dataset::setFilter(QString condition, QVariantMap params)
 {
-    m_filter = condition.trimmed();
+    QString trimmed = condition.trimmed();
+    if (trimmed != m_filter)
+        forgetStatements();
+    m_filter = std::move(trimmed);
     m_filterParams = std::move(params);
     reselect(false);
 }
@@ -307,6 +312,7 @@ void Dataset::setSql(QString sql)
     if (isActive())
         throw EngineError(ErrorCode::General, QStringLiteral("%1: the statement of an open dataset cannot change").arg(m_name));
     m_sql = std::move(sql);
+    forgetStatements();
 }
 
 QVariant Dataset::param(QString const& name) const
@@ -376,13 +382,58 @@ QString Dataset::boundSql(bool lower, QVariantList const& bound, QVariantList& p
     return sql.isEmpty() ? sql : u'(' + sql + closing + u')';
 }
 
+Dataset::Statements const& Dataset::statements() const
+{
+    Backend const backend = m_db.dialect().backend();
+    if (m_statements.backend == backend)
+        return m_statements;
+    Statements st;
+    st.backend = backend;
+    if (!m_filter.isEmpty())
+        st.filter = u'(' + positionalSql(m_filter, st.filterNames) + u')';
+
+    QStringList order;
+    QStringList const index = effectiveIndex();
+    for (auto const& f : index) {
+        int col = columnOf(f);
+        bool text = !m_table || (col >= 0 && m_table->fields[col].type == FieldType::Text);
+        order << (m_indexCi && text ? m_db.dialect().caseInsensitive(m_db.quote(f)) : m_db.quote(f));
+    }
+    if (m_table && !index.isEmpty())
+        for (auto const& k : m_table->primaryKey)   // equal index keys keep a stable order
+            if (!index.contains(k, Qt::CaseInsensitive))
+                order << m_db.quote(k);
+    st.order = order.join(QStringLiteral(", "));
+
+    if (m_table) {
+        QStringList cols, marks, where;
+        for (auto const& f : m_table->fields) {
+            cols << m_db.quote(f.name);
+            marks << QStringLiteral("?");
+        }
+        for (auto const& k : m_table->primaryKey)
+            where << m_db.quote(k) + QStringLiteral(" = ?");
+        QString const table = m_db.quote(m_table->name);
+        st.select = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), table);
+        st.readByKey = st.select + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        st.insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        for (int i = 0; i < m_table->fields.size(); ++i)
+            if (m_table->fields[i].type == FieldType::AutoInc)
+                st.maxOf.insert(i, QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_db.quote(m_table->fields[i].name), table));
+    } else {
+        st.select = positionalSql(m_sql, st.selectNames);
+    }
+    m_statements = std::move(st);
+    return m_statements;
+}
+
 QString Dataset::selectSql(QVariantList& params) const
 {
+    Statements const& st = statements();
     QStringList where;
-    if (!m_filter.isEmpty()) {
-        QStringList names;
-        where << u'(' + positionalSql(m_filter, names) + u')';
-        for (auto const& name : names)
+    if (!st.filter.isEmpty()) {
+        where << st.filter;
+        for (auto const& name : st.filterNames)
             params << bindable(m_db.dialect(), paramValue(m_filterParams, name));
     }
     if (QString lo = boundSql(true, m_rangeFrom, params); !lo.isEmpty())
@@ -400,40 +451,23 @@ QString Dataset::selectSql(QVariantList& params) const
             }
     }
 
-    QStringList order;
-    QStringList const index = effectiveIndex();
-    for (auto const& f : index) {
-        int col = columnOf(f);
-        bool text = !m_table || (col >= 0 && m_table->fields[col].type == FieldType::Text);
-        order << (m_indexCi && text ? m_db.dialect().caseInsensitive(m_db.quote(f)) : m_db.quote(f));
-    }
-    if (m_table && !index.isEmpty())
-        for (auto const& k : m_table->primaryKey)   // equal index keys keep a stable order
-            if (!index.contains(k, Qt::CaseInsensitive))
-                order << m_db.quote(k);
-
     QString sql;
     QVariantList head;
     if (m_table) {
-        QStringList cols;
-        for (auto const& f : m_table->fields)
-            cols << m_db.quote(f.name);
-        sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), m_db.quote(m_table->name));
+        sql = st.select;
     } else {
-        QStringList names;
-        QString base = positionalSql(m_sql, names);
-        for (auto const& name : names)
+        for (auto const& name : st.selectNames)
             head << bindable(m_db.dialect(), paramValue(m_params, name));
-        if (where.isEmpty() && order.isEmpty()) {
+        if (where.isEmpty() && st.order.isEmpty()) {
             params = head;
-            return base;
+            return st.select;
         }
-        sql = QStringLiteral("SELECT * FROM (%1) q").arg(base);
+        sql = QStringLiteral("SELECT * FROM (%1) q").arg(st.select);
     }
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    if (!st.order.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + st.order;
     params = head + params;
     return sql;
 }
@@ -924,32 +958,31 @@ void Dataset::edit()
     checkWritable();
     events.beforeEdit(*this);
     QVariantList key = dbKeyOf(m_rows[m_cursor]);
+    // A row this dataset inserted in the open transaction is invisible to every other
+    // connection until the commit (SQLite: the transaction holds the only write lock; the
+    // server: an uncommitted row is seen by no one else), so no one else can edit it meanwhile.
+    quint64 const serial = m_db.transactionSerial();
+    bool const ownNewRow = serial != 0 && serial == m_insertedTx && m_inserted.contains(RecordLock::keyText(key));
     try {
-        m_db.locks().lock(m_table->name, key);
+        if (!ownNewRow)
+            m_db.locks().lock(m_table->name, key);
         // Edit what is stored now, not what was read when the rows were selected.
         try {
-            QStringList cols, where;
-            for (auto const& f : m_table->fields)
-                cols << m_db.quote(f.name);
-            for (auto const& k : m_table->primaryKey)
-                where << m_db.quote(k) + QStringLiteral(" = ?");
-            Database::Reused read = m_db.reuse(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                                   .arg(cols.join(QStringLiteral(", ")), m_db.quote(m_table->name),
-                                                        where.join(QStringLiteral(" AND "))),
-                                               key, Op::Read);
+            Database::Reused read = m_db.reuse(statements().readByKey, key, Op::Read);
             QSqlQuery& q = read.query();
             if (!nextRow(q))
                 throw EngineError(ErrorCode::General, QStringLiteral("Record/Key deleted."));
             m_rows[m_cursor] = readRow(q);
         } catch (...) {
-            m_db.locks().unlock(m_table->name, key);
+            if (!ownNewRow)
+                m_db.locks().unlock(m_table->name, key);
             throw;
         }
     } catch (EngineError const& e) {
         events.onEditError(*this, e);
         throw;
     }
-    m_lockedRow = true;
+    m_lockedRow = !ownNewRow;
     m_lockKey = key;
     m_buffer = m_rows[m_cursor];
     m_changed.assign(m_columns.size(), false);
@@ -972,28 +1005,31 @@ QVariantList Dataset::insertRow()
 {
     Row row = m_buffer;
     checkRequired(row);
+    Statements const& st = statements();
     Transaction tx(m_db);
-    for (int i = 0; i < m_table->fields.size(); ++i) {
-        FieldDef const& f = m_table->fields[i];
-        if (f.type == FieldType::AutoInc && isBlank(row.values[i])) {
+    for (auto it = st.maxOf.cbegin(); it != st.maxOf.cend(); ++it) {
+        int const i = it.key();
+        if (isBlank(row.values[i])) {
             if (QString const lock = m_db.dialect().numberingLockSql(); !lock.isEmpty())
                 m_db.reuse(lock, {m_table->name.toLower()}, Op::Read);
-            Database::Reused top = m_db.reuse(QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_db.quote(f.name), m_db.quote(m_table->name)), {}, Op::Read);
+            Database::Reused top = m_db.reuse(it.value(), {}, Op::Read);
             QVariant const max = nextRow(top.query()) ? top.query().value(0) : QVariant();
             row.values[i] = qlonglong(isBlank(max) ? 1 : max.toLongLong() + 1);
         }
     }
-    QStringList cols, marks;
     QVariantList params;
-    for (int i = 0; i < m_table->fields.size(); ++i) {
-        cols << m_db.quote(m_table->fields[i].name);
-        marks << QStringLiteral("?");
+    params.reserve(m_table->fields.size());
+    for (int i = 0; i < m_table->fields.size(); ++i)
         params << storedValue(i, row.values[i]);
-    }
-    m_db.reuse(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(m_db.quote(m_table->name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               params, Op::Insert);
+    m_db.reuse(st.insert, params, Op::Insert);
     tx.commit();
+    if (quint64 const serial = m_db.transactionSerial(); serial != 0) {
+        if (serial != m_insertedTx) {
+            m_insertedTx = serial;
+            m_inserted.clear();
+        }
+        m_inserted.insert(RecordLock::keyText(dbKeyOf(row)));
+    }
     return keyOf(row);
 }
 
@@ -1117,10 +1153,9 @@ void Dataset::remove()
 
 void Dataset::releaseLock()
 {
-    if (!m_lockedRow)
-        return;
-    m_lockedRow = false;
     QVariantList key = std::exchange(m_lockKey, {});
+    if (!std::exchange(m_lockedRow, false))
+        return;
     if (m_db.isOpen())
         m_db.locks().unlock(m_table->name, key);
 }
