@@ -209,7 +209,6 @@ Dataset::Dataset(Database& db, TableDef const& table, QString name)
 {
     for (int i = 0; i < table.fields.size(); ++i) {
         m_columns << table.fields[i].name;
-        m_columnIndex.insert(table.fields[i].name.toLower(), i);
     }
 }
 
@@ -294,6 +293,7 @@ void Dataset::setMaster(Dataset* master, QStringList masterFields, QStringList m
     m_myFields = master ? std::move(myFields) : QStringList();
     if (m_master)
         m_master->m_details.push_back(this);
+    forgetStatements();
     reselect(false);
 }
 
@@ -382,7 +382,7 @@ QString Dataset::boundSql(bool lower, QVariantList const& bound, QVariantList& p
     return sql.isEmpty() ? sql : u'(' + sql + closing + u')';
 }
 
-Dataset::Statements const& Dataset::statements() const
+Dataset::Statements& Dataset::statements() const
 {
     Backend const backend = m_db.dialect().backend();
     if (m_statements.backend == backend)
@@ -429,46 +429,54 @@ Dataset::Statements const& Dataset::statements() const
 
 QString Dataset::selectSql(QVariantList& params) const
 {
-    Statements const& st = statements();
-    QStringList where;
-    if (!st.filter.isEmpty()) {
-        where << st.filter;
-        for (auto const& name : st.filterNames)
-            params << bindable(m_db.dialect(), paramValue(m_filterParams, name));
-    }
-    if (QString lo = boundSql(true, m_rangeFrom, params); !lo.isEmpty())
-        where << lo;
-    if (QString hi = boundSql(false, m_rangeTo, params); !hi.isEmpty())
-        where << hi;
-    if (m_master) {
-        if (!m_linkKey)
-            where << QStringLiteral("1 = 0");
-        else
-            for (int i = 0; i < m_myFields.size(); ++i) {
-                int col = columnOf(m_myFields[i]);
-                where << m_db.quote(m_myFields[i]) + QStringLiteral(" = ?");
-                params << (col >= 0 ? storedValue(col, m_linkKey->value(i)) : bindable(m_db.dialect(), m_linkKey->value(i)));
-            }
-    }
-
-    QString sql;
+    Statements& st = statements();
     QVariantList head;
-    if (m_table) {
-        sql = st.select;
-    } else {
+    if (!m_table)
         for (auto const& name : st.selectNames)
             head << bindable(m_db.dialect(), paramValue(m_params, name));
-        if (where.isEmpty() && st.order.isEmpty()) {
-            params = head;
-            return st.select;
-        }
-        sql = QStringLiteral("SELECT * FROM (%1) q").arg(st.select);
+    for (auto const& name : st.filterNames)
+        params << bindable(m_db.dialect(), paramValue(m_filterParams, name));
+    QStringList where;
+    if (!st.filter.isEmpty())
+        where << st.filter;
+    // Without a range the text depends only on whether there is a master row to follow.
+    bool const unranged = m_rangeFrom.isEmpty() && m_rangeTo.isEmpty();
+    if (!unranged) {
+        if (QString lo = boundSql(true, m_rangeFrom, params); !lo.isEmpty())
+            where << lo;
+        if (QString hi = boundSql(false, m_rangeTo, params); !hi.isEmpty())
+            where << hi;
     }
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!st.order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + st.order;
+    QString* const cached = unranged ? &st.unranged[m_master && m_linkKey ? 1 : 0] : nullptr;
+    bool const build = !cached || cached->isEmpty();
+    if (m_master) {
+        if (!m_linkKey) {
+            where << QStringLiteral("1 = 0");
+        } else {
+            for (int i = 0; i < m_myFields.size(); ++i) {
+                int col = columnOf(m_myFields[i]);
+                if (build)
+                    where << m_db.quote(m_myFields[i]) + QStringLiteral(" = ?");
+                params << (col >= 0 ? storedValue(col, m_linkKey->value(i)) : bindable(m_db.dialect(), m_linkKey->value(i)));
+            }
+        }
+    }
     params = head + params;
+    if (!build)
+        return *cached;
+
+    QString sql;
+    if (!m_table && where.isEmpty() && st.order.isEmpty()) {
+        sql = st.select;
+    } else {
+        sql = m_table ? st.select : QStringLiteral("SELECT * FROM (%1) q").arg(st.select);
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        if (!st.order.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + st.order;
+    }
+    if (cached)
+        *cached = sql;
     return sql;
 }
 
@@ -500,10 +508,8 @@ void Dataset::load()
     if (!m_table) {
         QSqlRecord rec = q.record();
         m_columns.clear();
-        m_columnIndex.clear();
         for (int i = 0; i < rec.count(); ++i) {
             m_columns << rec.fieldName(i);
-            m_columnIndex.insert(rec.fieldName(i).toLower(), i);
         }
     }
     std::vector<Row> rows;
@@ -1164,7 +1170,12 @@ void Dataset::releaseLock()
 
 int Dataset::columnOf(QStringView field) const
 {
-    return m_columnIndex.value(field.toString().toLower(), -1);
+    // Looked up at every field access: a scan of a few names costs less than a lower-cased
+    // copy. Of two equal names the last one counts.
+    for (int i = int(m_columns.size()) - 1; i >= 0; --i)
+        if (m_columns[i].size() == field.size() && m_columns[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 int Dataset::calcOf(QStringView field) const

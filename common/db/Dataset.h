@@ -224,8 +224,9 @@ private:
         QString order;                       // ORDER BY terms
         QString insert, readByKey;
         QMap<int, QString> maxOf;            // column -> SELECT MAX of it
+        QString unranged[2];                 // the whole SELECT without a range: without, with a master row
     };
-    Statements const& statements() const;
+    Statements& statements() const;
     void forgetStatements() { m_statements = {}; }
 
     Database& m_db;
@@ -245,7 +246,6 @@ private:
     bool m_readOnly = false;
 
     QStringList m_columns;                 // stored columns as read
-    QHash<QString, int> m_columnIndex;     // lower-case name -> column
     std::vector<Row> m_rows;
     int m_cursor = -1;
     bool m_eof = true, m_bof = true;
