@@ -207,9 +207,8 @@ EngineError notInEditMode()
 Dataset::Dataset(Database& db, TableDef const& table, QString name)
     : m_db(db), m_table(&table), m_name(name.isEmpty() ? table.name : std::move(name))
 {
-    for (int i = 0; i < table.fields.size(); ++i) {
-        m_columns << table.fields[i].name;
-    }
+    for (auto const& f : table.fields)
+        m_columns << f.name;
 }
 
 Dataset::Dataset(Database& db, QString sql, QString name)
@@ -508,9 +507,8 @@ void Dataset::load()
     if (!m_table) {
         QSqlRecord rec = q.record();
         m_columns.clear();
-        for (int i = 0; i < rec.count(); ++i) {
+        for (int i = 0; i < rec.count(); ++i)
             m_columns << rec.fieldName(i);
-        }
     }
     std::vector<Row> rows;
     while (nextRow(q))
