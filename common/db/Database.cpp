@@ -405,6 +405,7 @@ void Database::begin()
     if (m_txDepth == 0) {
         exec(m_dialect->beginSql());
         m_txFailed = false;
+        ++m_txSerial;
     }
     ++m_txDepth;
 }

@@ -106,6 +106,8 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return m_txDepth > 0; }
+    // Tells one outermost transaction from the next; 0 outside any.
+    quint64 transactionSerial() const { return m_txDepth > 0 ? m_txSerial : 0; }
 
     // Creates tables (keys, links, checks, indexes) in an order where every link's master
     // exists before its dependant.
@@ -131,6 +133,7 @@ private:
     Rights m_rights = Rights::None;
     bool m_exclusive = false;
     int m_txDepth = 0;
+    quint64 m_txSerial = 0;
     bool m_txFailed = false;
     std::unique_ptr<RecordLock> m_locks;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_reused;

@@ -207,10 +207,8 @@ EngineError notInEditMode()
 Dataset::Dataset(Database& db, TableDef const& table, QString name)
     : m_db(db), m_table(&table), m_name(name.isEmpty() ? table.name : std::move(name))
 {
-    for (int i = 0; i < table.fields.size(); ++i) {
-        m_columns << table.fields[i].name;
-        m_columnIndex.insert(table.fields[i].name.toLower(), i);
-    }
+    for (auto const& f : table.fields)
+        m_columns << f.name;
 }
 
 Dataset::Dataset(Database& db, QString sql, QString name)
@@ -244,6 +242,7 @@ void Dataset::setIndexFields(QStringList fields)
                 (idx.caseInsensitive ? insensitive : sensitive) = true;
         m_indexCi = insensitive && !sensitive;
     }
+    forgetStatements();
     reselect(true);
 }
 
@@ -259,12 +258,16 @@ void Dataset::setIndexName(QString const& indexName)
         m_indexFields = idx->fields;
         m_indexCi = idx->caseInsensitive;
     }
+    forgetStatements();
     reselect(true);
 }
 
 void Dataset::setFilter(QString condition, QVariantMap params)
 {
-    m_filter = condition.trimmed();
+    QString trimmed = condition.trimmed();
+    if (trimmed != m_filter)
+        forgetStatements();
+    m_filter = std::move(trimmed);
     m_filterParams = std::move(params);
     reselect(false);
 }
@@ -289,6 +292,7 @@ void Dataset::setMaster(Dataset* master, QStringList masterFields, QStringList m
     m_myFields = master ? std::move(myFields) : QStringList();
     if (m_master)
         m_master->m_details.push_back(this);
+    forgetStatements();
     reselect(false);
 }
 
@@ -307,6 +311,7 @@ void Dataset::setSql(QString sql)
     if (isActive())
         throw EngineError(ErrorCode::General, QStringLiteral("%1: the statement of an open dataset cannot change").arg(m_name));
     m_sql = std::move(sql);
+    forgetStatements();
 }
 
 QVariant Dataset::param(QString const& name) const
@@ -376,29 +381,15 @@ QString Dataset::boundSql(bool lower, QVariantList const& bound, QVariantList& p
     return sql.isEmpty() ? sql : u'(' + sql + closing + u')';
 }
 
-QString Dataset::selectSql(QVariantList& params) const
+Dataset::Statements& Dataset::statements() const
 {
-    QStringList where;
-    if (!m_filter.isEmpty()) {
-        QStringList names;
-        where << u'(' + positionalSql(m_filter, names) + u')';
-        for (auto const& name : names)
-            params << bindable(m_db.dialect(), paramValue(m_filterParams, name));
-    }
-    if (QString lo = boundSql(true, m_rangeFrom, params); !lo.isEmpty())
-        where << lo;
-    if (QString hi = boundSql(false, m_rangeTo, params); !hi.isEmpty())
-        where << hi;
-    if (m_master) {
-        if (!m_linkKey)
-            where << QStringLiteral("1 = 0");
-        else
-            for (int i = 0; i < m_myFields.size(); ++i) {
-                int col = columnOf(m_myFields[i]);
-                where << m_db.quote(m_myFields[i]) + QStringLiteral(" = ?");
-                params << (col >= 0 ? storedValue(col, m_linkKey->value(i)) : bindable(m_db.dialect(), m_linkKey->value(i)));
-            }
-    }
+    Backend const backend = m_db.dialect().backend();
+    if (m_statements.backend == backend)
+        return m_statements;
+    Statements st;
+    st.backend = backend;
+    if (!m_filter.isEmpty())
+        st.filter = u'(' + positionalSql(m_filter, st.filterNames) + u')';
 
     QStringList order;
     QStringList const index = effectiveIndex();
@@ -411,30 +402,80 @@ QString Dataset::selectSql(QVariantList& params) const
         for (auto const& k : m_table->primaryKey)   // equal index keys keep a stable order
             if (!index.contains(k, Qt::CaseInsensitive))
                 order << m_db.quote(k);
+    st.order = order.join(QStringLiteral(", "));
+
+    if (m_table) {
+        QStringList cols, marks, where;
+        for (auto const& f : m_table->fields) {
+            cols << m_db.quote(f.name);
+            marks << QStringLiteral("?");
+        }
+        for (auto const& k : m_table->primaryKey)
+            where << m_db.quote(k) + QStringLiteral(" = ?");
+        QString const table = m_db.quote(m_table->name);
+        st.select = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), table);
+        st.readByKey = st.select + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        st.insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        for (int i = 0; i < m_table->fields.size(); ++i)
+            if (m_table->fields[i].type == FieldType::AutoInc)
+                st.maxOf.insert(i, QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_db.quote(m_table->fields[i].name), table));
+    } else {
+        st.select = positionalSql(m_sql, st.selectNames);
+    }
+    m_statements = std::move(st);
+    return m_statements;
+}
+
+QString Dataset::selectSql(QVariantList& params) const
+{
+    Statements& st = statements();
+    QVariantList head;
+    if (!m_table)
+        for (auto const& name : st.selectNames)
+            head << bindable(m_db.dialect(), paramValue(m_params, name));
+    for (auto const& name : st.filterNames)
+        params << bindable(m_db.dialect(), paramValue(m_filterParams, name));
+    QStringList where;
+    if (!st.filter.isEmpty())
+        where << st.filter;
+    // Without a range the text depends only on whether there is a master row to follow.
+    bool const unranged = m_rangeFrom.isEmpty() && m_rangeTo.isEmpty();
+    if (!unranged) {
+        if (QString lo = boundSql(true, m_rangeFrom, params); !lo.isEmpty())
+            where << lo;
+        if (QString hi = boundSql(false, m_rangeTo, params); !hi.isEmpty())
+            where << hi;
+    }
+    QString* const cached = unranged ? &st.unranged[m_master && m_linkKey ? 1 : 0] : nullptr;
+    bool const build = !cached || cached->isEmpty();
+    if (m_master) {
+        if (!m_linkKey) {
+            where << QStringLiteral("1 = 0");
+        } else {
+            for (int i = 0; i < m_myFields.size(); ++i) {
+                int col = columnOf(m_myFields[i]);
+                if (build)
+                    where << m_db.quote(m_myFields[i]) + QStringLiteral(" = ?");
+                params << (col >= 0 ? storedValue(col, m_linkKey->value(i)) : bindable(m_db.dialect(), m_linkKey->value(i)));
+            }
+        }
+    }
+    params = head + params;
+    if (!build)
+        return *cached;
 
     QString sql;
-    QVariantList head;
-    if (m_table) {
-        QStringList cols;
-        for (auto const& f : m_table->fields)
-            cols << m_db.quote(f.name);
-        sql = QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), m_db.quote(m_table->name));
+    if (!m_table && where.isEmpty() && st.order.isEmpty()) {
+        sql = st.select;
     } else {
-        QStringList names;
-        QString base = positionalSql(m_sql, names);
-        for (auto const& name : names)
-            head << bindable(m_db.dialect(), paramValue(m_params, name));
-        if (where.isEmpty() && order.isEmpty()) {
-            params = head;
-            return base;
-        }
-        sql = QStringLiteral("SELECT * FROM (%1) q").arg(base);
+        sql = m_table ? st.select : QStringLiteral("SELECT * FROM (%1) q").arg(st.select);
+        if (!where.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        if (!st.order.isEmpty())
+            sql += QStringLiteral(" ORDER BY ") + st.order;
     }
-    if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    if (!order.isEmpty())
-        sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
-    params = head + params;
+    if (cached)
+        *cached = sql;
     return sql;
 }
 
@@ -466,11 +507,8 @@ void Dataset::load()
     if (!m_table) {
         QSqlRecord rec = q.record();
         m_columns.clear();
-        m_columnIndex.clear();
-        for (int i = 0; i < rec.count(); ++i) {
+        for (int i = 0; i < rec.count(); ++i)
             m_columns << rec.fieldName(i);
-            m_columnIndex.insert(rec.fieldName(i).toLower(), i);
-        }
     }
     std::vector<Row> rows;
     while (nextRow(q))
@@ -924,32 +962,31 @@ void Dataset::edit()
     checkWritable();
     events.beforeEdit(*this);
     QVariantList key = dbKeyOf(m_rows[m_cursor]);
+    // A row this dataset inserted in the open transaction is invisible to every other
+    // connection until the commit (SQLite: the transaction holds the only write lock; the
+    // server: an uncommitted row is seen by no one else), so no one else can edit it meanwhile.
+    quint64 const serial = m_db.transactionSerial();
+    bool const ownNewRow = serial != 0 && serial == m_insertedTx && m_inserted.contains(RecordLock::keyText(key));
     try {
-        m_db.locks().lock(m_table->name, key);
+        if (!ownNewRow)
+            m_db.locks().lock(m_table->name, key);
         // Edit what is stored now, not what was read when the rows were selected.
         try {
-            QStringList cols, where;
-            for (auto const& f : m_table->fields)
-                cols << m_db.quote(f.name);
-            for (auto const& k : m_table->primaryKey)
-                where << m_db.quote(k) + QStringLiteral(" = ?");
-            Database::Reused read = m_db.reuse(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                                                   .arg(cols.join(QStringLiteral(", ")), m_db.quote(m_table->name),
-                                                        where.join(QStringLiteral(" AND "))),
-                                               key, Op::Read);
+            Database::Reused read = m_db.reuse(statements().readByKey, key, Op::Read);
             QSqlQuery& q = read.query();
             if (!nextRow(q))
                 throw EngineError(ErrorCode::General, QStringLiteral("Record/Key deleted."));
             m_rows[m_cursor] = readRow(q);
         } catch (...) {
-            m_db.locks().unlock(m_table->name, key);
+            if (!ownNewRow)
+                m_db.locks().unlock(m_table->name, key);
             throw;
         }
     } catch (EngineError const& e) {
         events.onEditError(*this, e);
         throw;
     }
-    m_lockedRow = true;
+    m_lockedRow = !ownNewRow;
     m_lockKey = key;
     m_buffer = m_rows[m_cursor];
     m_changed.assign(m_columns.size(), false);
@@ -972,28 +1009,31 @@ QVariantList Dataset::insertRow()
 {
     Row row = m_buffer;
     checkRequired(row);
+    Statements const& st = statements();
     Transaction tx(m_db);
-    for (int i = 0; i < m_table->fields.size(); ++i) {
-        FieldDef const& f = m_table->fields[i];
-        if (f.type == FieldType::AutoInc && isBlank(row.values[i])) {
+    for (auto it = st.maxOf.cbegin(); it != st.maxOf.cend(); ++it) {
+        int const i = it.key();
+        if (isBlank(row.values[i])) {
             if (QString const lock = m_db.dialect().numberingLockSql(); !lock.isEmpty())
                 m_db.reuse(lock, {m_table->name.toLower()}, Op::Read);
-            Database::Reused top = m_db.reuse(QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_db.quote(f.name), m_db.quote(m_table->name)), {}, Op::Read);
+            Database::Reused top = m_db.reuse(it.value(), {}, Op::Read);
             QVariant const max = nextRow(top.query()) ? top.query().value(0) : QVariant();
             row.values[i] = qlonglong(isBlank(max) ? 1 : max.toLongLong() + 1);
         }
     }
-    QStringList cols, marks;
     QVariantList params;
-    for (int i = 0; i < m_table->fields.size(); ++i) {
-        cols << m_db.quote(m_table->fields[i].name);
-        marks << QStringLiteral("?");
+    params.reserve(m_table->fields.size());
+    for (int i = 0; i < m_table->fields.size(); ++i)
         params << storedValue(i, row.values[i]);
-    }
-    m_db.reuse(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(m_db.quote(m_table->name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-               params, Op::Insert);
+    m_db.reuse(st.insert, params, Op::Insert);
     tx.commit();
+    if (quint64 const serial = m_db.transactionSerial(); serial != 0) {
+        if (serial != m_insertedTx) {
+            m_insertedTx = serial;
+            m_inserted.clear();
+        }
+        m_inserted.insert(RecordLock::keyText(dbKeyOf(row)));
+    }
     return keyOf(row);
 }
 
@@ -1117,10 +1157,9 @@ void Dataset::remove()
 
 void Dataset::releaseLock()
 {
-    if (!m_lockedRow)
-        return;
-    m_lockedRow = false;
     QVariantList key = std::exchange(m_lockKey, {});
+    if (!std::exchange(m_lockedRow, false))
+        return;
     if (m_db.isOpen())
         m_db.locks().unlock(m_table->name, key);
 }
@@ -1129,7 +1168,12 @@ void Dataset::releaseLock()
 
 int Dataset::columnOf(QStringView field) const
 {
-    return m_columnIndex.value(field.toString().toLower(), -1);
+    // Looked up at every field access: a scan of a few names costs less than a lower-cased
+    // copy. Of two equal names the last one counts.
+    for (int i = int(m_columns.size()) - 1; i >= 0; --i)
+        if (m_columns[i].size() == field.size() && m_columns[i].compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 int Dataset::calcOf(QStringView field) const

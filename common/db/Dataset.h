@@ -8,6 +8,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QSqlRecord>
 #include <QVariant>
 #include <QVector>
@@ -211,6 +213,21 @@ private:
     QVariantList insertRow();
     QVariantList updateRow();
     void releaseLock();
+    // Statement texts that depend only on the table, filter, order and engine; made once and
+    // dropped when any of those changes.
+    struct Statements {
+        std::optional<Backend> backend;
+        QString select;                      // SELECT … FROM …, or the query's own text
+        QStringList selectNames;             // the query's parameters in order
+        QString filter;                      // the filter with positional parameters
+        QStringList filterNames;
+        QString order;                       // ORDER BY terms
+        QString insert, readByKey;
+        QMap<int, QString> maxOf;            // column -> SELECT MAX of it
+        QString unranged[2];                 // the whole SELECT without a range: without, with a master row
+    };
+    Statements& statements() const;
+    void forgetStatements() { m_statements = {}; }
 
     Database& m_db;
     TableDef const* m_table = nullptr;
@@ -229,7 +246,6 @@ private:
     bool m_readOnly = false;
 
     QStringList m_columns;                 // stored columns as read
-    QHash<QString, int> m_columnIndex;     // lower-case name -> column
     std::vector<Row> m_rows;
     int m_cursor = -1;
     bool m_eof = true, m_bof = true;
@@ -245,6 +261,11 @@ private:
     std::vector<Calc> m_calcs;
     QHash<QString, FieldType> m_queryTypes;   // lower-case column -> type, for query results
     int m_disabled = 0;
+    mutable Statements m_statements;
+    // Rows this dataset inserted in the transaction still open (stored keys as lock text):
+    // nobody else can see them until it commits, so editing one needs no row lock.
+    quint64 m_insertedTx = 0;
+    QSet<QString> m_inserted;
 };
 
 } // namespace orbalt::db

@@ -298,6 +298,49 @@ TEST_P(DatasetTest, SecondConnectionMeetsTheRecordLock)
     theirs.cancel();
 }
 
+// A row the dataset inserted in the open transaction is invisible to other connections, so its
+// edit takes no row lock; every other row still does, and so does the same row once committed.
+// The edit still starts from the stored row, as a rule after the insert left it.
+TEST_P(DatasetTest, EditOfARowInsertedInTheOpenTransactionNeedsNoLock)
+{
+    addHdr(QStringLiteral("A"), QStringLiteral("old"));
+    Dataset ds(db(), hdrTable());
+    ds.events.afterPost.add([this](Dataset& d) {
+        if (d.asString(u"H_No") == u"B" && d.asString(u"H_Name") == u"new")
+            db().exec(QStringLiteral("UPDATE Hdr SET H_Name = 'rule' WHERE H_No = 'B'"), {}, Op::Update);
+    });
+    ds.open();
+    auto lockedWhileEditing = [&](QString const& no) {
+        EXPECT_TRUE(ds.locate({QStringLiteral("H_No")}, {no}));
+        ds.edit();
+        bool const locked = db().locks().isLockedByMe(QStringLiteral("Hdr"), {no});
+        ds.setValue(u"H_Total", Money::fromUnits(7));
+        ds.post();
+        EXPECT_FALSE(db().locks().isLockedByMe(QStringLiteral("Hdr"), {no})) << str(no) << ": released by the post";
+        return locked;
+    };
+    {
+        Transaction tx(db());
+        ds.insert();
+        ds.setValue(u"H_No", QStringLiteral("B"));
+        ds.setValue(u"H_Name", QStringLiteral("new"));
+        ds.post();
+        EXPECT_FALSE(lockedWhileEditing(QStringLiteral("B")));
+        EXPECT_EQ(str(ds.asString(u"H_Name")), "rule") << "the edit re-read what the rule wrote";
+        EXPECT_TRUE(lockedWhileEditing(QStringLiteral("A"))) << "a row stored before the transaction";
+        tx.commit();
+    }
+    {
+        Transaction tx(db());
+        EXPECT_TRUE(lockedWhileEditing(QStringLiteral("B"))) << "committed, others can see it";
+        tx.commit();
+    }
+    EXPECT_TRUE(lockedWhileEditing(QStringLiteral("B"))) << "outside a transaction";
+    EXPECT_EQ(rows(QStringLiteral("Hdr"), QStringLiteral("H_Name = 'rule' AND H_Total = ?"),
+                   {db().dialect().toDb(FieldType::Money, QVariant::fromValue(Money::fromUnits(7)))}),
+              1);
+}
+
 TEST_P(DatasetTest, DetailFollowsItsMaster)
 {
     addHdr(QStringLiteral("H1"));
