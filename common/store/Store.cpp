@@ -9,6 +9,7 @@
 #include "db/SystemTables.h"
 #include "schema/Schema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -302,14 +303,24 @@ void Store::addYear(int company, QString const& year)
 void Store::discardLeftovers(db::DbLocation const& target)
 {
     // No row holds this year, so a database at its place is what an interrupted Delete Year
-    // left (its row goes first): the deleted books, or a stale -wal that would be replayed
-    // into the template's copy. A new year starts from the template only.
-    Database::destroy(target);   // refuses with the engine's error on a server
-    if (target.backend != db::Backend::Sqlite)
+    // left (its row goes first), or a folder put back by hand: never the new year's books.
+    // A file is moved aside whole, with its -wal (replayed into the template's copy it would
+    // bring rows back); a server schema is what Delete Year was dropping, so it is dropped.
+    if (target.backend != db::Backend::Sqlite) {
+        Database::destroy(target);   // refuses with the engine's error
         return;
-    for (QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")})
-        if (QFileInfo::exists(target.path + suffix))
-            throw StoreError(QStringLiteral("Cannot remove %1, left by a deleted year").arg(target.path + suffix));
+    }
+    QString const stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmsszzz"));
+    for (QString suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")}) {
+        QString const from = target.path + suffix;
+        if (!QFileInfo::exists(from))
+            continue;
+        QString aside = QStringLiteral("%1.removed-%2%3").arg(target.path, stamp, suffix);
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = QStringLiteral("%1.removed-%2-%3%4").arg(target.path, stamp).arg(n).arg(suffix);
+        if (!QFile::rename(from, aside))
+            throw StoreError(QStringLiteral("Cannot move aside %1, left by a deleted year").arg(from));
+    }
 }
 
 void Store::deleteYear(int company, QString const& year)

@@ -209,9 +209,13 @@ TEST_P(StoreFixture, AddYearAfterAnInterruptedDeleteStartsEmpty)
         }
         c.interrupt(wal);
 
+        QStringList const asideBefore = QFileInfo(loc.path).dir().entryList({QStringLiteral("year.db.removed-*")});
         st->addYear(1, year);
         auto books = st->openYear(1, year);
         EXPECT_EQ(books->scalar(QStringLiteral("SELECT count(*) FROM CostData")).toInt(), 0) << c.what;
+        // What was left is kept aside, never brought back and never lost.
+        if (sqlite() && !QString::fromLatin1(c.what).contains(u"alias"))
+            EXPECT_GT(QFileInfo(loc.path).dir().entryList({QStringLiteral("year.db.removed-*")}).size(), asideBefore.size()) << c.what;
         if (sqlite()) {
             EXPECT_EQ(books->scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok")) << c.what;
         }
