@@ -3,6 +3,7 @@
 // modes of what the data root is made of.
 #include "Admin.h"
 
+#include "CliTestKit.h"
 #include "TestEngines.h"
 
 #include "db/SystemTables.h"
@@ -62,14 +63,7 @@ struct AccessCli : ::testing::TestWithParam<QString> {
         return status;
     }
 
-    QString write(QString const& name, QString const& text)
-    {
-        QString path = place->dirPath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-        return path;
-    }
+    QString write(QString const& name, QString const& text) { return orbalt::test::writeText(place->dirPath(name), text); }
 
     // Every row of every table of the master database and of each year, as the owner reads them.
     QStringList rows()

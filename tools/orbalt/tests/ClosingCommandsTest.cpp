@@ -3,6 +3,7 @@
 // exactly where a closing never interrupted ends.
 #include "Admin.h"
 
+#include "CliTestKit.h"
 #include "TestEngines.h"
 
 #include <QDate>
@@ -54,34 +55,10 @@ struct ClosingCli : ::testing::TestWithParam<QString> {
     }
 
     // The real program, to the end.
-    int closeInChild()
-    {
-        QProcess p;
-        p.start(QStringLiteral(ORBALT_CLI_PATH), closeArgs());
-        EXPECT_TRUE(p.waitForFinished(120000));
-        out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
+    int closeInChild() { return orbalt::test::runCli(closeArgs(), out, err); }
 
     // The real program, killed (SIGKILL) once it reaches a point of the closing.
-    void killInChildAt(QString const& point)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORBALT_CLOSING_PAUSE_AT"), point);
-        p.setProcessEnvironment(env);
-        p.setReadChannel(QProcess::StandardError);   // the pause is told there, unbuffered
-        p.start(QStringLiteral(ORBALT_CLI_PATH), closeArgs());
-        QByteArray said;
-        while (!said.contains("paused at") && p.state() != QProcess::NotRunning && p.waitForReadyRead(120000))
-            said += p.readAllStandardError();
-        said += p.readAllStandardError();
-        ASSERT_TRUE(said.contains("paused at " + point.toUtf8())) << said.toStdString();
-        p.kill();
-        p.waitForFinished();
-        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-    }
+    void killInChildAt(QString const& point) { orbalt::test::killCliAt(closeArgs(), QStringLiteral("ORBALT_CLOSING_PAUSE_AT"), point); }
 
     // What a closing leaves: the years and their states, the new year's chart and cost centres.
     QStringList result()

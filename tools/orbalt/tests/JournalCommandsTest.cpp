@@ -4,6 +4,7 @@
 
 #include "Csv.h"
 #include "ReadOnlyUser.h"
+#include "CliTestKit.h"
 #include "TestEngines.h"
 #include "TrialBalance.h"
 
@@ -77,14 +78,7 @@ struct JournalCli : ::testing::TestWithParam<QString> {
         return orbalt::admin::run(QStringList{QStringLiteral("--data-root"), root()} + line.split(u' ', Qt::SkipEmptyParts), io);
     }
 
-    QString write(QString const& name, QString const& text)
-    {
-        QString path = place->dirPath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text.toUtf8());
-        return path;
-    }
+    QString write(QString const& name, QString const& text) { return orbalt::test::writeText(place->dirPath(name), text); }
 
     QString read(QString const& path)
     {

@@ -3,6 +3,7 @@
 // holds; meanwhile no program opens the half-copied target, and the source stays in use.
 #include "Admin.h"
 
+#include "CliTestKit.h"
 #include "TestEngines.h"
 
 #include "db/Money.h"
@@ -74,34 +75,10 @@ struct MigrateCli : ::testing::TestWithParam<QString> {
     }
 
     // The real program, to the end.
-    int migrateInChild()
-    {
-        QProcess p;
-        p.start(QStringLiteral(ORBALT_CLI_PATH), migrateArgs());
-        EXPECT_TRUE(p.waitForFinished(120000));
-        out = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        err = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
+    int migrateInChild() { return orbalt::test::runCli(migrateArgs(), out, err); }
 
     // The real program, killed (SIGKILL) once it reaches a step of the migration.
-    void killInChildAt(QString const& step)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORBALT_MIGRATE_PAUSE_AT"), step);
-        p.setProcessEnvironment(env);
-        p.setReadChannel(QProcess::StandardError);   // the pause is told there, unbuffered
-        p.start(QStringLiteral(ORBALT_CLI_PATH), migrateArgs());
-        QByteArray said;
-        while (!said.contains("paused at") && p.state() != QProcess::NotRunning && p.waitForReadyRead(120000))
-            said += p.readAllStandardError();
-        said += p.readAllStandardError();
-        ASSERT_TRUE(said.contains("paused at " + step.toUtf8())) << said.toStdString();
-        p.kill();
-        p.waitForFinished();
-        EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
-    }
+    void killInChildAt(QString const& step) { orbalt::test::killCliAt(migrateArgs(), QStringLiteral("ORBALT_MIGRATE_PAUSE_AT"), step); }
 
     // Every database of a finished tree: per table its row count and a hash of its rows
     // (values as the program reads them, so both engines compare), password hashes included.
