@@ -397,7 +397,8 @@ void TAccDM::attachLineRules()
     Items.events.onNewRecord.add([this](Dataset& line) {
         oldPartNo.clear();
         oldQty = 0;
-        line.setValue(u"OrderNo", Orders.value(u"OrderNo"));
+        if (Orders.isActive() && !Orders.isEmpty())
+            line.setValue(u"OrderNo", Orders.value(u"OrderNo"));
         line.setValue(u"Kind", m_kind);
         line.setValue(u"Qty", 1);
         line.setValue(u"Discount", 0);

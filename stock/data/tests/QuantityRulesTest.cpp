@@ -9,8 +9,6 @@ namespace kinds = stock::kinds;
 
 namespace {
 
-Money m(double v) { return Money::fromDouble(v); }
-
 TEST(StockAmounts, RoundsAndExtends)
 {
     struct Case { double in, r3; } const rounding[] = {

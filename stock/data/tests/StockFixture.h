@@ -31,6 +31,8 @@ inline void PrintTo(Counters const& c, std::ostream* os)
 }
 constexpr std::nullopt_t Empty = std::nullopt;
 
+inline db::Money m(double v) { return db::Money::fromDouble(v); }
+
 struct Line {
     QString partNo = QStringLiteral("P1");
     double storeN = 1;

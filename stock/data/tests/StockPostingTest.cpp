@@ -12,8 +12,6 @@ namespace kinds = stock::kinds;
 
 namespace {
 
-Money m(double v) { return Money::fromDouble(v); }
-
 struct JournalLine {
     QString acc;
     Money debit, credit;

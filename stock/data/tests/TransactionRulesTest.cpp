@@ -10,9 +10,6 @@ using db::DsState;
 using db::Money;
 namespace kinds = stock::kinds;
 
-namespace {
-Money m(double v) { return Money::fromDouble(v); }
-}
 
 class StockRulesTest : public StockTest {
 protected:
