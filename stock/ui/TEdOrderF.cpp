@@ -1,0 +1,1058 @@
+#include "TEdOrderF.h"
+
+#include "Amounts.h"
+#include "OrderLines.h"
+#include "TCInvoiceDlg.h"
+#include "TLookUpAccPF.h"
+#include "TSearchDlg.h"
+
+#include "i18n/Language.h"
+#include "ui/FieldBinder.h"
+#include "ui/TBrDateForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orbalt::stock {
+
+using Button = ui::DbNavigator::Button;
+using Buttons = ui::DbNavigator::Buttons;
+using db::DsState;
+
+namespace {
+
+#define CAPTION(text) QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", text)
+
+enum class Ctl { Text, ReadOnly, Date, Terms, ShipVia, Employee, Client, ToStore };
+
+struct HeaderSpec {
+    char const* field;
+    char const* caption;
+    Ctl ctl = Ctl::Text;
+};
+
+struct AmountSpec {
+    char const* field;
+    char const* caption;
+    char const* note = nullptr;   // the journal side the amount goes to
+};
+
+struct AccountSpec {
+    int no;
+    char const* caption;
+};
+
+struct PageSpec {
+    QString const& kind;
+    std::vector<HeaderSpec> header;
+    QStringList columns;
+    std::vector<AmountSpec> amounts;
+    std::vector<AccountSpec> accounts;
+};
+
+std::vector<HeaderSpec> const salesHeader{
+    {"OrderNo", CAPTION("Inv. No")},
+    {"SaleDate", CAPTION("Date"), Ctl::Date},
+    {"CustNo", CAPTION("ClientNo"), Ctl::ReadOnly},
+    {"BillTo", CAPTION("Bill To"), Ctl::Client},
+    {"EmpNo", CAPTION("SoldBy"), Ctl::Employee},
+    {"PO", CAPTION("PO")},
+    {"Terms", CAPTION("Terms"), Ctl::Terms},
+    {"ShipVIA", CAPTION("Ship VIA"), Ctl::ShipVia},
+    {"JobNo", CAPTION("J.No/O.No")},
+    {"ShipToContact", CAPTION("Ship To Contact")},
+    {"ShipToAddr1", CAPTION("Address")},
+    {"ShipToCity", CAPTION("City")},
+    {"ShipToZip", CAPTION("Zip")},
+    {"ShipToCountry", CAPTION("Country")},
+    {"ShipToPhone", CAPTION("Phone")},
+};
+
+QStringList cols(std::initializer_list<char const*> names)
+{
+    QStringList l;
+    for (char const* n : names)
+        l << QString::fromLatin1(n);
+    return l;
+}
+
+std::vector<PageSpec> const& pageSpecs()
+{
+    static const std::vector<PageSpec> specs{
+        {kinds::Stores,
+         {{"OrderNo", CAPTION("OrderNo")}, {"SaleDate", CAPTION("Date"), Ctl::Date}, {"JobNo", CAPTION("Job No")},
+          {"StoreN2", CAPTION("To Store"), Ctl::ToStore}},
+         cols({"PartNo", "Description", "StoreN", "Qty", "CostPrice", "Remarks"}),
+         {{"SumCostPrice", CAPTION("Subtotal")}},
+         {{7, CAPTION("DbCostAcc")}, {8, CAPTION("CrCostAcc")}}},
+        {kinds::Damaged,
+         {{"OrderNo", CAPTION("OrderNo")}, {"SaleDate", CAPTION("Date"), Ctl::Date}, {"JobNo", CAPTION("Job No")}},
+         cols({"PartNo", "Description", "StoreN", "Qty", "Remarks"}),
+         {{"SumCostPrice", CAPTION("Subtotal")}},
+         {{7, CAPTION("DbCostAcc")}, {8, CAPTION("CrCostAcc")}}},
+        {kinds::Sales, salesHeader,
+         cols({"PartNo", "Description", "StoreN", "EntryPrice", "Qty", "Discount", "ExtPrice", "Remarks"}),
+         {{"SumExtPrice", CAPTION("CRSubtotal")},
+          {"AmountPaid", CAPTION("(DB1)Cash")},
+          {"Discount", CAPTION("(DB2)Discount")},
+          {"CheckPaid", CAPTION("(DB3)Check")},
+          {"VisaPaid", CAPTION("(DB4)Visa")},
+          {"Tot", CAPTION("Total")},
+          {"AmountDue", CAPTION("Due"), "(DB5)"}},
+         {{1, CAPTION("CRSaleAcc")}, {2, CAPTION("DBAcc1")}, {3, CAPTION("DBAcc2")}, {4, CAPTION("DBAcc3")},
+          {5, CAPTION("DBAcc4")}, {6, CAPTION("DBAcc5")}, {7, CAPTION("DbCostAcc")}, {8, CAPTION("CrCostAcc")}}},
+        {kinds::SalesReturn, salesHeader,
+         cols({"PartNo", "Description", "StoreN", "VendorNo", "EntryPrice", "Qty", "Discount", "ExtPrice", "Remarks"}),
+         {{"SumExtPrice", CAPTION("Subtotal")},
+          {"AmountPaid", CAPTION("Paid")},
+          {"Discount", CAPTION("Discount")},
+          {"AmountDue", CAPTION("Due")}},
+         {{1, CAPTION("Debit Acc")}, {2, CAPTION("CrAcc1")}, {3, CAPTION("CrAcc2")}, {6, CAPTION("Credit Acc")},
+          {7, CAPTION("CrCostAcc")}, {8, CAPTION("DbCostAcc")}}},
+        {kinds::Purchase,
+         {{"OrderNo", CAPTION("OrderNo")},
+          {"SaleDate", CAPTION("Date"), Ctl::Date},
+          {"EmpNo", CAPTION("Recieved By"), Ctl::Employee},
+          {"Terms", CAPTION("Terms"), Ctl::Terms},
+          {"PO", CAPTION("PO")},
+          {"VListNo", CAPTION("Vendor Invoice No")},
+          {"VVDate", CAPTION("Vendor Invoice Date"), Ctl::Date}},
+         cols({"PartNo", "Description", "StoreN", "VendorNo", "EntryPrice", "Qty", "ExtPrice", "Remarks"}),
+         {{"SumExtPrice", CAPTION("(DB)Subtotal")},
+          {"AmountPaid", CAPTION("(CR1)Paid")},
+          {"Discount", CAPTION("(CR2)Discount")},
+          {"Tot", CAPTION("Total")},
+          {"AmountDue", CAPTION("Due"), "(CR3)"}},
+         {{1, CAPTION("Debit Acc")}, {2, CAPTION("CrAcc1")}, {3, CAPTION("CrAcc2")}, {6, CAPTION("CrAcc3")},
+          {7, CAPTION("CrCostAcc")}, {8, CAPTION("DbCostAcc")}}},
+        {kinds::PurchaseReturn,
+         {{"OrderNo", CAPTION("OrderNo")},
+          {"SaleDate", CAPTION("Date"), Ctl::Date},
+          {"VendorNo", CAPTION("Vendor"), Ctl::ReadOnly},
+          {"VListNo", CAPTION("Vendor Invoice No")},
+          {"VVDate", CAPTION("Vendor Invoice Date"), Ctl::Date},
+          {"EmpNo", CAPTION("Employee"), Ctl::Employee},
+          {"Terms", CAPTION("Terms"), Ctl::Terms},
+          {"PO", CAPTION("PO")}},
+         cols({"PartNo", "Description", "StoreN", "EntryPrice", "Qty", "Discount", "ExtPrice", "Remarks"}),
+         {{"SumExtPrice", CAPTION("Subtotal")},
+          {"AmountPaid", CAPTION("Paid")},
+          {"Discount", CAPTION("(DB2)Discount")},
+          {"AmountDue", CAPTION("Due")}},
+         {{1, CAPTION("Credit Acc")}, {2, CAPTION("DBAcc1")}, {3, CAPTION("DBAcc2")}, {6, CAPTION("Debit Acc")},
+          {7, CAPTION("DbCostAcc")}, {8, CAPTION("CrCostAcc")}}},
+        {kinds::Reserved,
+         {{"OrderNo", CAPTION("OrderNo")}, {"SaleDate", CAPTION("Date"), Ctl::Date}},
+         cols({"PartNo", "Description", "Qty", "StoreN", "VendorNo", "Remarks"}),
+         {},
+         {}},
+    };
+    return specs;
+}
+
+// Column titles of the lines, in the order of OrderLinesModel::allFields().
+char const* const lineTitles[] = {CAPTION("ItemNo"), CAPTION("Description"), CAPTION("Store"),    CAPTION("Vendor"),
+                                  CAPTION("Price"),  CAPTION("Qty"),         CAPTION("Discount"), CAPTION("Ext. Price"),
+                                  CAPTION("Price"),  CAPTION("Remarks")};
+
+// The kind words as tab captions (the stored words stay English).
+char const* const kindCaptions[] = {CAPTION("Stores"),   CAPTION("Damaged"),         CAPTION("Sales"),   CAPTION("Sales Return"),
+                                    CAPTION("Purchase"), CAPTION("Purchase Return"), CAPTION("Reserved")};
+
+// Fields whose amounts are typed; the others are computed.
+bool typedAmount(QString const& field)
+{
+    return field == u"AmountPaid" || field == u"Discount" || field == u"CheckPaid" || field == u"VisaPaid";
+}
+
+bool hasInvoice(QString const& kind)
+{
+    return kind == kinds::Sales || kind == kinds::Purchase;
+}
+
+// Runs f on the dataset's event while `guard` lives (the datasets outlive the window).
+template <typename... Args>
+void onEvent(db::Event<Args...>& event, QObject* guard, std::function<void()> f)
+{
+    QPointer<QObject> g(guard);
+    event.add([g, f](Args...) {
+        if (g)
+            f();
+    });
+}
+
+// A list of a master table's rows whose choice stores the row's key in the transaction.
+class LookupCombo : public QComboBox {
+public:
+    LookupCombo(QString keyField, QString shownField, QWidget* parent)
+        : QComboBox(parent), key(std::move(keyField)), shown(std::move(shownField))
+    {
+    }
+    void fill(db::Dataset& list)
+    {
+        QSignalBlocker block(this);
+        clear();
+        if (!list.isActive())
+            return;
+        for (int r = 0; r < list.recordCount(); ++r)
+            addItem(list.valueAtRow(r, shown).toString(), list.valueAtRow(r, key));
+    }
+    void showValue(QVariant const& v)
+    {
+        QSignalBlocker block(this);
+        int at = -1;
+        if (!v.isNull())
+            for (int i = 0; i < count() && at < 0; ++i)
+                if (itemData(i).toString() == v.toString())
+                    at = i;
+        setCurrentIndex(at);
+    }
+    void showPopup() override
+    {
+        if (mayOpen && !mayOpen())
+            return;
+        QComboBox::showPopup();
+    }
+
+    QString const key, shown;
+    QString field;            // the transaction's field it stores into
+    db::Dataset* list = nullptr;
+    std::function<bool()> mayOpen;
+};
+
+bool changesText(QKeyEvent const* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return !e->text().isEmpty() && e->text().at(0).isPrint();
+    }
+}
+
+} // namespace
+
+struct TEdOrderF::Page {
+    PageSpec const* spec;
+    QWidget* widget = nullptr;
+    QLineEdit* kindBox = nullptr;
+    OrderLinesGrid* grid = nullptr;
+    QPushButton* pick = nullptr;
+    QLabel* posted = nullptr;
+    QLabel* invoice = nullptr;
+    QPushButton* createInvoice = nullptr;
+    QPushButton* post = nullptr;
+    QPushButton* recalc = nullptr;
+    std::vector<std::pair<QLabel*, char const*>> captions;
+    std::vector<std::pair<QAbstractButton*, char const*>> buttonCaptions;
+    std::vector<QWidget*> lockable;                       // disabled while the transaction is posted
+    std::vector<std::pair<QLineEdit*, QString>> amounts;  // shown with three decimals
+    std::vector<LookupCombo*> combos;
+    std::vector<QWidget*> frozen;                         // refuse typing while the transaction has lines
+};
+
+TEdOrderF::TEdOrderF(TAccDM& dm, db::Notifier& notifier, QWidget* parent)
+    : LocalizedDialog(parent), m_dm(dm), m_notifier(notifier)
+{
+    setObjectName(QStringLiteral("TEdOrderF"));
+    setModal(true);
+    m_binder = new ui::FieldBinder(dm.Orders, notifier, this);
+    m_model = new OrderLinesModel(dm, this);
+    m_model->canType = [this] { return saveHeaderFirst(); };
+    m_partChooser = new TSearchDlg(dm, notifier, this);
+    m_invoiceDlg = new TCInvoiceDlg(this);
+    m_accChooser = new TLookUpAccPF(dm, this);
+    m_datePicker = new ui::TBrDateForm(this);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("PageControl2"));
+    m_tabs->setTabPosition(QTabWidget::West);
+    for (auto const& spec : pageSpecs()) {
+        auto p = std::make_unique<Page>();
+        p->spec = &spec;
+        buildPage(*p);
+        m_tabs->addTab(p->widget, spec.kind);
+        m_pages.push_back(std::move(p));
+    }
+    connect(m_tabs, &QTabWidget::currentChanged, this, &TEdOrderF::pageChanged);
+
+    // Navigators: the transaction's while the header has the focus, the lines' in a grid.
+    constexpr Buttons moves = Buttons(Button::First) | Button::Prior | Button::Next | Button::Last;
+    constexpr Buttons edits = Buttons(Button::Insert) | Button::Delete | Button::Edit | Button::Post | Button::Cancel | Button::Refresh;
+    m_ordEdit = new ui::DbNavigator(dm.Orders, notifier, edits, this);
+    m_ordMove = new ui::DbNavigator(dm.Orders, notifier, moves, this);
+    m_itemEdit = new ui::DbNavigator(dm.Items, notifier, edits, this);
+    m_itemMove = new ui::DbNavigator(dm.Items, notifier, moves, this);
+    m_ordEdit->setObjectName(QStringLiteral("OrdNav1"));
+    m_itemEdit->setObjectName(QStringLiteral("ItemNav1"));
+    // The data module asks before a transaction is deleted; a line goes without a question.
+    m_ordEdit->setConfirmDelete(false);
+    m_itemEdit->setConfirmDelete(false);
+    m_ordEdit->setBeforeAction([this](Button b) {
+        if (b == Button::Insert)
+            return m_dm.attempt([this] { m_dm.nextOrderNo = m_dm.nextOrderNumber(); });
+        return true;
+    });
+    m_editNavs = new QStackedWidget(this);
+    m_editNavs->addWidget(m_ordEdit);
+    m_editNavs->addWidget(m_itemEdit);
+    m_moveNavs = new QStackedWidget(this);
+    m_moveNavs->addWidget(m_ordMove);
+    m_moveNavs->addWidget(m_itemMove);
+    for (auto* s : {m_editNavs, m_moveNavs})
+        s->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+
+    m_checkStock = new QCheckBox(this);
+    m_checkStock->setObjectName(QStringLiteral("CheckStock"));
+    connect(m_checkStock, &QCheckBox::toggled, this, [this](bool on) { m_dm.checkStock = on; });
+    m_searchLabel = new QLabel(this);
+    m_searchNo = new QLineEdit(this);
+    m_searchNo->setObjectName(QStringLiteral("SearchNo"));
+    m_searchNo->setMaximumWidth(90);
+    m_searchDate = new QLineEdit(this);
+    m_searchDate->setObjectName(QStringLiteral("SearchDate"));
+    m_searchDate->setMaximumWidth(110);
+    m_searchDate->setPlaceholderText(QStringLiteral("dd/mm/yyyy"));
+    m_searchButton = new QPushButton(this);
+    m_searchButton->setObjectName(QStringLiteral("Search"));
+    connect(m_searchButton, &QPushButton::clicked, this, &TEdOrderF::search);
+    m_passwordLabel = new QLabel(this);
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("Pass"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setMaximumWidth(110);
+    m_unlock = new QPushButton(this);
+    m_unlock->setObjectName(QStringLiteral("UnLockPost"));
+    m_unlock->setEnabled(false);
+    connect(m_password, &QLineEdit::textChanged, this,
+            [this](QString const& typed) { m_unlock->setEnabled(m_dm.unlocksPosting(typed)); });
+    connect(m_unlock, &QPushButton::clicked, this, &TEdOrderF::unlockPost);
+    m_close = new QPushButton(this);
+    m_close->setObjectName(QStringLiteral("Close"));
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* navRow = new QHBoxLayout;
+    navRow->addWidget(m_editNavs);
+    navRow->addSpacing(12);
+    navRow->addWidget(m_moveNavs);
+    navRow->addSpacing(12);
+    navRow->addWidget(m_checkStock);
+    navRow->addStretch();
+    navRow->addWidget(m_searchLabel);
+    navRow->addWidget(m_searchNo);
+    navRow->addWidget(m_searchDate);
+    navRow->addWidget(m_searchButton);
+    auto* lowRow = new QHBoxLayout;
+    lowRow->addWidget(m_passwordLabel);
+    lowRow->addWidget(m_password);
+    lowRow->addWidget(m_unlock);
+    lowRow->addStretch();
+    lowRow->addWidget(m_close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs, 1);
+    layout->addLayout(navRow);
+    layout->addLayout(lowRow);
+
+    db::Dataset& o = dm.Orders;
+    for (auto* ev : {&o.events.afterScroll, &o.events.onStateChange, &o.events.afterOpen, &o.events.afterRefresh,
+                     &o.events.afterPost, &o.events.afterDelete, &o.events.afterCancel})
+        onEvent(*ev, this, [this] { applyControls(); });
+    onEvent(o.events.afterScroll, this, [this] { m_justInvoiced = false; });
+    QPointer<TEdOrderF> self(this);
+    o.events.onDataChange.add([self](db::Dataset&, QString const&) {
+        if (self)
+            self->showAmounts();
+    });
+    for (auto* ev : {&dm.Items.events.afterPost, &dm.Items.events.afterDelete, &dm.Items.events.onStateChange})
+        onEvent(*ev, this, [this] { applyControls(); });
+    resize(1180, 720);
+}
+
+TEdOrderF::~TEdOrderF() = default;
+
+void TEdOrderF::buildPage(Page& p)
+{
+    PageSpec const& spec = *p.spec;
+    QString const& kind = spec.kind;
+    auto* w = new QWidget;
+    w->setObjectName(kind);
+    p.widget = w;
+    auto label = [&](char const* caption) {
+        auto* l = new QLabel(w);
+        p.captions.emplace_back(l, caption);
+        return l;
+    };
+    auto button = [&](QString const& name, char const* caption) {
+        auto* b = new QPushButton(w);
+        b->setObjectName(name);
+        p.buttonCaptions.emplace_back(b, caption);
+        return b;
+    };
+
+    p.kindBox = new QLineEdit(w);
+    p.kindBox->setObjectName(QStringLiteral("Kind"));
+    p.kindBox->setReadOnly(true);
+    p.kindBox->setMaximumWidth(170);
+    QFont bold = p.kindBox->font();
+    bold.setBold(true);
+    p.kindBox->setFont(bold);
+    auto* top = new QHBoxLayout;
+    top->addWidget(p.kindBox);
+    top->addStretch();
+    if (kind != kinds::Reserved) {
+        p.posted = new QLabel(w);
+        p.posted->setObjectName(QStringLiteral("PostedLabel"));
+        p.posted->setStyleSheet(QStringLiteral("QLabel { color: #b03a2e; font-weight: bold; }"));
+        p.posted->hide();
+        top->addWidget(p.posted);
+    }
+    if (hasInvoice(kind)) {
+        p.invoice = new QLabel(w);
+        p.invoice->setObjectName(QStringLiteral("InvoiceLabel"));
+        p.invoice->setStyleSheet(QStringLiteral("QLabel { color: #1f5f8b; font-weight: bold; }"));
+        p.invoice->hide();
+        top->addSpacing(16);
+        top->addWidget(p.invoice);
+    }
+
+    // Header fields, three to a row.
+    auto* header = new QGridLayout;
+    int at = 0;
+    for (HeaderSpec const& h : spec.header) {
+        QString const field = QString::fromLatin1(h.field);
+        QWidget* control = nullptr;
+        switch (h.ctl) {
+        case Ctl::Text:
+        case Ctl::ReadOnly: {
+            auto* e = new QLineEdit(w);
+            e->setReadOnly(h.ctl == Ctl::ReadOnly);
+            m_binder->bind(e, field);
+            control = e;
+            if (field == u"OrderNo") {
+                e->setMaximumWidth(110);
+                p.frozen.push_back(e);
+            }
+            break;
+        }
+        case Ctl::Date: {
+            auto* box = new QWidget(w);
+            auto* row = new QHBoxLayout(box);
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(2);
+            auto* d = new QDateEdit(box);
+            d->setObjectName(field);
+            d->setDisplayFormat(i18n::shortDateFormat());
+            d->setMinimumDate(QDate(1900, 1, 1));
+            d->setSpecialValueText(QStringLiteral(" "));
+            m_binder->bind(d, field);
+            auto* browse = new QToolButton(box);
+            browse->setObjectName(QStringLiteral("Browse") + field);
+            browse->setText(QStringLiteral("…"));
+            connect(browse, &QToolButton::clicked, this, [this, field] { browseCalendar(field); });
+            row->addWidget(d, 1);
+            row->addWidget(browse);
+            if (field == u"SaleDate")
+                p.frozen.push_back(d);
+            p.lockable.push_back(browse);
+            p.lockable.push_back(d);
+            control = box;
+            break;
+        }
+        case Ctl::Terms:
+        case Ctl::ShipVia: {
+            auto* c = new QComboBox(w);
+            c->addItems(h.ctl == Ctl::Terms ? QStringList{QStringLiteral("Cash"), QStringLiteral("Credit"), QStringLiteral("FOB"),
+                                                          QStringLiteral("C&F"), QStringLiteral("XWORK")}
+                                            : QStringList{QStringLiteral("UPS"), QStringLiteral("US Mail"), QStringLiteral("Fed Ex"),
+                                                          QStringLiteral("DHL"), QStringLiteral("Emery")});
+            m_binder->bind(c, field);
+            control = c;
+            break;
+        }
+        case Ctl::Employee:
+        case Ctl::Client:
+        case Ctl::ToStore: {
+            LookupCombo* c = nullptr;
+            if (h.ctl == Ctl::Employee) {
+                c = new LookupCombo(QStringLiteral("EmpNo"), QStringLiteral("FullName"), w);
+                c->list = &m_dm.Emp2T;
+                c->field = field;
+                // Chosen by mouse; the keyboard only confirms or leaves.
+                c->installEventFilter(this);
+            } else if (h.ctl == Ctl::Client) {
+                c = new LookupCombo(QStringLiteral("CustNo"), QStringLiteral("Company"), w);
+                c->list = &m_dm.CustByComp;
+                c->field = QStringLiteral("CustNo");
+            } else {
+                c = new LookupCombo(QStringLiteral("Store_No"), QStringLiteral("Store_Name"), w);
+                c->list = &m_dm.StoreT;
+                c->field = field;
+            }
+            if (h.ctl != Ctl::Employee) {
+                c->mayOpen = [this] { return !refusedFrozen(false); };
+                p.frozen.push_back(c);
+            }
+            connect(c, &QComboBox::activated, this, [this, c](int i) {
+                QVariant const v = c->itemData(i);
+                m_dm.attempt([&] {
+                    db::Dataset& o = m_dm.Orders;
+                    if (o.state() == DsState::Browse)
+                        o.edit();
+                    o.setValue(c->field, v);
+                });
+                c->showValue(m_dm.Orders.value(c->field));
+            });
+            p.combos.push_back(c);
+            control = c;
+            break;
+        }
+        }
+        control->setObjectName(field);
+        if (h.ctl != Ctl::Date)
+            p.lockable.push_back(control);
+        QLabel* l = label(h.caption);
+        l->setBuddy(control);
+        header->addWidget(l, at / 3, (at % 3) * 2);
+        header->addWidget(control, at / 3, (at % 3) * 2 + 1);
+        ++at;
+    }
+    for (int c = 1; c < 6; c += 2)
+        header->setColumnStretch(c, 1);
+    for (QWidget* f : p.frozen)
+        f->installEventFilter(this);
+
+    // Lines, with the item chooser beside them.
+    bool const chooses = kind == kinds::SalesReturn || kind == kinds::Purchase;
+    p.grid = new OrderLinesGrid(m_model, spec.columns, chooses, w);
+    p.grid->setObjectName(QStringLiteral("Lines"));
+    p.grid->entering = [this] { return saveHeaderFirst(); };
+    connect(p.grid, &OrderLinesGrid::pickRequested, this, &TEdOrderF::pickPartNo);
+    p.pick = new QPushButton(QStringLiteral("…"), w);
+    p.pick->setObjectName(QStringLiteral("PickPartNo"));
+    p.pick->setMaximumWidth(36);
+    p.pick->setFocusPolicy(Qt::NoFocus);
+    connect(p.pick, &QPushButton::clicked, this, &TEdOrderF::pickPartNo);
+    auto* lines = new QHBoxLayout;
+    lines->addWidget(p.grid, 1);
+    auto* side = new QVBoxLayout;
+    side->addWidget(p.pick);
+    side->addStretch();
+    lines->addLayout(side);
+
+    // Accounts, two to a row; totals beside them.
+    auto* bottom = new QHBoxLayout;
+    if (!spec.accounts.empty()) {
+        auto* accounts = new QGridLayout;
+        int n = 0;
+        for (AccountSpec const& a : spec.accounts) {
+            auto* no = new QLineEdit(w);
+            no->setObjectName(QStringLiteral("Acc%1").arg(a.no));
+            no->setReadOnly(true);
+            no->setMaximumWidth(90);
+            m_binder->bind(no, no->objectName());
+            auto* name = new QLineEdit(w);
+            name->setObjectName(QStringLiteral("AccNA%1").arg(a.no));
+            name->setReadOnly(true);
+            name->setMinimumWidth(130);
+            m_binder->bind(name, name->objectName());
+            QPushButton* choose = button(QStringLiteral("AccountsRecord%1").arg(a.no), CAPTION("Accounts Record"));
+            choose->setAutoDefault(false);
+            int const accountNo = a.no;
+            connect(choose, &QPushButton::clicked, this, [this, accountNo] { chooseAccount(accountNo); });
+            p.lockable.push_back(choose);
+            int const row = n / 2, col = (n % 2) * 4;
+            accounts->addWidget(label(a.caption), row, col);
+            accounts->addWidget(no, row, col + 1);
+            accounts->addWidget(name, row, col + 2);
+            accounts->addWidget(choose, row, col + 3);
+            ++n;
+        }
+        accounts->setColumnStretch(2, 1);
+        accounts->setColumnStretch(6, 1);
+        bottom->addLayout(accounts, 3);
+    }
+    if (!spec.amounts.empty()) {
+        auto* totals = new QGridLayout;
+        int row = 0;
+        for (AmountSpec const& a : spec.amounts) {
+            QString const field = QString::fromLatin1(a.field);
+            auto* e = new QLineEdit(w);
+            e->setObjectName(field);
+            e->setAlignment(Qt::AlignAbsolute | Qt::AlignRight);
+            e->setMaximumWidth(140);
+            if (typedAmount(field)) {
+                p.lockable.push_back(e);
+                connect(e, &QLineEdit::textEdited, this, [this, e, field](QString const& text) {
+                    bool ok = text.trimmed().isEmpty();
+                    double const v = ok ? 0 : QLocale::c().toDouble(text.trimmed(), &ok);
+                    if (!ok)
+                        return;
+                    m_dm.attempt([&] {
+                        db::Dataset& o = m_dm.Orders;
+                        if (o.state() == DsState::Browse)
+                            o.edit();
+                        o.setValue(field, text.trimmed().isEmpty() ? QVariant() : QVariant(v));
+                    });
+                });
+                connect(e, &QLineEdit::editingFinished, this, [this] { showAmounts(); });
+            } else {
+                e->setReadOnly(true);
+            }
+            p.amounts.emplace_back(e, field);
+            totals->addWidget(label(a.caption), row, 0);
+            totals->addWidget(e, row, 1);
+            if (a.note) {
+                auto* note = new QLabel(QString::fromLatin1(a.note), w);
+                totals->addWidget(note, row, 2);
+            }
+            ++row;
+        }
+        totals->setRowStretch(row, 1);
+        bottom->addLayout(totals, 1);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    if (hasInvoice(kind)) {
+        p.createInvoice = button(QStringLiteral("CreateInvoice"), CAPTION("Create Invoice"));
+        connect(p.createInvoice, &QPushButton::clicked, this, &TEdOrderF::createInvoice);
+        buttons->addWidget(p.createInvoice);
+    }
+    if (kind != kinds::Reserved) {
+        p.recalc = button(QStringLiteral("ReCalculateTotal"), CAPTION("ReCalculate Total"));
+        connect(p.recalc, &QPushButton::clicked, this, &TEdOrderF::recalculateTotal);
+        p.post = button(QStringLiteral("PostToAccounts"), CAPTION("Post to Accounts"));
+        connect(p.post, &QPushButton::clicked, this, &TEdOrderF::postToAccounts);
+        p.lockable.push_back(p.recalc);
+        buttons->addWidget(p.recalc);
+        buttons->addWidget(p.post);
+    }
+    buttons->addStretch();
+    for (QPushButton* b : w->findChildren<QPushButton*>())
+        b->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(w);
+    layout->addLayout(top);
+    layout->addLayout(header);
+    layout->addLayout(lines, 1);
+    layout->addLayout(bottom);
+    layout->addLayout(buttons);
+}
+
+QWidget* TEdOrderF::page(QString const& kind) const
+{
+    for (auto const& p : m_pages)
+        if (p->spec->kind == kind)
+            return p->widget;
+    return nullptr;
+}
+
+OrderLinesGrid* TEdOrderF::grid(QString const& kind) const
+{
+    return page(kind) ? page(kind)->findChild<OrderLinesGrid*>(QStringLiteral("Lines")) : nullptr;
+}
+
+QLineEdit* TEdOrderF::kindBox(QString const& kind) const
+{
+    return control<QLineEdit>(kind, QStringLiteral("Kind"));
+}
+
+QLabel* TEdOrderF::postedLabel(QString const& kind) const
+{
+    return control<QLabel>(kind, QStringLiteral("PostedLabel"));
+}
+
+QLabel* TEdOrderF::invoiceLabel(QString const& kind) const
+{
+    return control<QLabel>(kind, QStringLiteral("InvoiceLabel"));
+}
+
+ui::DbNavigator* TEdOrderF::editNavigator() const
+{
+    return static_cast<ui::DbNavigator*>(m_editNavs->currentWidget());
+}
+
+ui::DbNavigator* TEdOrderF::moveNavigator() const
+{
+    return static_cast<ui::DbNavigator*>(m_moveNavs->currentWidget());
+}
+
+TEdOrderF::Page& TEdOrderF::current() const
+{
+    return *m_pages[m_pageIndex];
+}
+
+int TEdOrderF::runDialog(QDialog& d)
+{
+    return execDialog ? execDialog(d) : d.exec();
+}
+
+void TEdOrderF::retranslate()
+{
+    setWindowTitle(tr("Stock Transactions"));
+    bool const rtl = layoutDirection() == Qt::RightToLeft;
+    // The tabs stand at the reading start: left in English, right in Arabic.
+    m_tabs->setTabPosition(rtl ? QTabWidget::East : QTabWidget::West);
+    for (int i = 0; i < int(m_pages.size()); ++i) {
+        Page& p = *m_pages[i];
+        QString const caption = tr(kindCaptions[i]);
+        m_tabs->setTabText(i, caption);
+        p.kindBox->setText(caption);
+        for (auto const& [l, text] : p.captions)
+            l->setText(tr(text));
+        for (auto const& [b, text] : p.buttonCaptions)
+            b->setText(tr(text));
+        p.pick->setToolTip(tr("Select a Part"));
+    }
+    QStringList titles;
+    for (char const* t : lineTitles)
+        titles << tr(t);
+    m_model->setTitles(titles);
+    m_checkStock->setText(tr("Check Stock"));
+    m_searchLabel->setText(tr("Search"));
+    m_searchButton->setText(tr("Search"));
+    m_searchNo->setPlaceholderText(tr("No"));
+    m_passwordLabel->setText(tr("Password"));
+    m_unlock->setText(tr("UnLock Post"));
+    m_close->setText(tr("Close"));
+    for (auto* nav : {m_ordEdit, m_ordMove, m_itemEdit, m_itemMove})
+        nav->retranslate();
+    applyControls();
+}
+
+void TEdOrderF::fillLists()
+{
+    m_dm.attempt([this] {
+        for (db::Dataset* ds : {&m_dm.StoreT, &m_dm.Vendors, &m_dm.CustByComp, &m_dm.Emp2T, &m_dm.MItemsT, &m_dm.AccT}) {
+            if (ds->isActive())
+                ds->refresh();
+            else
+                ds->open();
+        }
+    });
+    for (auto const& p : m_pages)
+        for (LookupCombo* c : p->combos)
+            c->fill(*c->list);
+}
+
+void TEdOrderF::showEvent(QShowEvent* event)
+{
+    fillLists();
+    m_checkStock->setChecked(true);
+    m_dm.checkStock = true;
+    m_password->clear();
+    m_unlock->setEnabled(false);
+    m_pageIndex = m_tabs->currentIndex();
+    m_model->setKind(current().spec->kind);
+    m_dm.attempt([this] {
+        m_dm.setCurrentKind(current().spec->kind);
+        if (!m_dm.Orders.isActive())
+            m_dm.Orders.open();
+        if (!m_dm.Items.isActive())
+            m_dm.Items.open();
+        m_dm.Orders.last();
+    });
+    LocalizedDialog::showEvent(event);
+    m_editNavs->setCurrentIndex(0);
+    m_moveNavs->setCurrentIndex(0);
+    applyControls();
+}
+
+void TEdOrderF::pageChanged(int index)
+{
+    if (m_switching || index == m_pageIndex)
+        return;
+    db::Dataset& o = m_dm.Orders;
+    db::Dataset& lines = m_dm.Items;
+    bool const pending = (o.isActive() && o.state() != DsState::Browse) || (lines.isActive() && lines.state() != DsState::Browse);
+    if (pending && !m_notifier.ask(QStringLiteral("The Data Will be Cancel !!  Proceed "), QStringLiteral("Warning"))) {
+        // The kind stays; so does its page.
+        m_switching = true;
+        m_tabs->setCurrentIndex(m_pageIndex);
+        m_switching = false;
+        return;
+    }
+    m_pageIndex = index;
+    m_model->setKind(current().spec->kind);
+    m_dm.attempt([&] {
+        if (lines.isActive() && lines.state() != DsState::Browse)
+            lines.cancel();
+        if (o.isActive() && o.state() != DsState::Browse)
+            o.cancel();
+        m_dm.setCurrentKind(current().spec->kind);
+        o.last();
+    });
+    m_editNavs->setCurrentIndex(0);
+    m_moveNavs->setCurrentIndex(0);
+    applyControls();
+}
+
+void TEdOrderF::followFocus(QWidget* now)
+{
+    if (!now || !isAncestorOf(now) || m_tabs->currentWidget() == nullptr || !m_tabs->isAncestorOf(now))
+        return;
+    OrderLinesGrid* g = current().grid;
+    int const which = (now == g || g->isAncestorOf(now)) ? 1 : 0;
+    m_editNavs->setCurrentIndex(which);
+    m_moveNavs->setCurrentIndex(which);
+}
+
+void TEdOrderF::showAmounts()
+{
+    db::Dataset& o = m_dm.Orders;
+    bool const row = o.isActive() && !(o.isEmpty() && o.state() == DsState::Browse);
+    for (auto const& p : m_pages) {
+        for (auto const& [e, field] : p->amounts)
+            if (!e->hasFocus() || !e->isModified())
+                e->setText(row ? amountText(o.value(field)) : QString());
+        for (LookupCombo* c : p->combos)
+            c->showValue(row ? o.value(c->field) : QVariant());
+    }
+}
+
+void TEdOrderF::applyControls()
+{
+    if (m_pages.empty())
+        return;
+    Page& p = current();
+    db::Dataset& o = m_dm.Orders;
+    OrderControls c;
+    bool const row = o.isActive() && !(o.isEmpty() && o.state() == DsState::Browse);
+    if (row)
+        m_dm.attempt([&] { c = m_dm.orderControls(); });
+    bool const arabic = layoutDirection() == Qt::RightToLeft;
+    // Texts of the data module carry the English prefix; Arabic shows its own before the number.
+    auto localized = [&](QString text, QString const& english, QString const& translated) {
+        if (arabic && text.startsWith(english))
+            text = translated + text.mid(english.size());
+        return text;
+    };
+    for (QWidget* w : p.lockable)
+        w->setEnabled(!c.posted);
+    m_model->setLocked(!row || c.linesReadOnly);
+    if (p.posted) {
+        p.posted->setVisible(row && c.postedLabelVisible);
+        p.posted->setText(localized(c.postedLabel, QStringLiteral("Posted To G.V.No="), tr("Posted To G.V.No=")));
+        p.post->setEnabled(row && c.postEnabled);
+    }
+    if (p.invoice) {
+        p.invoice->setVisible(row && c.invoiceLabelVisible);
+        QString const prefix = m_justInvoiced                     ? tr("Invoice With Date=", "just created")
+                               : p.spec->kind == kinds::Sales ? tr("Invoice With Date=", "Sales")
+                                                                  : tr("Invoice With Date=", "Purchase");
+        p.invoice->setText(localized(c.invoiceLabel, QStringLiteral("Invoice With Date="), prefix));
+        p.createInvoice->setEnabled(row && c.createInvoiceEnabled);
+    }
+    showAmounts();
+}
+
+bool TEdOrderF::saveHeaderFirst()
+{
+    db::Dataset& o = m_dm.Orders;
+    if (!o.isActive() || o.state() == DsState::Browse)
+        return true;
+    return m_dm.attempt([&] { o.post(); });
+}
+
+bool TEdOrderF::refusedFrozen(bool fromCalendar)
+{
+    db::Dataset& o = m_dm.Orders;
+    if (!o.isActive() || (o.isEmpty() && o.state() == DsState::Browse))
+        return false;
+    bool frozen = false;
+    m_dm.attempt([&] { frozen = m_dm.headerFrozen(); });
+    if (!frozen)
+        return false;
+    // The calendar button has always said it in other Arabic words.
+    m_notifier.warn(fromCalendar ? tr("Warning! You Have to Delete The Details First", "calendar")
+                                 : tr("Warning! You Have to Delete The Details First"),
+                    QStringLiteral("Warning"));
+    return true;
+}
+
+bool TEdOrderF::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && !m_pages.empty()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        Page& p = current();
+        auto* combo = dynamic_cast<LookupCombo*>(watched);
+        if (combo && combo->key == u"EmpNo") {
+            int const k = key->key();
+            bool const allowed = k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape || k == Qt::Key_Tab ||
+                                 k == Qt::Key_Backtab;
+            return !allowed;
+        }
+        if (std::find(p.frozen.begin(), p.frozen.end(), watched) != p.frozen.end() && changesText(key) && refusedFrozen(false))
+            return true;
+    }
+    return LocalizedDialog::eventFilter(watched, event);
+}
+
+void TEdOrderF::pickPartNo()
+{
+    db::Dataset& o = m_dm.Orders;
+    db::Dataset& lines = m_dm.Items;
+    Page& p = current();
+    if (!o.isActive() || (o.isEmpty() && o.state() == DsState::Browse) || o.isNull(u"OrderNo")) {
+        m_notifier.warn(tr("Data Not Complete !"));
+        return;
+    }
+    if (!saveHeaderFirst())
+        return;
+    QModelIndex const at = p.grid->currentIndex();
+    if (at.isValid() && p.grid->currentField() != u"PartNo")
+        return;
+    if (m_model->isLocked())
+        return;
+    QString const kind = p.spec->kind;
+    m_partChooser->setCatalogue(kind == kinds::Purchase || kind == kinds::SalesReturn);
+    if (runDialog(*m_partChooser) != QDialog::Accepted || m_partChooser->list().isEmpty())
+        return;
+    int const row = at.isValid() ? at.row() : lines.recordCount();
+    m_dm.attempt([&] {
+        if (lines.state() != DsState::Browse && row != lines.recNo())
+            lines.post();
+        if (lines.state() == DsState::Browse) {
+            if (lines.isEmpty() || row >= lines.recordCount()) {
+                lines.append();
+            } else {
+                lines.setRecNo(row);
+                lines.edit();
+            }
+        }
+        m_dm.choosePart(m_partChooser->list());
+    });
+    p.grid->setFocus();
+}
+
+void TEdOrderF::createInvoice()
+{
+    db::Dataset& o = m_dm.Orders;
+    if (!saveHeaderFirst() || !o.isActive() || o.isEmpty())
+        return;
+    m_invoiceDlg->setDate(o.asDate(u"SaleDate"));
+    if (runDialog(*m_invoiceDlg) != QDialog::Accepted)
+        return;
+    bool done = false;
+    m_dm.attempt([&] { done = m_dm.createInvoice(m_invoiceDlg->date()); });
+    m_justInvoiced = done;
+    applyControls();
+}
+
+void TEdOrderF::postToAccounts()
+{
+    if (!saveHeaderFirst() || !m_dm.Orders.isActive() || m_dm.Orders.isEmpty())
+        return;
+    m_dm.attempt([this] { m_dm.postToAccounts(); });
+    applyControls();
+}
+
+void TEdOrderF::recalculateTotal()
+{
+    if (!saveHeaderFirst() || !m_dm.Orders.isActive() || m_dm.Orders.isEmpty())
+        return;
+    m_dm.attempt([this] { m_dm.recalculateTotals(); });
+    applyControls();
+}
+
+void TEdOrderF::search()
+{
+    QString const no = m_searchNo->text().trimmed();
+    QString const date = m_searchDate->text().trimmed();
+    db::Dataset& o = m_dm.Orders;
+    bool found = true;
+    if ((!no.isEmpty() || !date.isEmpty()) && o.isActive()) {
+        m_dm.attempt([&] {
+            if (!no.isEmpty()) {
+                bool ok = false;
+                double const n = QLocale::c().toDouble(no, &ok);
+                found = ok && o.locate({QStringLiteral("OrderNo")}, {n});
+            }
+            if (!date.isEmpty()) {
+                QDate d = QDate::fromString(date, i18n::shortDateFormat());
+                found = d.isValid() && o.locate({QStringLiteral("SaleDate")}, {d});
+            }
+        });
+        if (!found)
+            m_notifier.warn(tr("Record Not Found"));
+    }
+    m_searchNo->clear();
+    m_searchDate->clear();
+}
+
+void TEdOrderF::unlockPost()
+{
+    if (!m_dm.unlocksPosting(m_password->text()))
+        return;
+    bool unlocked = false;
+    m_dm.attempt([&] { unlocked = m_dm.unlockPost(); });
+    if (unlocked) {
+        m_password->clear();
+        m_unlock->setEnabled(false);
+    }
+    applyControls();
+}
+
+void TEdOrderF::chooseAccount(int accountNo)
+{
+    db::Dataset& o = m_dm.Orders;
+    if (!o.isActive() || (o.isEmpty() && o.state() == DsState::Browse))
+        return;
+    if (runDialog(*m_accChooser) != QDialog::Accepted)
+        return;
+    QString const acc = m_accChooser->chosenAccount();
+    if (acc.isEmpty())
+        return;
+    m_dm.attempt([&] {
+        if (o.state() == DsState::Browse)
+            o.edit();
+        o.setValue(QStringLiteral("Acc%1").arg(accountNo), acc);
+    });
+}
+
+void TEdOrderF::browseCalendar(QString const& dateField)
+{
+    db::Dataset& o = m_dm.Orders;
+    if (!o.isActive() || (o.isEmpty() && o.state() == DsState::Browse))
+        return;
+    if (dateField == u"SaleDate" && refusedFrozen(true))
+        return;
+    QDate const shown = o.asDate(dateField);
+    m_datePicker->setDate(shown.isValid() ? shown : QDate::currentDate());
+    if (runDialog(*m_datePicker) != QDialog::Accepted)
+        return;
+    m_dm.attempt([&] {
+        if (o.state() == DsState::Browse)
+            o.edit();
+        o.setValue(dateField, m_datePicker->date());
+    });
+}
+
+void TEdOrderF::done(int result)
+{
+    // A line or header being typed is saved; when the rules refuse it the window stays.
+    for (db::Dataset* ds : {&m_dm.Items, &m_dm.Orders})
+        if (ds->isActive() && ds->state() != DsState::Browse && !m_dm.attempt([ds] { ds->post(); }))
+            return;
+    LocalizedDialog::done(result);
+}
+
+} // namespace orbalt::stock
