@@ -34,8 +34,6 @@ using db::DsState;
 
 namespace {
 
-#define CAPTION(text) QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", text)
-
 enum class Ctl { Text, ReadOnly, Date, Terms, ShipVia, Employee, Client, ToStore };
 
 struct HeaderSpec {
@@ -64,21 +62,21 @@ struct PageSpec {
 };
 
 std::vector<HeaderSpec> const salesHeader{
-    {"OrderNo", CAPTION("Inv. No")},
-    {"SaleDate", CAPTION("Date"), Ctl::Date},
-    {"CustNo", CAPTION("ClientNo"), Ctl::ReadOnly},
-    {"BillTo", CAPTION("Bill To"), Ctl::Client},
-    {"EmpNo", CAPTION("SoldBy"), Ctl::Employee},
-    {"PO", CAPTION("PO")},
-    {"Terms", CAPTION("Terms"), Ctl::Terms},
-    {"ShipVIA", CAPTION("Ship VIA"), Ctl::ShipVia},
-    {"JobNo", CAPTION("J.No/O.No")},
-    {"ShipToContact", CAPTION("Ship To Contact")},
-    {"ShipToAddr1", CAPTION("Address")},
-    {"ShipToCity", CAPTION("City")},
-    {"ShipToZip", CAPTION("Zip")},
-    {"ShipToCountry", CAPTION("Country")},
-    {"ShipToPhone", CAPTION("Phone")},
+    {"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Inv. No")},
+    {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date},
+    {"CustNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "ClientNo"), Ctl::ReadOnly},
+    {"BillTo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Bill To"), Ctl::Client},
+    {"EmpNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "SoldBy"), Ctl::Employee},
+    {"PO", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "PO")},
+    {"Terms", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Terms"), Ctl::Terms},
+    {"ShipVIA", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Ship VIA"), Ctl::ShipVia},
+    {"JobNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "J.No/O.No")},
+    {"ShipToContact", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Ship To Contact")},
+    {"ShipToAddr1", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Address")},
+    {"ShipToCity", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "City")},
+    {"ShipToZip", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Zip")},
+    {"ShipToCountry", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Country")},
+    {"ShipToPhone", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Phone")},
 };
 
 QStringList cols(std::initializer_list<char const*> names)
@@ -93,69 +91,69 @@ std::vector<PageSpec> const& pageSpecs()
 {
     static const std::vector<PageSpec> specs{
         {kinds::Stores,
-         {{"OrderNo", CAPTION("OrderNo")}, {"SaleDate", CAPTION("Date"), Ctl::Date}, {"JobNo", CAPTION("Job No")},
-          {"StoreN2", CAPTION("To Store"), Ctl::ToStore}},
+         {{"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "OrderNo")}, {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date}, {"JobNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Job No")},
+          {"StoreN2", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "To Store"), Ctl::ToStore}},
          cols({"PartNo", "Description", "StoreN", "Qty", "CostPrice", "Remarks"}),
-         {{"SumCostPrice", CAPTION("Subtotal")}},
-         {{7, CAPTION("DbCostAcc")}, {8, CAPTION("CrCostAcc")}}},
+         {{"SumCostPrice", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Subtotal")}},
+         {{7, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DbCostAcc")}, {8, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrCostAcc")}}},
         {kinds::Damaged,
-         {{"OrderNo", CAPTION("OrderNo")}, {"SaleDate", CAPTION("Date"), Ctl::Date}, {"JobNo", CAPTION("Job No")}},
+         {{"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "OrderNo")}, {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date}, {"JobNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Job No")}},
          cols({"PartNo", "Description", "StoreN", "Qty", "Remarks"}),
-         {{"SumCostPrice", CAPTION("Subtotal")}},
-         {{7, CAPTION("DbCostAcc")}, {8, CAPTION("CrCostAcc")}}},
+         {{"SumCostPrice", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Subtotal")}},
+         {{7, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DbCostAcc")}, {8, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrCostAcc")}}},
         {kinds::Sales, salesHeader,
          cols({"PartNo", "Description", "StoreN", "EntryPrice", "Qty", "Discount", "ExtPrice", "Remarks"}),
-         {{"SumExtPrice", CAPTION("CRSubtotal")},
-          {"AmountPaid", CAPTION("(DB1)Cash")},
-          {"Discount", CAPTION("(DB2)Discount")},
-          {"CheckPaid", CAPTION("(DB3)Check")},
-          {"VisaPaid", CAPTION("(DB4)Visa")},
-          {"Tot", CAPTION("Total")},
-          {"AmountDue", CAPTION("Due"), "(DB5)"}},
-         {{1, CAPTION("CRSaleAcc")}, {2, CAPTION("DBAcc1")}, {3, CAPTION("DBAcc2")}, {4, CAPTION("DBAcc3")},
-          {5, CAPTION("DBAcc4")}, {6, CAPTION("DBAcc5")}, {7, CAPTION("DbCostAcc")}, {8, CAPTION("CrCostAcc")}}},
+         {{"SumExtPrice", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CRSubtotal")},
+          {"AmountPaid", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(DB1)Cash")},
+          {"Discount", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(DB2)Discount")},
+          {"CheckPaid", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(DB3)Check")},
+          {"VisaPaid", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(DB4)Visa")},
+          {"Tot", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Total")},
+          {"AmountDue", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Due"), "(DB5)"}},
+         {{1, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CRSaleAcc")}, {2, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc1")}, {3, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc2")}, {4, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc3")},
+          {5, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc4")}, {6, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc5")}, {7, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DbCostAcc")}, {8, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrCostAcc")}}},
         {kinds::SalesReturn, salesHeader,
          cols({"PartNo", "Description", "StoreN", "VendorNo", "EntryPrice", "Qty", "Discount", "ExtPrice", "Remarks"}),
-         {{"SumExtPrice", CAPTION("Subtotal")},
-          {"AmountPaid", CAPTION("Paid")},
-          {"Discount", CAPTION("Discount")},
-          {"AmountDue", CAPTION("Due")}},
-         {{1, CAPTION("Debit Acc")}, {2, CAPTION("CrAcc1")}, {3, CAPTION("CrAcc2")}, {6, CAPTION("Credit Acc")},
-          {7, CAPTION("CrCostAcc")}, {8, CAPTION("DbCostAcc")}}},
+         {{"SumExtPrice", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Subtotal")},
+          {"AmountPaid", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Paid")},
+          {"Discount", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Discount")},
+          {"AmountDue", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Due")}},
+         {{1, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Debit Acc")}, {2, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrAcc1")}, {3, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrAcc2")}, {6, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Credit Acc")},
+          {7, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrCostAcc")}, {8, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DbCostAcc")}}},
         {kinds::Purchase,
-         {{"OrderNo", CAPTION("OrderNo")},
-          {"SaleDate", CAPTION("Date"), Ctl::Date},
-          {"EmpNo", CAPTION("Recieved By"), Ctl::Employee},
-          {"Terms", CAPTION("Terms"), Ctl::Terms},
-          {"PO", CAPTION("PO")},
-          {"VListNo", CAPTION("Vendor Invoice No")},
-          {"VVDate", CAPTION("Vendor Invoice Date"), Ctl::Date}},
+         {{"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "OrderNo")},
+          {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date},
+          {"EmpNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Recieved By"), Ctl::Employee},
+          {"Terms", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Terms"), Ctl::Terms},
+          {"PO", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "PO")},
+          {"VListNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor Invoice No")},
+          {"VVDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor Invoice Date"), Ctl::Date}},
          cols({"PartNo", "Description", "StoreN", "VendorNo", "EntryPrice", "Qty", "ExtPrice", "Remarks"}),
-         {{"SumExtPrice", CAPTION("(DB)Subtotal")},
-          {"AmountPaid", CAPTION("(CR1)Paid")},
-          {"Discount", CAPTION("(CR2)Discount")},
-          {"Tot", CAPTION("Total")},
-          {"AmountDue", CAPTION("Due"), "(CR3)"}},
-         {{1, CAPTION("Debit Acc")}, {2, CAPTION("CrAcc1")}, {3, CAPTION("CrAcc2")}, {6, CAPTION("CrAcc3")},
-          {7, CAPTION("CrCostAcc")}, {8, CAPTION("DbCostAcc")}}},
+         {{"SumExtPrice", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(DB)Subtotal")},
+          {"AmountPaid", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(CR1)Paid")},
+          {"Discount", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(CR2)Discount")},
+          {"Tot", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Total")},
+          {"AmountDue", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Due"), "(CR3)"}},
+         {{1, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Debit Acc")}, {2, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrAcc1")}, {3, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrAcc2")}, {6, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrAcc3")},
+          {7, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrCostAcc")}, {8, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DbCostAcc")}}},
         {kinds::PurchaseReturn,
-         {{"OrderNo", CAPTION("OrderNo")},
-          {"SaleDate", CAPTION("Date"), Ctl::Date},
-          {"VendorNo", CAPTION("Vendor"), Ctl::ReadOnly},
-          {"VListNo", CAPTION("Vendor Invoice No")},
-          {"VVDate", CAPTION("Vendor Invoice Date"), Ctl::Date},
-          {"EmpNo", CAPTION("Employee"), Ctl::Employee},
-          {"Terms", CAPTION("Terms"), Ctl::Terms},
-          {"PO", CAPTION("PO")}},
+         {{"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "OrderNo")},
+          {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date},
+          {"VendorNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor"), Ctl::ReadOnly},
+          {"VListNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor Invoice No")},
+          {"VVDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor Invoice Date"), Ctl::Date},
+          {"EmpNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Employee"), Ctl::Employee},
+          {"Terms", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Terms"), Ctl::Terms},
+          {"PO", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "PO")}},
          cols({"PartNo", "Description", "StoreN", "EntryPrice", "Qty", "Discount", "ExtPrice", "Remarks"}),
-         {{"SumExtPrice", CAPTION("Subtotal")},
-          {"AmountPaid", CAPTION("Paid")},
-          {"Discount", CAPTION("(DB2)Discount")},
-          {"AmountDue", CAPTION("Due")}},
-         {{1, CAPTION("Credit Acc")}, {2, CAPTION("DBAcc1")}, {3, CAPTION("DBAcc2")}, {6, CAPTION("Debit Acc")},
-          {7, CAPTION("DbCostAcc")}, {8, CAPTION("CrCostAcc")}}},
+         {{"SumExtPrice", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Subtotal")},
+          {"AmountPaid", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Paid")},
+          {"Discount", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(DB2)Discount")},
+          {"AmountDue", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Due")}},
+         {{1, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Credit Acc")}, {2, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc1")}, {3, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc2")}, {6, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Debit Acc")},
+          {7, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DbCostAcc")}, {8, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrCostAcc")}}},
         {kinds::Reserved,
-         {{"OrderNo", CAPTION("OrderNo")}, {"SaleDate", CAPTION("Date"), Ctl::Date}},
+         {{"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "OrderNo")}, {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date}},
          cols({"PartNo", "Description", "Qty", "StoreN", "VendorNo", "Remarks"}),
          {},
          {}},
@@ -164,13 +162,13 @@ std::vector<PageSpec> const& pageSpecs()
 }
 
 // Column titles of the lines, in the order of OrderLinesModel::allFields().
-char const* const lineTitles[] = {CAPTION("ItemNo"), CAPTION("Description"), CAPTION("Store"),    CAPTION("Vendor"),
-                                  CAPTION("Price"),  CAPTION("Qty"),         CAPTION("Discount"), CAPTION("Ext. Price"),
-                                  CAPTION("Price"),  CAPTION("Remarks")};
+char const* const lineTitles[] = {QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "ItemNo"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Description"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Store"),    QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor"),
+                                  QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Price"),  QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Qty"),         QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Discount"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Ext. Price"),
+                                  QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Price"),  QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Remarks")};
 
 // The kind words as tab captions (the stored words stay English).
-char const* const kindCaptions[] = {CAPTION("Stores"),   CAPTION("Damaged"),         CAPTION("Sales"),   CAPTION("Sales Return"),
-                                    CAPTION("Purchase"), CAPTION("Purchase Return"), CAPTION("Reserved")};
+char const* const kindCaptions[] = {QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Stores"),   QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Damaged"),         QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Sales"),   QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Sales Return"),
+                                    QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Purchase"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Purchase Return"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Reserved")};
 
 // Fields whose amounts are typed; the others are computed.
 bool typedAmount(QString const& field)
@@ -376,7 +374,6 @@ TEdOrderF::TEdOrderF(TAccDM& dm, db::Notifier& notifier, QWidget* parent)
     for (auto* ev : {&o.events.afterScroll, &o.events.onStateChange, &o.events.afterOpen, &o.events.afterRefresh,
                      &o.events.afterPost, &o.events.afterDelete, &o.events.afterCancel})
         onEvent(*ev, this, [this] { applyControls(); });
-    onEvent(o.events.afterScroll, this, [this] { m_justInvoiced = false; });
     QPointer<TEdOrderF> self(this);
     o.events.onDataChange.add([self](db::Dataset&, QString const&) {
         if (self)
@@ -574,7 +571,7 @@ void TEdOrderF::buildPage(Page& p)
             name->setReadOnly(true);
             name->setMinimumWidth(130);
             m_binder->bind(name, name->objectName());
-            QPushButton* choose = button(QStringLiteral("AccountsRecord%1").arg(a.no), CAPTION("Accounts Record"));
+            QPushButton* choose = button(QStringLiteral("AccountsRecord%1").arg(a.no), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Accounts Record"));
             choose->setAutoDefault(false);
             int const accountNo = a.no;
             connect(choose, &QPushButton::clicked, this, [this, accountNo] { chooseAccount(accountNo); });
@@ -632,14 +629,14 @@ void TEdOrderF::buildPage(Page& p)
 
     auto* buttons = new QHBoxLayout;
     if (hasInvoice(kind)) {
-        p.createInvoice = button(QStringLiteral("CreateInvoice"), CAPTION("Create Invoice"));
+        p.createInvoice = button(QStringLiteral("CreateInvoice"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Create Invoice"));
         connect(p.createInvoice, &QPushButton::clicked, this, &TEdOrderF::createInvoice);
         buttons->addWidget(p.createInvoice);
     }
     if (kind != kinds::Reserved) {
-        p.recalc = button(QStringLiteral("ReCalculateTotal"), CAPTION("ReCalculate Total"));
+        p.recalc = button(QStringLiteral("ReCalculateTotal"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "ReCalculate Total"));
         connect(p.recalc, &QPushButton::clicked, this, &TEdOrderF::recalculateTotal);
-        p.post = button(QStringLiteral("PostToAccounts"), CAPTION("Post to Accounts"));
+        p.post = button(QStringLiteral("PostToAccounts"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Post to Accounts"));
         connect(p.post, &QPushButton::clicked, this, &TEdOrderF::postToAccounts);
         p.lockable.push_back(p.recalc);
         buttons->addWidget(p.recalc);
@@ -780,10 +777,14 @@ void TEdOrderF::pageChanged(int index)
 {
     if (m_switching || index == m_pageIndex)
         return;
+    if (!isVisible()) {   // the kind is taken from the page when the window is shown
+        m_pageIndex = index;
+        return;
+    }
     db::Dataset& o = m_dm.Orders;
     db::Dataset& lines = m_dm.Items;
     bool const pending = (o.isActive() && o.state() != DsState::Browse) || (lines.isActive() && lines.state() != DsState::Browse);
-    if (pending && !m_notifier.ask(QStringLiteral("The Data Will be Cancel !!  Proceed "), QStringLiteral("Warning"))) {
+    if (pending && !m_notifier.ask(tr("The Data Will be Cancel !!  Proceed "), tr("Warning"))) {
         // The kind stays; so does its page.
         m_switching = true;
         m_tabs->setCurrentIndex(m_pageIndex);
@@ -838,27 +839,17 @@ void TEdOrderF::applyControls()
     bool const row = o.isActive() && !(o.isEmpty() && o.state() == DsState::Browse);
     if (row)
         m_dm.attempt([&] { c = m_dm.orderControls(); });
-    bool const arabic = layoutDirection() == Qt::RightToLeft;
-    // Texts of the data module carry the English prefix; Arabic shows its own before the number.
-    auto localized = [&](QString text, QString const& english, QString const& translated) {
-        if (arabic && text.startsWith(english))
-            text = translated + text.mid(english.size());
-        return text;
-    };
     for (QWidget* w : p.lockable)
         w->setEnabled(!c.posted);
     m_model->setLocked(!row || c.linesReadOnly);
     if (p.posted) {
         p.posted->setVisible(row && c.postedLabelVisible);
-        p.posted->setText(localized(c.postedLabel, QStringLiteral("Posted To G.V.No="), tr("Posted To G.V.No=")));
+        p.posted->setText(c.postedLabel);
         p.post->setEnabled(row && c.postEnabled);
     }
     if (p.invoice) {
         p.invoice->setVisible(row && c.invoiceLabelVisible);
-        QString const prefix = m_justInvoiced                     ? tr("Invoice With Date=", "just created")
-                               : p.spec->kind == kinds::Sales ? tr("Invoice With Date=", "Sales")
-                                                                  : tr("Invoice With Date=", "Purchase");
-        p.invoice->setText(localized(c.invoiceLabel, QStringLiteral("Invoice With Date="), prefix));
+        p.invoice->setText(c.invoiceLabel);
         p.createInvoice->setEnabled(row && c.createInvoiceEnabled);
     }
     showAmounts();
@@ -884,7 +875,7 @@ bool TEdOrderF::refusedFrozen(bool fromCalendar)
     // The calendar button has always said it in other Arabic words.
     m_notifier.warn(fromCalendar ? tr("Warning! You Have to Delete The Details First", "calendar")
                                  : tr("Warning! You Have to Delete The Details First"),
-                    QStringLiteral("Warning"));
+                    tr("Warning"));
     return true;
 }
 
@@ -926,9 +917,10 @@ void TEdOrderF::pickPartNo()
     m_partChooser->setCatalogue(kind == kinds::Purchase || kind == kinds::SalesReturn);
     if (runDialog(*m_partChooser) != QDialog::Accepted || m_partChooser->list().isEmpty())
         return;
-    int const row = at.isValid() ? at.row() : lines.recordCount();
+    int const row = at.isValid() ? at.row() : m_model->rowCount() - 1;
     m_dm.attempt([&] {
-        if (lines.state() != DsState::Browse && row != lines.recNo())
+        // Another line being typed is saved first; then the chosen row, or a new line on the blank row.
+        if (lines.state() != DsState::Browse && row != m_model->currentRow())
             lines.post();
         if (lines.state() == DsState::Browse) {
             if (lines.isEmpty() || row >= lines.recordCount()) {
@@ -951,9 +943,7 @@ void TEdOrderF::createInvoice()
     m_invoiceDlg->setDate(o.asDate(u"SaleDate"));
     if (runDialog(*m_invoiceDlg) != QDialog::Accepted)
         return;
-    bool done = false;
-    m_dm.attempt([&] { done = m_dm.createInvoice(m_invoiceDlg->date()); });
-    m_justInvoiced = done;
+    m_dm.attempt([&] { m_dm.createInvoice(m_invoiceDlg->date()); });
     applyControls();
 }
 

@@ -105,7 +105,6 @@ private:
     std::vector<std::unique_ptr<Page>> m_pages;
     int m_pageIndex = 0;
     bool m_switching = false;
-    bool m_justInvoiced = false;   // the invoice label of the invoice just created
     QStackedWidget* m_editNavs;
     QStackedWidget* m_moveNavs;
     ui::DbNavigator* m_ordEdit;

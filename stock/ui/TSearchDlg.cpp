@@ -191,7 +191,7 @@ bool TSearchDlg::search(QString const& text)
         }
     }
     if (found < 0) {
-        m_notifier.inform(QStringLiteral("No matching record found."));
+        m_notifier.inform(tr("No matching record found."));
         return false;
     }
     m_dm.attempt([&] { ds.setRecNo(found); });

@@ -116,13 +116,13 @@ protected:
     // Runs `step` inside the next dialog the window shows.
     void inDialog(std::function<void(QDialog&)> step) { dialogStep = std::move(step); }
 
-    // A typed cell of the current page's grid, committed as its editor commits it; row -1 is the
-    // blank row that adds a line.
+    // A typed cell of the current page's grid, committed as its editor commits it; `blank` is
+    // the blank row that adds a line, `here` the line being typed.
+    static constexpr int blank = -1, here = -2;
     bool type(int row, QString const& field, QString const& text)
     {
         OrderLinesModel* m = window->linesModel();
-        if (row < 0)
-            row = m->rowCount() - 1;
+        row = row == blank ? m->rowCount() - 1 : row == here ? m->currentRow() : row;
         return m->setData(m->index(row, m->column(field)), text, Qt::EditRole);
     }
     OrderLinesGrid* grid() { return window->grid(dm->currentKind()); }
@@ -271,14 +271,17 @@ TEST_F(OrderWindowTest, SaleOfTwoLinesEnteredThroughTheChooserAndATypedNumber)
     EXPECT_EQ(dm->Items.asDouble(u"StoreN"), 1);
     EXPECT_EQ(dm->Items.asString(u"VendorNo"), QStringLiteral("V1"));
     EXPECT_EQ(dm->Items.asMoney(u"EntryPrice"), db::Money::fromDouble(3.5));
-    ASSERT_TRUE(type(0, QStringLiteral("Qty"), QStringLiteral("2")));
+    ASSERT_TRUE(type(here, QStringLiteral("Qty"), QStringLiteral("2")));
 
-    // The second line by typing the start of its number; the typed text stays the PartNo.
-    ASSERT_TRUE(type(-1, QStringLiteral("PartNo"), QStringLiteral("A2")));
-    EXPECT_EQ(dm->Items.asString(u"PartNo"), QStringLiteral("A2"));
+    // The second line by typing the start of its number: the first stock row it begins fills
+    // the line, which keeps the typed text; the full number makes it a catalogue item.
+    ASSERT_TRUE(type(blank, QStringLiteral("PartNo"), QStringLiteral("a2")));
+    EXPECT_EQ(dm->Items.asString(u"PartNo"), QStringLiteral("a2"));
     EXPECT_EQ(dm->Items.asString(u"VendorNo"), QStringLiteral("V1"));
     EXPECT_EQ(dm->Items.asMoney(u"EntryPrice"), db::Money::fromDouble(1.25));
-    ASSERT_TRUE(type(1, QStringLiteral("Qty"), QStringLiteral("4")));
+    EXPECT_EQ(dm->availableQty, 20);
+    ASSERT_TRUE(type(here, QStringLiteral("PartNo"), QStringLiteral("A200")));
+    ASSERT_TRUE(type(here, QStringLiteral("Qty"), QStringLiteral("4")));
     window->linesNavigator()->click(Button::Post);
     ASSERT_EQ(dm->Items.state(), DsState::Browse) << said().join(u'|').toStdString();
 
@@ -327,8 +330,8 @@ TEST_F(OrderWindowTest, StockCheckAsksBeforeALineTakesMoreThanTheRowHolds)
         chooseInChooser(QStringLiteral("A100"));
         window->pickPartNo();
         if (c.kind == kinds::Purchase)
-            ASSERT_TRUE(type(0, QStringLiteral("VendorNo"), QStringLiteral("V1")));
-        ASSERT_TRUE(type(0, QStringLiteral("Qty"), QString::number(c.qty)));
+            ASSERT_TRUE(type(here, QStringLiteral("VendorNo"), QStringLiteral("V1")));
+        ASSERT_TRUE(type(here, QStringLiteral("Qty"), QString::number(c.qty)));
         notifier.answer(false);   // No abandons the post
         window->linesNavigator()->click(Button::Post);
         EXPECT_EQ(said().contains(QStringLiteral("Warning! you Exceeding the Stores Stock, Proceed?")), c.asked);
@@ -348,7 +351,7 @@ TEST_F(OrderWindowTest, StockCheckAsksBeforeALineTakesMoreThanTheRowHolds)
     grid()->setFocus();
     chooseInChooser(QStringLiteral("A100"));
     window->pickPartNo();
-    ASSERT_TRUE(type(0, QStringLiteral("Qty"), QStringLiteral("9")));
+    ASSERT_TRUE(type(here, QStringLiteral("Qty"), QStringLiteral("9")));
     window->linesNavigator()->click(Button::Post);
     EXPECT_EQ(dm->Items.state(), DsState::Browse);
     EXPECT_FALSE(said().contains(QStringLiteral("Warning! you Exceeding the Stores Stock, Proceed?")));
