@@ -41,6 +41,14 @@
 <context>
     <name>orbalt::stock::TEdOrderF</name>
     <message>
+        <source>(DB5)</source>
+        <translation>(م5)</translation>
+    </message>
+    <message>
+        <source>(CR3)</source>
+        <translation>(د3)</translation>
+    </message>
+    <message>
         <source>Inv. No</source>
         <translation>رقم الفاتورة</translation>
     </message>

@@ -109,7 +109,7 @@ std::vector<PageSpec> const& pageSpecs()
           {"CheckPaid", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(DB3)Check")},
           {"VisaPaid", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(DB4)Visa")},
           {"Tot", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Total")},
-          {"AmountDue", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Due"), "(DB5)"}},
+          {"AmountDue", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Due"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(DB5)")}},
          {{1, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CRSaleAcc")}, {2, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc1")}, {3, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc2")}, {4, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc3")},
           {5, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc4")}, {6, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DBAcc5")}, {7, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DbCostAcc")}, {8, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrCostAcc")}}},
         {kinds::SalesReturn, salesHeader,
@@ -133,7 +133,7 @@ std::vector<PageSpec> const& pageSpecs()
           {"AmountPaid", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(CR1)Paid")},
           {"Discount", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(CR2)Discount")},
           {"Tot", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Total")},
-          {"AmountDue", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Due"), "(CR3)"}},
+          {"AmountDue", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Due"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "(CR3)")}},
          {{1, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Debit Acc")}, {2, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrAcc1")}, {3, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrAcc2")}, {6, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrAcc3")},
           {7, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "CrCostAcc")}, {8, QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "DbCostAcc")}}},
         {kinds::PurchaseReturn,
@@ -307,6 +307,8 @@ TEdOrderF::TEdOrderF(TAccDM& dm, db::Notifier& notifier, QWidget* parent)
     m_ordEdit->setBeforeAction([this](Button b) {
         if (b == Button::Insert)
             return m_dm.attempt([this] { m_dm.nextOrderNo = m_dm.nextOrderNumber(); });
+        if (b == Button::Post)
+            orderNoAtLeastOne();
         return true;
     });
     m_editNavs = new QStackedWidget(this);
@@ -447,6 +449,7 @@ void TEdOrderF::buildPage(Page& p)
             if (field == u"OrderNo") {
                 e->setMaximumWidth(110);
                 p.frozen.push_back(e);
+                connect(e, &QLineEdit::editingFinished, this, &TEdOrderF::orderNoAtLeastOne);
             }
             break;
         }
@@ -460,6 +463,7 @@ void TEdOrderF::buildPage(Page& p)
             d->setDisplayFormat(i18n::shortDateFormat());
             d->setMinimumDate(QDate(1900, 1, 1));
             d->setSpecialValueText(QStringLiteral(" "));
+            d->setButtonSymbols(QAbstractSpinBox::NoButtons);   // the calendar button chooses
             m_binder->bind(d, field);
             auto* browse = new QToolButton(box);
             browse->setObjectName(QStringLiteral("Browse") + field);
@@ -617,10 +621,8 @@ void TEdOrderF::buildPage(Page& p)
             p.amounts.emplace_back(e, field);
             totals->addWidget(label(a.caption), row, 0);
             totals->addWidget(e, row, 1);
-            if (a.note) {
-                auto* note = new QLabel(QString::fromLatin1(a.note), w);
-                totals->addWidget(note, row, 2);
-            }
+            if (a.note)
+                totals->addWidget(label(a.note), row, 2);
             ++row;
         }
         totals->setRowStretch(row, 1);
@@ -860,7 +862,15 @@ bool TEdOrderF::saveHeaderFirst()
     db::Dataset& o = m_dm.Orders;
     if (!o.isActive() || o.state() == DsState::Browse)
         return true;
+    orderNoAtLeastOne();
     return m_dm.attempt([&] { o.post(); });
+}
+
+void TEdOrderF::orderNoAtLeastOne()
+{
+    db::Dataset& o = m_dm.Orders;
+    if (o.isActive() && o.state() != DsState::Browse && !o.isNull(u"OrderNo") && o.asDouble(u"OrderNo") <= 0)
+        m_dm.attempt([&] { o.setValue(u"OrderNo", 1); });
 }
 
 bool TEdOrderF::refusedFrozen(bool fromCalendar)

@@ -92,6 +92,8 @@ private:
     void fillLists();
     void showAmounts();
     bool saveHeaderFirst();
+    // A number of 0 or less typed into a transaction becomes 1.
+    void orderNoAtLeastOne();
     bool refusedFrozen(bool fromCalendar);
     void followFocus(QWidget* now);
     int runDialog(QDialog& d);

@@ -113,6 +113,13 @@ protected:
         QApplication::setActiveWindow(window.get());
         QApplication::processEvents();
     }
+    // The window is the active one again (a dialog was up) and `w` takes the focus.
+    void focus(QWidget* w)
+    {
+        QApplication::setActiveWindow(window.get());
+        w->setFocus();
+        QApplication::processEvents();
+    }
     // Runs `step` inside the next dialog the window shows.
     void inDialog(std::function<void(QDialog&)> step) { dialogStep = std::move(step); }
 
@@ -247,6 +254,16 @@ TEST_F(OrderWindowTest, NewTransactionTakesTheNextNumberOfItsKind)
     window->pages()->setCurrentIndex(int(allKinds().indexOf(kinds::Damaged)));
     newTransaction();
     EXPECT_EQ(dm->Orders.asInt(u"OrderNo"), 1);   // a kind without transactions starts at 1
+
+    // A number of 0 or less typed becomes 1.
+    auto* no = window->control<QLineEdit>(kinds::Damaged, QStringLiteral("OrderNo"));
+    focus(no);
+    QTest::keyClick(no, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(no, QStringLiteral("0"));
+    EXPECT_EQ(dm->Orders.asDouble(u"OrderNo"), 0);
+    window->ordersNavigator()->click(Button::Post);
+    EXPECT_EQ(dm->Orders.state(), DsState::Browse) << said().join(u'|').toStdString();
+    EXPECT_EQ(year().scalar(QStringLiteral("SELECT OrderNo FROM Orders WHERE Kind = 'Damaged'")).toInt(), 1);
 }
 
 TEST_F(OrderWindowTest, SaleOfTwoLinesEnteredThroughTheChooserAndATypedNumber)
@@ -260,9 +277,18 @@ TEST_F(OrderWindowTest, SaleOfTwoLinesEnteredThroughTheChooserAndATypedNumber)
     billTo->setCurrentIndex(beta);
     emit billTo->activated(beta);
     EXPECT_EQ(window->control<QLineEdit>(kinds::Sales, QStringLiteral("CustNo"))->text(), QStringLiteral("2"));
+    // The employee is chosen by mouse; keys only confirm or leave.
+    auto* soldBy = window->control<QComboBox>(kinds::Sales, QStringLiteral("EmpNo"));
+    ASSERT_EQ(soldBy->count(), 1);
+    QTest::keyClick(soldBy, Qt::Key_Down);
+    QTest::keyClick(soldBy, Qt::Key_H);
+    EXPECT_TRUE(dm->Orders.isNull(u"EmpNo"));
+    emit soldBy->activated(0);
+    EXPECT_EQ(dm->Orders.asInt(u"EmpNo"), 4);
+    EXPECT_EQ(soldBy->currentText(), QStringLiteral("Haddad, Sami"));
 
     // Entering the grid saves the header; F2 opens the chooser over the stock rows.
-    grid()->setFocus();
+    focus(grid());
     EXPECT_EQ(dm->Orders.state(), DsState::Browse);
     EXPECT_EQ(window->editNavigator(), window->linesNavigator());
     chooseInChooser(QStringLiteral("a1"));
@@ -292,6 +318,10 @@ TEST_F(OrderWindowTest, SaleOfTwoLinesEnteredThroughTheChooserAndATypedNumber)
     EXPECT_EQ(grid()->model()->data(grid()->model()->index(0, window->linesModel()->column(QStringLiteral("StoreN")))),
               QStringLiteral("Main"));
     EXPECT_FALSE(said().contains(QStringLiteral("Warning! you Exceeding the Stores Stock, Proceed?")));
+
+    // The navigators follow the focus back to the header.
+    focus(window->control<QLineEdit>(kinds::Sales, QStringLiteral("PO")));
+    EXPECT_EQ(window->editNavigator(), window->ordersNavigator());
 }
 
 TEST_F(OrderWindowTest, ChooserMissSaysSoAndAChoiceNeedsATransaction)
