@@ -148,6 +148,24 @@ protected:
         QVariant v = orderField(kind, no, field);
         return v.isNull() ? db::Money() : db::Money::fromDouble(v.toDouble());
     }
+    // The engine refuses writes of rows of a table that meet a condition (in terms of NEW),
+    // as a failing disk or a constraint of another program would.
+    void refuseWrites(QString const& table, QString const& condition)
+    {
+        if (year().dialect().backend() == db::Backend::Postgres) {
+            year().exec(QStringLiteral("CREATE FUNCTION refuse_%1() RETURNS trigger AS $$ BEGIN IF %2 THEN "
+                                       "RAISE EXCEPTION 'write refused by the test'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                            .arg(table, condition));
+            year().exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_%1()")
+                            .arg(table));
+            return;
+        }
+        for (char const* op : {"INSERT", "UPDATE"})
+            year().exec(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 WHEN %3 BEGIN "
+                                       "SELECT RAISE(ABORT, 'write refused by the test'); END")
+                            .arg(table, QString::fromLatin1(op), condition));
+    }
+
     qint64 count(QString const& sql, QVariantList const& params = {}) { return year().scalar(sql, params).toLongLong(); }
 
     RecordingNotifier notifier;
