@@ -162,6 +162,7 @@ protected:
     }
     static void grab(QWidget& w, QString const& name)
     {
+        QApplication::processEvents();   // layouts of what has just been shown
         if (qEnvironmentVariableIsSet("ORBALT_GRAB_DIR"))
             w.grab().save(qEnvironmentVariable("ORBALT_GRAB_DIR") + u'/' + name + QStringLiteral(".png"));
     }
@@ -599,6 +600,7 @@ TEST_F(OrderWindowTest, ArabicMirrorsTheWindowAndSpeaksArabic)
     EXPECT_FALSE(window->invoiceLabel(kinds::Sales)->text().contains(u'='));
     grab(*window, QStringLiteral("order-sales-ar"));
     window->pages()->setCurrentIndex(int(allKinds().indexOf(kinds::Purchase)));
+    EXPECT_TRUE(window->invoiceLabel(kinds::Purchase)->isVisible());
     EXPECT_TRUE(window->invoiceLabel(kinds::Purchase)->text().startsWith(QStringLiteral("فاتورة بتاريخ =")));
     grab(*window, QStringLiteral("order-purchase-ar"));
     // The window's own refusals in its Arabic words.
