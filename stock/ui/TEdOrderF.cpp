@@ -1,6 +1,7 @@
 #include "TEdOrderF.h"
 
 #include "Amounts.h"
+#include "Lists.h"
 #include "OrderLines.h"
 #include "TCInvoiceDlg.h"
 #include "TLookUpAccPF.h"
@@ -740,12 +741,8 @@ void TEdOrderF::retranslate()
 void TEdOrderF::fillLists()
 {
     m_dm.attempt([this] {
-        for (db::Dataset* ds : {&m_dm.StoreT, &m_dm.Vendors, &m_dm.CustByComp, &m_dm.Emp2T, &m_dm.MItemsT, &m_dm.AccT}) {
-            if (ds->isActive())
-                ds->refresh();
-            else
-                ds->open();
-        }
+        for (db::Dataset* ds : {&m_dm.StoreT, &m_dm.Vendors, &m_dm.CustByComp, &m_dm.Emp2T, &m_dm.MItemsT, &m_dm.AccT})
+            openFresh(*ds);
     });
     for (auto const& p : m_pages)
         for (LookupCombo* c : p->combos)

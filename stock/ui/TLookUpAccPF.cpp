@@ -1,5 +1,7 @@
 #include "TLookUpAccPF.h"
 
+#include "Lists.h"
+
 #include "ui/DatasetModel.h"
 
 #include <QHBoxLayout>
@@ -24,13 +26,7 @@ TLookUpAccPF::TLookUpAccPF(TAccDM& dm, QWidget* parent) : LocalizedDialog(parent
 {
     setObjectName(QStringLiteral("TLookUpAccPF"));
     setModal(true);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("AccBQ"));
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->verticalHeader()->setDefaultSectionSize(22);
+    m_grid = makeListGrid(this, QStringLiteral("AccBQ"));
     m_grid->installEventFilter(this);
     m_model = new ui::DatasetModel(dm.AccBQ, columnFields, this);
     m_model->followSelection(m_grid);
@@ -67,10 +63,7 @@ void TLookUpAccPF::showEvent(QShowEvent* event)
 {
     // Accounts added in the accounting program meanwhile are offered too.
     m_dm.attempt([this] {
-        if (m_dm.AccBQ.isActive())
-            m_dm.AccBQ.refresh();
-        else
-            m_dm.AccBQ.open();
+        openFresh(m_dm.AccBQ);
         m_dm.AccBQ.first();
     });
     LocalizedDialog::showEvent(event);

@@ -1,5 +1,7 @@
 #include "TSearchDlg.h"
 
+#include "Lists.h"
+
 #include "ui/DatasetModel.h"
 
 #include <QComboBox>
@@ -59,13 +61,7 @@ TSearchDlg::TSearchDlg(TAccDM& dm, db::Notifier& notifier, QWidget* parent)
     m_catalogueModel = new ui::DatasetModel(dm.SrchMItems, catalogueColumns, this);
     m_grids = new QStackedWidget(this);
     for (auto* model : {m_stockModel, m_catalogueModel}) {
-        auto* grid = new QTableView(m_grids);
-        grid->setObjectName(QStringLiteral("Parts"));
-        grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grid->setSelectionMode(QAbstractItemView::SingleSelection);
-        grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        grid->horizontalHeader()->setStretchLastSection(true);
-        grid->verticalHeader()->setDefaultSectionSize(22);
+        QTableView* grid = makeListGrid(m_grids, QStringLiteral("Parts"));
         model->followSelection(grid);
         grid->horizontalHeader()->resizeSection(model == m_stockModel ? 3 : 1, 240);
         connect(grid, &QTableView::doubleClicked, this, &QDialog::accept);
@@ -137,13 +133,7 @@ db::Dataset& TSearchDlg::list() const
 
 void TSearchDlg::showEvent(QShowEvent* event)
 {
-    m_dm.attempt([this] {
-        db::Dataset& ds = list();
-        if (ds.isActive())
-            ds.refresh();
-        else
-            ds.open();
-    });
+    m_dm.attempt([this] { openFresh(list()); });
     m_search->clear();
     LocalizedDialog::showEvent(event);
     m_search->setFocus();
