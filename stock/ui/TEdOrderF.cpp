@@ -37,32 +37,32 @@ namespace {
 
 enum class Ctl { Text, ReadOnly, Date, Terms, ShipVia, Employee, Client, ToStore };
 
-struct HeaderSpec {
+struct HeaderField {
     char const* field;
     char const* caption;
     Ctl ctl = Ctl::Text;
 };
 
-struct AmountSpec {
+struct AmountField {
     char const* field;
     char const* caption;
     char const* note = nullptr;   // the journal side the amount goes to
 };
 
-struct AccountSpec {
+struct AccountField {
     int no;
     char const* caption;
 };
 
-struct PageSpec {
+struct PageLayout {
     QString const& kind;
-    std::vector<HeaderSpec> header;
+    std::vector<HeaderField> header;
     QStringList columns;
-    std::vector<AmountSpec> amounts;
-    std::vector<AccountSpec> accounts;
+    std::vector<AmountField> amounts;
+    std::vector<AccountField> accounts;
 };
 
-std::vector<HeaderSpec> const salesHeader{
+std::vector<HeaderField> const salesHeader{
     {"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Inv. No")},
     {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date},
     {"CustNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "ClientNo"), Ctl::ReadOnly},
@@ -88,9 +88,9 @@ QStringList cols(std::initializer_list<char const*> names)
     return l;
 }
 
-std::vector<PageSpec> const& pageSpecs()
+std::vector<PageLayout> const& pageLayouts()
 {
-    static const std::vector<PageSpec> specs{
+    static const std::vector<PageLayout> layouts{
         {kinds::Stores,
          {{"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "OrderNo")}, {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date}, {"JobNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Job No")},
           {"StoreN2", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "To Store"), Ctl::ToStore}},
@@ -159,7 +159,7 @@ std::vector<PageSpec> const& pageSpecs()
          {},
          {}},
     };
-    return specs;
+    return layouts;
 }
 
 // Column titles of the lines, in the order of OrderLinesModel::allFields().
@@ -250,7 +250,7 @@ bool changesText(QKeyEvent const* e)
 } // namespace
 
 struct TEdOrderF::Page {
-    PageSpec const* spec;
+    PageLayout const* layout;
     QWidget* widget = nullptr;
     QLineEdit* kindBox = nullptr;
     OrderLinesGrid* grid = nullptr;
@@ -284,11 +284,11 @@ TEdOrderF::TEdOrderF(TAccDM& dm, db::Notifier& notifier, QWidget* parent)
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl2"));
     m_tabs->setTabPosition(QTabWidget::West);
-    for (auto const& spec : pageSpecs()) {
+    for (auto const& layout : pageLayouts()) {
         auto p = std::make_unique<Page>();
-        p->spec = &spec;
+        p->layout = &layout;
         buildPage(*p);
-        m_tabs->addTab(p->widget, spec.kind);
+        m_tabs->addTab(p->widget, layout.kind);
         m_pages.push_back(std::move(p));
     }
     connect(m_tabs, &QTabWidget::currentChanged, this, &TEdOrderF::pageChanged);
@@ -391,8 +391,8 @@ TEdOrderF::~TEdOrderF() = default;
 
 void TEdOrderF::buildPage(Page& p)
 {
-    PageSpec const& spec = *p.spec;
-    QString const& kind = spec.kind;
+    PageLayout const& page = *p.layout;
+    QString const& kind = page.kind;
     auto* w = new QWidget;
     w->setObjectName(kind);
     p.widget = w;
@@ -437,7 +437,7 @@ void TEdOrderF::buildPage(Page& p)
     // Header fields, three to a row.
     auto* header = new QGridLayout;
     int at = 0;
-    for (HeaderSpec const& h : spec.header) {
+    for (HeaderField const& h : page.header) {
         QString const field = QString::fromLatin1(h.field);
         QWidget* control = nullptr;
         switch (h.ctl) {
@@ -544,7 +544,7 @@ void TEdOrderF::buildPage(Page& p)
 
     // Lines, with the item chooser beside them.
     bool const chooses = kind == kinds::SalesReturn || kind == kinds::Purchase;
-    p.grid = new OrderLinesGrid(m_model, spec.columns, chooses, w);
+    p.grid = new OrderLinesGrid(m_model, page.columns, chooses, w);
     p.grid->setObjectName(QStringLiteral("Lines"));
     p.grid->entering = [this] { return saveHeaderFirst(); };
     connect(p.grid, &OrderLinesGrid::pickRequested, this, &TEdOrderF::pickPartNo);
@@ -562,10 +562,10 @@ void TEdOrderF::buildPage(Page& p)
 
     // Accounts, two to a row; totals beside them.
     auto* bottom = new QHBoxLayout;
-    if (!spec.accounts.empty()) {
+    if (!page.accounts.empty()) {
         auto* accounts = new QGridLayout;
         int n = 0;
-        for (AccountSpec const& a : spec.accounts) {
+        for (AccountField const& a : page.accounts) {
             auto* no = new QLineEdit(w);
             no->setObjectName(QStringLiteral("Acc%1").arg(a.no));
             no->setReadOnly(true);
@@ -592,10 +592,10 @@ void TEdOrderF::buildPage(Page& p)
         accounts->setColumnStretch(6, 1);
         bottom->addLayout(accounts, 3);
     }
-    if (!spec.amounts.empty()) {
+    if (!page.amounts.empty()) {
         auto* totals = new QGridLayout;
         int row = 0;
-        for (AmountSpec const& a : spec.amounts) {
+        for (AmountField const& a : page.amounts) {
             QString const field = QString::fromLatin1(a.field);
             auto* e = new QLineEdit(w);
             e->setObjectName(field);
@@ -660,7 +660,7 @@ void TEdOrderF::buildPage(Page& p)
 QWidget* TEdOrderF::page(QString const& kind) const
 {
     for (auto const& p : m_pages)
-        if (p->spec->kind == kind)
+        if (p->layout->kind == kind)
             return p->widget;
     return nullptr;
 }
@@ -757,9 +757,9 @@ void TEdOrderF::showEvent(QShowEvent* event)
     m_password->clear();
     m_unlock->setEnabled(false);
     m_pageIndex = m_tabs->currentIndex();
-    m_model->setKind(current().spec->kind);
+    m_model->setKind(current().layout->kind);
     m_dm.attempt([this] {
-        m_dm.setCurrentKind(current().spec->kind);
+        m_dm.setCurrentKind(current().layout->kind);
         if (!m_dm.Orders.isActive())
             m_dm.Orders.open();
         if (!m_dm.Items.isActive())
@@ -791,13 +791,13 @@ void TEdOrderF::pageChanged(int index)
         return;
     }
     m_pageIndex = index;
-    m_model->setKind(current().spec->kind);
+    m_model->setKind(current().layout->kind);
     m_dm.attempt([&] {
         if (lines.isActive() && lines.state() != DsState::Browse)
             lines.cancel();
         if (o.isActive() && o.state() != DsState::Browse)
             o.cancel();
-        m_dm.setCurrentKind(current().spec->kind);
+        m_dm.setCurrentKind(current().layout->kind);
         o.last();
     });
     m_editNavs->setCurrentIndex(0);
@@ -920,7 +920,7 @@ void TEdOrderF::pickPartNo()
         return;
     if (m_model->isLocked())
         return;
-    QString const kind = p.spec->kind;
+    QString const kind = p.layout->kind;
     m_partChooser->setCatalogue(kind == kinds::Purchase || kind == kinds::SalesReturn);
     if (runDialog(*m_partChooser) != QDialog::Accepted || m_partChooser->list().isEmpty())
         return;
