@@ -3,8 +3,6 @@
 #include "StockDM.h"
 #include "StockTransfer.h"
 
-#include "store/ActiveContext.h"
-#include "store/WriteAccess.h"
 
 #include <CLI/CLI.hpp>
 #include <QFile>
@@ -36,31 +34,10 @@ QString readFile(std::string const& name)
     return QString::fromUtf8(f.readAll());
 }
 
-// The stock data module over a year the command may change, with a notifier that keeps what
-// the rules said.
-class StockBooks {
-    store::YearRow m_row;
-    store::ActiveBooks m_books;   // before the data module, which goes first
-
+// The stock data module over the year of the command.
+class CommandBooks : public StockBooks {
 public:
-    StockBooks(store::Store& st, Options const& o)
-        : m_row(store::writableYear(st, o.company, QString::fromStdString(o.year))), m_books(st, st.master().session())
-    {
-        st.registerAllAliases();
-        auto& ctx = m_books.context();
-        ctx.ActiveCompNo = o.company;
-        ctx.ActiveYear = m_row.year;
-        ctx.ActiveAlias = m_row.alias;
-        ctx.YearPosted = m_row.posted;
-        ctx.YearClosed = m_row.closed;
-        m_books.AccDB().setAlias(m_row.alias);
-        m_books.AccDB().open();
-        dm = std::make_unique<stock::TAccDM>(m_books, said);
-    }
-    QString alias() const { return m_row.alias; }
-
-    LastMessage said;
-    std::unique_ptr<stock::TAccDM> dm;
+    CommandBooks(store::Store& st, Options const& o) : StockBooks(st, o.company, QString::fromStdString(o.year)) {}
 
     // Makes the transaction of the command current; refuses one that does not exist.
     QString chooseOrder(Options const& o)
@@ -71,7 +48,7 @@ public:
         if (!dm->Orders.isActive())
             dm->Orders.open();
         if (!dm->Orders.locate({QStringLiteral("OrderNo")}, {o.no}))
-            throw StoreError(QStringLiteral("there is no transaction %1 in %2").arg(name, m_row.alias));
+            throw StoreError(QStringLiteral("there is no transaction %1 in %2").arg(name, alias()));
         return name;
     }
 
@@ -86,7 +63,7 @@ void importTable(store::Store& st, Options const& o, Io const& io)
 {
     StockTable const* t = findStockTable(QString::fromStdString(o.table));
     QString const text = readFile(o.file);
-    StockBooks books(st, o);
+    CommandBooks books(st, o);
     try {
         int const rows = importStockTable(*books.dm, books.said, *t, text);
         io.out(QStringLiteral("Imported %1 rows into %2 of %3").arg(rows).arg(t->table, books.alias()));
@@ -98,7 +75,7 @@ void importTable(store::Store& st, Options const& o, Io const& io)
 void importTransactions(store::Store& st, Options const& o, Io const& io)
 {
     QString const text = readFile(o.file);
-    StockBooks books(st, o);
+    CommandBooks books(st, o);
     try {
         auto const r = importStockTransactions(*books.dm, books.said, text);
         io.out(QStringLiteral("Imported %1 transactions with %2 lines into %3").arg(r.transactions).arg(r.lines).arg(books.alias()));
@@ -115,7 +92,7 @@ void invoice(store::Store& st, Options const& o, Io const& io)
         if (!date.isValid() || o.date.size() != 10)
             throw StoreError(QStringLiteral("--date: \"%1\" is not a date (YYYY-MM-DD)").arg(QString::fromStdString(o.date)));
     }
-    StockBooks books(st, o);
+    CommandBooks books(st, o);
     QString const name = books.chooseOrder(o);
     auto& orders = books.dm->Orders;
     if (!orders.isNull(u"ShipDate"))
@@ -132,7 +109,7 @@ void invoice(store::Store& st, Options const& o, Io const& io)
 
 void post(store::Store& st, Options const& o, Io const& io)
 {
-    StockBooks books(st, o);
+    CommandBooks books(st, o);
     QString const name = books.chooseOrder(o);
     // "Post to Accounts" is offered as the window offers it.
     stock::OrderControls const c = books.dm->orderControls();
@@ -152,7 +129,7 @@ void post(store::Store& st, Options const& o, Io const& io)
 
 void unlock(store::Store& st, Options const& o, Io const& io)
 {
-    StockBooks books(st, o);
+    CommandBooks books(st, o);
     QString const name = books.chooseOrder(o);
     QString typed = qEnvironmentVariable("ORBALT_SUPERVISOR_PASSWORD");
     if (typed.isEmpty() && io.askPassword)

@@ -5,6 +5,7 @@
 
 #include "db/Dataset.h"
 #include "schema/Schema.h"
+#include "store/WriteAccess.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -153,6 +154,23 @@ bool LastMessage::ask(QString const& t, QString const&)
     return false;
 }
 void LastMessage::recordLocked() { text = tr("the row is locked by another user"); }
+
+StockBooks::StockBooks(store::Store& st, int company, QString const& year)
+    : m_row(store::writableYear(st, company, year)), m_books(st, st.master().session())
+{
+    st.registerAllAliases();
+    auto& ctx = m_books.context();
+    ctx.ActiveCompNo = company;
+    ctx.ActiveYear = m_row.year;
+    ctx.ActiveAlias = m_row.alias;
+    ctx.YearPosted = m_row.posted;
+    ctx.YearClosed = m_row.closed;
+    m_books.AccDB().setAlias(m_row.alias);
+    m_books.AccDB().open();
+    dm = std::make_unique<stock::TAccDM>(m_books, said);
+}
+
+StockBooks::~StockBooks() = default;
 
 QList<StockTable> const& stockTables()
 {
@@ -437,7 +455,8 @@ QStringList const& transactionColumns()
     return list;
 }
 
-TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& said, QString const& csvText)
+TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& said, QString const& csvText,
+                                                std::function<void(int)> const& lineWritten)
 {
     db::Database& db = dm.AccDB();
     accounts::refuseReadOnly(db);
@@ -469,6 +488,8 @@ TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& 
                 dm.Items.post();
             });
             ++result.lines;
+            if (lineWritten)
+                lineWritten(result.lines);
         }
         if (!o.amounts.isEmpty())
             step(said, o.firstLine, &orders, [&] {

@@ -6,9 +6,12 @@
 #include "CsvRows.h"
 
 #include "db/Notifier.h"
+#include "store/ActiveContext.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
 
 namespace orbalt::stock {
 class TAccDM;
@@ -26,6 +29,21 @@ public:
     void error(QString const& text, QString const& caption = {}) override;
     bool ask(QString const& text, QString const& caption = {}) override;
     void recordLocked() override;
+};
+
+// The stock data module over a year that takes changes (store::writableYear refuses the others),
+// with a notifier that keeps what its rules said.
+class StockBooks {
+    store::YearRow m_row;
+    store::ActiveBooks m_books;   // made before the data module, which goes first
+
+public:
+    StockBooks(store::Store& st, int company, QString const& year);
+    ~StockBooks();
+    QString alias() const { return m_row.alias; }
+
+    LastMessage said;
+    std::unique_ptr<stock::TAccDM> dm;
 };
 
 // The master tables an import takes, by the name the command line gives them.
@@ -53,8 +71,9 @@ struct TransactionImportResult {
 // Adds the transactions of a file, one row per line; rows with the same OrderNo and Kind form
 // one transaction. Each transaction is entered as in the transaction window: the header, then
 // every line (the stock rows move by the rules), then the header's amounts. The stock check is
-// not asked.
-TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& said, QString const& csvText);
+// not asked. `lineWritten`, when given, is called after each line with the number written so far.
+TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& said, QString const& csvText,
+                                                std::function<void(int)> const& lineWritten = {});
 
 // The stock rows as CSV in key order (StoreN, PartNo, VendorNo).
 QStringList const& stockRowColumns();
