@@ -470,8 +470,14 @@ TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& 
     db::Transaction tx(db);
     for (auto const& o : file.orders) {
         step(said, o.firstLine, &orders, [&] {
-            if (dm.currentKind() != o.kind || !dm.Orders.isActive())
+            if (dm.currentKind() != o.kind)
                 dm.setCurrentKind(o.kind);
+            // The transactions dataset holds the one being entered, so that its saves (one per
+            // line, for the totals) do not re-read every transaction of the kind.
+            dm.Orders.setRange({o.no, o.kind}, {o.no, o.kind});
+            for (Dataset* ds : {&dm.Orders, &dm.Items})
+                if (!ds->isActive())
+                    ds->open();
             dm.nextOrderNo = qint64(o.no);
             dm.Orders.insert();
             dm.Orders.setValue(u"OrderNo", o.no);
