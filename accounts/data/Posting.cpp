@@ -1,6 +1,7 @@
 #include "Posting.h"
 
 #include "schema/Schema.h"
+#include "store/Journal.h"
 
 namespace orbalt::accounts {
 
@@ -25,22 +26,7 @@ Money moneyOf(db::Database& db, QVariant const& v)
     return v.isNull() || !v.isValid() ? Money() : db.dialect().fromDb(db::FieldType::Money, v).value<Money>();
 }
 
-// A dataset for appending rows to a table, without reading the rows already there.
-struct Appender {
-    Appender(db::Database& db, QStringView table) : ds(db, *schema::findTable(table))
-    {
-        ds.setFilter(QStringLiteral("1 = 0"));
-        ds.open();
-    }
-    void add(std::initializer_list<std::pair<QStringView, QVariant>> values)
-    {
-        ds.insert();
-        for (auto const& [field, value] : values)
-            ds.setValue(field, value);
-        ds.post();
-    }
-    Dataset ds;
-};
+using Appender = store::TableAppender;
 
 QVariant money(Money m)
 {
@@ -149,11 +135,6 @@ std::optional<Refusal> recVoucherRefusal(TAccDM& dm)
     if (!hasLines)
         return Refusal{NoDetails, NoDetailsCaption};
     return std::nullopt;
-}
-
-qint64 nextGlNo(db::Database& db)
-{
-    return db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(db.quote(u"Gl_No"), db.quote(u"GlData"))).toLongLong() + 1;
 }
 
 qint64 nextRecNo(db::Database& db, QString const& isRec)

@@ -7,6 +7,8 @@
 
 #include "AccDM.h"
 
+#include "store/Journal.h"
+
 #include <QVariant>
 #include <optional>
 
@@ -28,7 +30,7 @@ std::optional<Refusal> recVoucherRefusal(TAccDM& dm);
 
 // The number a new voucher takes: the highest of the table (of the kind, for receipts and
 // payments) plus one; 1 in an empty table.
-qint64 nextGlNo(db::Database& db);
+using store::nextGlNo;
 qint64 nextRecNo(db::Database& db, QString const& isRec);
 
 // The Branch account numbered `typed` (letters in any case), as the chart spells it.

@@ -623,6 +623,26 @@ void Dataset::checkBrowseMode()
         cancel();
 }
 
+void Dataset::refreshCurrent()
+{
+    requireActive();
+    if (m_state != DsState::Browse || m_cursor < 0 || m_rows.empty() || isQuery()) {
+        if (m_state == DsState::Browse)
+            refresh();
+        return;
+    }
+    {
+        Database::Reused read = m_db.reuse(statements().readByKey, dbKeyOf(m_rows[m_cursor]), Op::Read);
+        if (nextRow(read.query())) {
+            m_rows[m_cursor] = readRow(read.query());
+            if (!m_disabled)
+                events.onDataChange(*this, QString());
+            return;
+        }
+    }
+    refresh();
+}
+
 void Dataset::setState(DsState s)
 {
     if (s == m_state)

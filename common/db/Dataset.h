@@ -106,6 +106,9 @@ public:
     void open();
     void close();
     void refresh();          // re-reads, staying on the same key where it still exists
+    // Re-reads only the current row (browsing, over a table); the other rows stay as read and
+    // details do not re-read. A row that is gone re-reads everything.
+    void refreshCurrent();
     bool isActive() const { return m_state != DsState::Inactive; }
     DsState state() const { return m_state; }
 

@@ -1,6 +1,10 @@
 #include "StockDM.h"
 
+#include "i18n/Language.h"
 #include "schema/Schema.h"
+#include "store/Journal.h"
+
+#include <cmath>
 
 namespace orbalt::stock {
 
@@ -32,10 +36,70 @@ void declareTableFields(Dataset& query, db::TableDef const& t)
 
 QString const KindParam = QStringLiteral("kind");
 
+bool editing(Dataset const& ds)
+{
+    return ds.state() == DsState::Edit || ds.state() == DsState::Insert;
+}
+
+// The transaction is saved before its lines are touched.
+void postIfEditing(Dataset& ds)
+{
+    if (editing(ds))
+        ds.post();
+}
+
+bool blank(QVariant const& v)
+{
+    return !v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
+}
+
+Money moneyOf(QVariant const& v)
+{
+    if (blank(v))
+        return {};
+    if (v.metaType() == QMetaType::fromType<Money>())
+        return v.value<Money>();
+    return Money::fromDouble(v.toDouble());
+}
+
+// A whole number as a person writes it ("5", not "5.0").
+QString numberText(QVariant const& v)
+{
+    if (blank(v))
+        return {};
+    double const n = v.toDouble();
+    return QString::number(n, 'f', n == std::floor(n) ? 0 : -1);
+}
+
+QString dateText(QDate date)
+{
+    return date.toString(i18n::shortDateFormat());
+}
+
+// A stored amount rounded to 1/10000 in the engine, so a running total stays what the exact
+// sum of its lines stores.
+QString roundedSum(QString const& field)
+{
+    return QStringLiteral("ROUND(CAST(COALESCE(%1, 0) + ? AS NUMERIC), 4)").arg(field);
+}
+
+bool invoiceKind(QString const& kind)
+{
+    return kind == kinds::Sales || kind == kinds::Purchase;
+}
+
 } // namespace
 
+// What the rules keep between the events of one write.
 struct TAccDM::Private {
     std::unique_ptr<Dataset> compT, alT, alt2, opAlt;
+    // A write opened in a before-event, ended when the dataset has written its row (commit)
+    // or failed or was refused (rollback).
+    bool lineWrite = false;
+    bool lineInserted = false;     // the line being written is a new one
+    bool orderWrite = false;
+    bool orderDelete = false;
+    bool invoiceJustCreated = false;
 };
 
 TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
@@ -92,14 +156,6 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
     STotal.setFieldType(QStringLiteral("STot"), db::FieldType::Number);
     declareTableFields(SpartsT, table(u"Parts"));
     declareTableFields(SpartsT, table(u"MItems"));
-    // The totals query follows the current transaction.
-    auto followOrder = [this](Dataset& q) {
-        q.setParam(QStringLiteral("OrderNo"), Orders.isActive() ? Orders.value(u"OrderNo") : QVariant());
-        q.setParam(QStringLiteral("Kind"), m_kind);
-    };
-    STotal.events.beforeOpen.add(followOrder);
-    STotal.events.beforeRefresh.add(followOrder);
-
     // Calculated and lookup fields.
     Orders.addCalcField(QStringLiteral("Tot"), [](Dataset const& o) {
         return money(o.asMoney(u"SumExtPrice") - o.asMoney(u"Discount"));
@@ -134,18 +190,332 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
     Emp2T.addCalcField(QStringLiteral("FullName"), [](Dataset const& e) {
         return QVariant(QStringLiteral("%1, %2").arg(e.asString(u"LastName"), e.asString(u"FirstName")));
     });
+
+    attachOrderRules();
+    attachLineRules();
+    attachMasterRules();
 }
 
 TAccDM::~TAccDM() = default;
 
 QString TAccDM::languageName() const
 {
-    return QCoreApplication::translate("StockDM", "English") == u"English" ? QStringLiteral("English") : QStringLiteral("Arabic");
+    return i18n::languageName(i18n::currentLanguage());
 }
+
+// ---- writes of several rows ------------------------------------------------------------
+
+void TAccDM::beginWrite(bool& pending)
+{
+    AccDB().begin();
+    pending = true;
+}
+
+void TAccDM::endWrite(bool& pending, bool commit)
+{
+    if (!std::exchange(pending, false))
+        return;
+    if (commit)
+        AccDB().commit();
+    else
+        AccDB().rollback();
+}
+
+// A write still open when a dataset is touched again: its row was written when the dataset is
+// back in Browse (only the re-read failed); otherwise a later rule refused the save.
+void TAccDM::settleWrites()
+{
+    if (d->lineWrite)
+        endWrite(d->lineWrite, Items.state() == DsState::Browse);
+    if (d->orderWrite)
+        endWrite(d->orderWrite, Orders.state() == DsState::Browse);
+    if (d->orderDelete)
+        endWrite(d->orderDelete, false);
+}
+
+// After a rollback the transaction and its lines show what is stored.
+void TAccDM::showStored()
+{
+    try {
+        if (editing(Orders))
+            Orders.cancel();
+        if (Orders.isActive())
+            Orders.refresh();
+        else if (Items.isActive() && Items.state() == DsState::Browse)
+            Items.refresh();
+    } catch (EngineError const&) {
+    }
+}
+
+LineMove TAccDM::lineMove(Dataset const& line, bool asStored) const
+{
+    auto v = [&](QStringView field) { return asStored ? line.oldValue(field) : line.value(field); };
+    LineMove m;
+    m.kind = m_kind;
+    m.storeN = v(u"StoreN").toDouble();
+    m.storeN2 = Orders.isActive() ? Orders.asDouble(u"StoreN2") : 0;
+    m.partNo = v(u"PartNo").toString();
+    m.vendorNo = v(u"VendorNo").toString();
+    m.qty = v(u"Qty").toLongLong();
+    return m;
+}
+
+Money TAccDM::itemCost(QString const& partNo)
+{
+    if (partNo.isEmpty())
+        return {};
+    db::Database::Reused q = AccDB().reuse(QStringLiteral("SELECT Cost FROM MItems WHERE PartNo = ?"), {partNo}, db::Op::Read);
+    return db::nextRow(q.query()) ? moneyOf(q.query().value(0)) : Money();
+}
+
+// The totals of a transaction change by what one line adds or takes away, in place; the cash
+// paid returns to the new line total.
+void TAccDM::adjustTotals(QVariant const& orderNo, Money extChange, Money costChange)
+{
+    double const ext = extChange.toDouble(), cost = costChange.toDouble();
+    AccDB().reuse(QStringLiteral("UPDATE Orders SET SumExtPrice = %1, ItemsTotal = %1, AmountPaid = %1, SumCostPrice = %2 "
+                                 "WHERE OrderNo = ? AND Kind = ?")
+                      .arg(roundedSum(QStringLiteral("SumExtPrice")), roundedSum(QStringLiteral("SumCostPrice"))),
+                  {ext, ext, ext, cost, orderNo, m_kind}, db::Op::Update);
+}
+
+// ---- rules of the transactions ---------------------------------------------------------
+
+void TAccDM::attachOrderRules()
+{
+    for (auto* ev : {&Orders.events.beforeEdit, &Orders.events.beforeInsert, &Orders.events.beforeCancel,
+                     &Orders.events.beforeClose, &Orders.events.beforeDelete, &Orders.events.beforePost})
+        ev->add([this](Dataset&) { settleWrites(); });
+
+    Orders.events.beforeInsert.add([this](Dataset&) { nextItemNo = 1; });
+    Orders.events.onNewRecord.add([this](Dataset& o) {
+        o.setValue(u"SaleDate", QDate::currentDate());
+        o.setValue(u"ShipVIA", QStringLiteral("UPS"));
+        o.setValue(u"Terms", QStringLiteral("Cash"));
+        o.setValue(u"PaymentMethod", QStringLiteral("Check"));
+        o.setValue(u"ItemsTotal", 0);
+        o.setValue(u"AmountPaid", 0);
+        o.setValue(u"Kind", m_kind);
+    });
+    Orders.events.afterInsert.add([this](Dataset& o) { o.setValue(u"OrderNo", nextOrderNo); });
+    // Line numbers continue over every kind that uses the same number.
+    Orders.events.beforeEdit.add([this](Dataset& o) {
+        nextItemNo = AccDB().scalar(QStringLiteral("SELECT MAX(ItemNo) FROM Items WHERE OrderNo = ?"), {o.value(u"OrderNo")}).toLongLong() + 1;
+    });
+    Orders.events.beforePost.add([this](Dataset& o) {
+        if (o.state() == DsState::Edit) {
+            STotal.close();
+            STotal.setParam(QStringLiteral("OrderNo"), o.oldValue(u"OrderNo"));
+            STotal.setParam(QStringLiteral("Kind"), m_kind);
+            STotal.open();
+            o.setValue(u"ItemsTotal", QVariant::fromValue(moneyOf(STotal.value(u"STot"))));
+        }
+        // The client's last invoice date is written with the transaction.
+        beginWrite(d->orderWrite);
+        try {
+            if (m_kind == kinds::Sales && !o.isNull(u"ShipDate") && !o.isNull(u"CustNo")) {
+                QVariant const shipDate = AccDB().dialect().toDb(db::FieldType::Date, o.asDate(u"ShipDate"));
+                AccDB().exec(QStringLiteral("UPDATE Customer SET LastInvoiceDate = ? WHERE CustNo = ? "
+                                            "AND (LastInvoiceDate IS NULL OR LastInvoiceDate < ?)"),
+                             {shipDate, o.asString(u"CustNo"), shipDate}, db::Op::Update);
+            }
+        } catch (...) {
+            endWrite(d->orderWrite, false);
+            throw;
+        }
+    });
+    Orders.events.onPostError.add([this](Dataset&, EngineError const&) { endWrite(d->orderWrite, false); });
+    Orders.events.onStateChange.add([this](Dataset& o) {
+        if (o.state() == DsState::Browse && d->orderWrite)
+            endWrite(d->orderWrite, true);
+    });
+
+    // Deleting a transaction deletes its lines first, all in the one write.
+    Orders.events.beforeDelete.add([this](Dataset&) {
+        if (!m_notifier.ask(tr("Delete order and line items?"), tr("Warning")))
+            throw Abort{};
+        if (!Items.isActive())
+            Items.open();
+        beginWrite(d->orderDelete);
+        deletingLines = true;
+        try {
+            Items.first();
+            while (!Items.isEmpty())
+                Items.remove();
+        } catch (...) {
+            deletingLines = false;
+            endWrite(d->orderDelete, false);
+            Items.refresh();
+            throw;
+        }
+        deletingLines = false;
+    });
+    Orders.events.onDeleteError.add([this](Dataset&, EngineError const&) {
+        endWrite(d->orderDelete, false);
+        Items.refresh();
+    });
+    Orders.events.afterDelete.add([this](Dataset&) { endWrite(d->orderDelete, true); });
+    // The current transaction shows what another workstation stored meanwhile.
+    Orders.events.afterScroll.add([this](Dataset& o) {
+        d->invoiceJustCreated = false;
+        if (o.state() == DsState::Browse && !o.isEmpty())
+            o.refreshCurrent();
+    });
+}
+
+void TAccDM::attachLineRules()
+{
+    for (auto* ev : {&Items.events.beforeEdit, &Items.events.beforeInsert, &Items.events.beforeCancel,
+                     &Items.events.beforeClose, &Items.events.beforeDelete, &Items.events.beforePost})
+        ev->add([this](Dataset&) { settleWrites(); });
+
+    // An invoiced transaction's lines stay as they are.
+    auto refuseInvoiced = [this](Dataset&) {
+        if (Orders.isActive() && !Orders.isEmpty() && !Orders.isNull(u"ShipDate"))
+            throw Abort{};
+    };
+    Items.events.beforeInsert.add(refuseInvoiced);
+    Items.events.beforeEdit.add(refuseInvoiced);
+    Items.events.beforeInsert.add([this](Dataset&) { postIfEditing(Orders); });
+    Items.events.beforeEdit.add([this](Dataset& line) {
+        postIfEditing(Orders);
+        oldPartNo = line.asString(u"PartNo");
+        oldQty = line.asInt(u"Qty");
+    });
+    Items.events.onNewRecord.add([this](Dataset& line) {
+        oldPartNo.clear();
+        oldQty = 0;
+        line.setValue(u"OrderNo", Orders.value(u"OrderNo"));
+        line.setValue(u"Kind", m_kind);
+        line.setValue(u"Qty", 1);
+        line.setValue(u"Discount", 0);
+    });
+
+    Items.events.beforePost.add([this](Dataset& line) {
+        postIfEditing(Orders);
+        if (Orders.isEmpty() || Orders.isNull(u"OrderNo")) {
+            m_notifier.warn(tr("Data Not Complete !"));
+            throw Abort{};
+        }
+        if (!Orders.isNull(u"ShipDate"))
+            throw Abort{};
+        if (checkStock && m_kind != kinds::Purchase && m_kind != kinds::SalesReturn && availableQty < line.asInt(u"Qty")
+            && !m_notifier.ask(tr("Warning! you Exceeding the Stores Stock, Proceed?"), tr("Warning")))
+            throw Abort{};
+        QVariant const orderNo = Orders.value(u"OrderNo");
+        bool const inserting = line.state() == DsState::Insert;
+        // An edited line keeps its number: it is the line's identity. A new one takes the next
+        // number, past every line the transaction already has.
+        if (inserting) {
+            qint64 const top = AccDB().scalar(QStringLiteral("SELECT MAX(ItemNo) FROM Items WHERE OrderNo = ? AND Kind = ?"),
+                                              {orderNo, m_kind}).toLongLong();
+            line.setValue(u"ItemNo", std::max(nextItemNo, top + 1));
+        }
+        line.setValue(u"OrderNo", orderNo);
+        line.setValue(u"TrDate", Orders.value(u"SaleDate"));
+        line.setValue(u"Kind", m_kind);
+        rememberedVendor = line.asString(u"VendorNo").left(10);
+
+        beginWrite(d->lineWrite);
+        d->lineInserted = inserting;
+        try {
+            LineMove const now = lineMove(line, false);
+            Money ext = extPrice(line.asMoney(u"EntryPrice"), now.qty, line.asDouble(u"Discount"));
+            Money cost = extCostPrice(itemCost(now.partNo), now.qty);
+            if (inserting) {
+                updateParts(AccDB(), now, +1);
+            } else {
+                // The line as stored is taken back and the line as posted applied, when what
+                // it moves changed.
+                LineMove const before = lineMove(line, true);
+                if (before.partNo != now.partNo || before.qty != now.qty || before.storeN != now.storeN
+                    || before.vendorNo != now.vendorNo) {
+                    updateParts(AccDB(), before, -1);
+                    updateParts(AccDB(), now, +1);
+                }
+                ext -= extPrice(moneyOf(line.oldValue(u"EntryPrice")), before.qty, line.oldValue(u"Discount").toDouble());
+                cost -= extCostPrice(itemCost(before.partNo), before.qty);
+            }
+            adjustTotals(orderNo, ext, cost);
+        } catch (...) {
+            endWrite(d->lineWrite, false);
+            throw;
+        }
+    });
+    Items.events.onPostError.add([this](Dataset&, EngineError const&) { endWrite(d->lineWrite, false); });
+    Items.events.onStateChange.add([this](Dataset& line) {
+        if (line.state() != DsState::Browse || !d->lineWrite)
+            return;
+        try {
+            endWrite(d->lineWrite, true);
+        } catch (...) {
+            showStored();
+            throw;
+        }
+    });
+    Items.events.afterPost.add([this](Dataset& line) {
+        if (std::exchange(d->lineInserted, false))
+            nextItemNo = line.asInt(u"ItemNo") + 1;
+        if (Orders.isActive() && Orders.state() == DsState::Browse)
+            Orders.refreshCurrent();
+    });
+
+    Items.events.beforeDelete.add([this](Dataset& line) {
+        if (m_kind != kinds::Reserved && Orders.isActive() && !Orders.isEmpty() && !Orders.isNull(u"ShipDate")) {
+            m_notifier.warn(tr("Deletion not Allowed after OnHands affected"));
+            throw Abort{};
+        }
+        beginWrite(d->lineWrite);
+        try {
+            LineMove const gone = lineMove(line, true);
+            updateParts(AccDB(), gone, -1);
+            if (!deletingLines)
+                adjustTotals(line.value(u"OrderNo"),
+                             -extPrice(line.asMoney(u"EntryPrice"), gone.qty, line.asDouble(u"Discount")),
+                             -extCostPrice(itemCost(gone.partNo), gone.qty));
+        } catch (...) {
+            endWrite(d->lineWrite, false);
+            throw;
+        }
+    });
+    Items.events.onDeleteError.add([this](Dataset&, EngineError const&) { endWrite(d->lineWrite, false); });
+    Items.events.afterDelete.add([this](Dataset&) {
+        endWrite(d->lineWrite, true);
+        if (!deletingLines && Orders.isActive() && Orders.state() == DsState::Browse)
+            Orders.refreshCurrent();
+    });
+}
+
+void TAccDM::attachMasterRules()
+{
+    Parts.events.beforeDelete.add([this](Dataset& p) {
+        if (roundHalfEven(p.asDouble(u"OnHand")) != 0 || roundHalfEven(p.asDouble(u"OnOrder")) != 0) {
+            m_notifier.error(tr("Error You Can't Delete This Items, It Has a Transaction other wise reset onhand and on order"));
+            throw Abort{};
+        }
+    });
+    // The next client number follows the last one in key order (text order).
+    Cust.events.onNewRecord.add([this](Dataset& c) {
+        QVariant const last = AccDB().scalar(QStringLiteral("SELECT CustNo FROM Customer ORDER BY CustNo DESC LIMIT 1"));
+        qint64 next = 1;
+        if (!blank(last)) {
+            bool whole = false;
+            next = last.toString().trimmed().toLongLong(&whole) + 1;
+            if (!whole) {
+                m_notifier.error(QStringLiteral("'%1' is not a valid integer value").arg(last.toString()));
+                throw Abort{};
+            }
+        }
+        c.setValue(u"CustNo", QString::number(next));
+    });
+}
+
+// ---- operations ------------------------------------------------------------------------
 
 void TAccDM::setCurrentKind(QString const& kind)
 {
     m_kind = kind;
+    d->invoiceJustCreated = false;
     bool const ordersOpen = Orders.isActive(), itemsOpen = Items.isActive();
     if (itemsOpen)
         Items.close();
@@ -161,24 +531,269 @@ void TAccDM::setCurrentKind(QString const& kind)
 
 qint64 TAccDM::nextOrderNumber()
 {
-    db::Database& db = AccDB();
-    return db.scalar(QStringLiteral("SELECT MAX(OrderNo) FROM Orders WHERE Kind = ?"), {m_kind}).toLongLong() + 1;
+    return AccDB().scalar(QStringLiteral("SELECT MAX(OrderNo) FROM Orders WHERE Kind = ?"), {m_kind}).toLongLong() + 1;
 }
 
-void TAccDM::recalculateTotals() {}
-void TAccDM::choosePart(Dataset const&) {}
-bool TAccDM::takeTypedPart(QString const&) { return false; }
-bool TAccDM::createInvoice(QDate const&) { return false; }
-std::optional<PostedVouchers> TAccDM::postToAccounts() { return std::nullopt; }
+void TAccDM::recalculateTotals()
+{
+    if (deletingLines || !Orders.isActive() || Orders.isEmpty())
+        return;
+    postIfEditing(Orders);
+    QVariant const orderNo = Orders.value(u"OrderNo");
+    Money ext, cost;
+    QSqlQuery q = AccDB().exec(QStringLiteral("SELECT I.EntryPrice, I.Qty, I.Discount, M.Cost FROM Items I "
+                                              "LEFT JOIN MItems M ON M.PartNo = I.PartNo WHERE I.OrderNo = ? AND I.Kind = ?"),
+                               {orderNo, m_kind}, db::Op::Read);
+    while (db::nextRow(q)) {
+        qint64 const qty = q.value(1).toLongLong();
+        ext += extPrice(moneyOf(q.value(0)), qty, q.value(2).toDouble());
+        cost += extCostPrice(moneyOf(q.value(3)), qty);
+    }
+    double const sum = ext.toDouble();
+    AccDB().exec(QStringLiteral("UPDATE Orders SET SumExtPrice = ?, ItemsTotal = ?, AmountPaid = ?, SumCostPrice = ? "
+                                "WHERE OrderNo = ? AND Kind = ?"),
+                 {sum, sum, sum, cost.toDouble(), orderNo, m_kind}, db::Op::Update);
+    Orders.refreshCurrent();
+}
+
+void TAccDM::choosePart(Dataset const& row)
+{
+    if (!Orders.isActive() || (Orders.isEmpty() && Orders.state() != DsState::Insert) || Orders.isNull(u"OrderNo")) {
+        m_notifier.warn(tr("Data Not Complete !"));
+        return;
+    }
+    postIfEditing(Orders);
+    if (!Items.isActive())
+        Items.open();
+    Items.edit();
+    Items.setValue(u"PartNo", row.value(u"PartNo"));
+    rememberedVendor.clear();
+    if (m_kind != kinds::Purchase && m_kind != kinds::SalesReturn) {
+        availableQty = roundHalfEven(row.asDouble(u"OnHand"));
+        rememberedVendor = row.asString(u"VendorNo").left(10);
+        Items.setValue(u"VendorNo", rememberedVendor);
+        Items.setValue(u"StoreN", row.value(u"StoreN"));
+    } else {
+        Items.setValue(u"EntryPrice", row.value(u"Cost"));
+        rememberedVendor = Items.asString(u"VendorNo").left(10);
+    }
+    if (m_kind == kinds::Sales || m_kind == kinds::PurchaseReturn)
+        Items.setValue(u"EntryPrice", row.value(u"ListPrice"));
+}
+
+bool TAccDM::takeTypedPart(QString const& typed)
+{
+    QString pattern = typed.toUpper();
+    pattern.replace(u'!', QStringLiteral("!!")).replace(u'%', QStringLiteral("!%")).replace(u'_', QStringLiteral("!_"));
+    QSqlQuery q = AccDB().exec(QStringLiteral("SELECT P.StoreN, P.VendorNo, P.OnHand, M.ListPrice FROM Parts P, MItems M "
+                                              "WHERE P.PartNo = M.PartNo AND UPPER(P.PartNo) LIKE ? ESCAPE '!' "
+                                              "ORDER BY P.PartNo, P.StoreN, P.VendorNo LIMIT 1"),
+                               {pattern + u'%'}, db::Op::Read);
+    if (!db::nextRow(q)) {
+        m_notifier.inform(tr("No matching record found"));
+        return false;
+    }
+    availableQty = roundHalfEven(q.value(2).toDouble());
+    rememberedVendor = q.value(1).toString().left(10);
+    if (Items.isActive() && editing(Items)) {
+        Items.setValue(u"VendorNo", rememberedVendor);
+        Items.setValue(u"StoreN", q.value(0));
+        if (m_kind == kinds::Sales || m_kind == kinds::PurchaseReturn)
+            Items.setValue(u"EntryPrice", q.value(3));
+    }
+    return true;
+}
+
+bool TAccDM::createInvoice(QDate const& shipDate)
+{
+    if (!invoiceKind(m_kind) || !Orders.isActive() || (Orders.isEmpty() && Orders.state() != DsState::Insert)
+        || !Orders.isNull(u"ShipDate") || !shipDate.isValid())
+        return false;
+    try {
+        db::Transaction tx(AccDB());
+        if (!editing(Orders))
+            Orders.edit();
+        Orders.setValue(u"ShipDate", shipDate);
+        Orders.post();
+        QDate const bDate = Orders.asDate(u"SaleDate");
+        Items2.close();
+        Items2.setFilter(QStringLiteral("OrderNo = :no AND Kind = :kind"),
+                         {{QStringLiteral("no"), Orders.value(u"OrderNo")}, {KindParam, m_kind}});
+        Items2.open();
+        for (int r = 0; r < Items2.recordCount(); ++r)
+            invoiceLine(AccDB(), m_kind, Items2.valueAtRow(r, u"StoreN").toDouble(), Items2.valueAtRow(r, u"PartNo").toString(),
+                        Items2.valueAtRow(r, u"VendorNo").toString(), Items2.valueAtRow(r, u"Qty").toLongLong(), bDate);
+        Items2.close();
+        tx.commit();
+    } catch (Abort const&) {
+        showStored();
+        return false;
+    } catch (EngineError const& e) {
+        m_notifier.error(e.message());
+        showStored();
+        return false;
+    }
+    d->invoiceJustCreated = true;
+    attempt([this] {
+        if (Parts.isActive() && Parts.state() == DsState::Browse)
+            Parts.refresh();
+    });
+    return true;
+}
+
+qint64 TAccDM::postVoucher(QDate date, QString const& remark, bool mainDebit, QList<std::pair<QString, Money>> const& accounts)
+{
+    db::Database& db = AccDB();
+    qint64 const n = store::nextGlNo(db);
+    Money const main = accounts.front().second;
+    store::TableAppender(db, u"GlData").add({{u"Gl_No", n},
+                                              {u"Gl_Date", date},
+                                              {u"Gl_Rem", remark},
+                                              {u"Gl_TD", money(main)},
+                                              {u"Gl_TC", money(main)}});
+    store::TableAppender lines(db, u"GlTrData");
+    bool debit = mainDebit;
+    for (auto const& [account, amount] : accounts) {
+        lines.add({{u"Gl_No", n},
+                   {u"Gltr_Date", date},
+                   {u"GlTr_AccNo", account},
+                   {debit ? u"GlTr_D" : u"GlTr_C", money(amount)},
+                   {u"GlTr_Rem", remark}});
+        debit = !mainDebit;   // every further account stands on the other side
+    }
+    return n;
+}
+
+std::optional<PostedVouchers> TAccDM::postToAccounts()
+{
+    if (m_kind == kinds::Reserved || !Orders.isActive() || (Orders.isEmpty() && Orders.state() != DsState::Insert))
+        return std::nullopt;
+    if (!attempt([this] { postIfEditing(Orders); }))
+        return std::nullopt;
+    QVariant const orderNo = Orders.value(u"OrderNo");
+    if (AccDB().scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE OrderNo = ? AND Kind = ?"), {orderNo, m_kind}).toLongLong() == 0) {
+        m_notifier.warn(tr("Can not Post Record"), tr("Warning! No Details"));
+        return std::nullopt;
+    }
+    bool const stockOnly = m_kind == kinds::Stores || m_kind == kinds::Damaged;
+    bool const mainDebit = m_kind == kinds::Purchase || m_kind == kinds::SalesReturn;
+    static const QHash<QString, QString> prefixes{{kinds::Stores, QStringLiteral("Stores Inv No: ")},
+                                                  {kinds::Damaged, QStringLiteral("Damaged Inv No: ")},
+                                                  {kinds::Sales, QStringLiteral("sales Inv No: ")},
+                                                  {kinds::Purchase, QStringLiteral("Goods Recieved Voucher No: ")},
+                                                  {kinds::PurchaseReturn, QStringLiteral("Goods Returned Voucher No: ")},
+                                                  {kinds::SalesReturn, QStringLiteral("Sales Return Inv No: ")}};
+    QDate const date = Orders.asDate(u"SaleDate");
+    QString const remark = prefixes.value(m_kind) + numberText(orderNo) + QStringLiteral(" Date: ") + dateText(date)
+                           + QStringLiteral("VlistNo: ") + (stockOnly ? Orders.asString(u"JobNo") : numberText(Orders.value(u"VListNo")));
+    auto account = [this](int i) { return Orders.asString(QStringLiteral("Acc%1").arg(i)).trimmed(); };
+
+    PostedVouchers posted;
+    try {
+        db::Transaction tx(AccDB());
+        if (!stockOnly && !account(1).isEmpty()) {
+            Money const sum = Orders.asMoney(u"SumExtPrice");
+            Money const due = sum - Orders.asMoney(u"Discount") - Orders.asMoney(u"AmountPaid") - Orders.asMoney(u"VisaPaid")
+                              - Orders.asMoney(u"CheckPaid");
+            QList<std::pair<QString, Money>> accounts{{account(1), r3(sum)}};
+            std::pair<int, Money> const others[] = {{2, Orders.asMoney(u"AmountPaid")}, {3, Orders.asMoney(u"Discount")},
+                                                    {4, Orders.asMoney(u"CheckPaid")}, {5, Orders.asMoney(u"VisaPaid")},
+                                                    {6, due}};
+            for (auto const& [i, amount] : others)
+                if (!account(i).isEmpty())
+                    accounts.append({account(i), amount});
+            posted.glNo = postVoucher(date, remark, mainDebit, accounts);
+        }
+        if (!account(7).isEmpty() && !account(8).isEmpty()) {
+            Money const cost = r3(Orders.asMoney(u"SumCostPrice"));
+            posted.glNo2 = postVoucher(date, remark, mainDebit, {{account(8), cost}, {account(7), cost}});
+        }
+        Orders.edit();
+        Orders.setValue(u"Post", true);
+        Orders.setValue(u"GlNo", posted.glNo);
+        Orders.setValue(u"GlNo2", posted.glNo2);
+        Orders.post();
+        tx.commit();
+    } catch (Abort const&) {
+        showStored();
+        return std::nullopt;
+    } catch (EngineError const& e) {
+        if (e.code() == db::ErrorCode::RecordLocked)
+            m_notifier.recordLocked();
+        else
+            m_notifier.error(e.message());
+        showStored();
+        return std::nullopt;
+    }
+    attempt([this] {
+        for (auto* ds : {&Glt2, &GlTrT2})
+            if (ds->isActive() && ds->state() == DsState::Browse)
+                ds->refresh();
+    });
+    return posted;
+}
 
 bool TAccDM::unlocksPosting(QString const& typed) const
 {
     return typed == m_books.store().settings().supervisorPassword();
 }
 
-bool TAccDM::unlockPost() { return false; }
-bool TAccDM::headerFrozen() { return false; }
-OrderControls TAccDM::orderControls() { return {}; }
+bool TAccDM::unlockPost()
+{
+    if (!Orders.isActive() || Orders.isEmpty())
+        return false;
+    if (!Orders.asBool(u"Post")) {
+        m_notifier.inform(tr("The Record Already Not Posted"));
+        return false;
+    }
+    bool const done = attempt([this] {
+        Orders.edit();
+        Orders.setValue(u"Post", false);
+        Orders.post();
+        Orders.refresh();
+    });
+    if (!done)
+        showStored();
+    return done;
+}
+
+bool TAccDM::headerFrozen()
+{
+    if (!Orders.isActive() || Orders.isEmpty() || Orders.state() == DsState::Insert)
+        return false;
+    return AccDB().scalar(QStringLiteral("SELECT COUNT(*) FROM Items WHERE OrderNo = ? AND Kind = ?"),
+                          {Orders.oldValue(u"OrderNo"), m_kind}).toLongLong() > 0;
+}
+
+OrderControls TAccDM::orderControls()
+{
+    OrderControls c;
+    bool const hasOrder = Orders.isActive() && (!Orders.isEmpty() || Orders.state() == DsState::Insert);
+    if (!hasOrder)
+        return c;
+    bool const invoiced = !Orders.isNull(u"ShipDate");
+    c.posted = Orders.asBool(u"Post");
+    c.linesReadOnly = c.posted || invoiced;
+    c.postedLabelVisible = c.posted;
+    bool const stockOnly = m_kind == kinds::Stores || m_kind == kinds::Damaged;
+    qint64 const glNo = Orders.asInt(u"GlNo");
+    c.postedLabel = tr("Posted To G.V.No=") + QString::number(glNo == 0 || stockOnly ? Orders.asInt(u"GlNo2") : glNo);
+    if (invoiceKind(m_kind)) {
+        c.invoiceLabelVisible = invoiced;
+        if (invoiced)
+            c.invoiceLabel = tr("Invoice With Date=", d->invoiceJustCreated ? "created" : m_kind == kinds::Sales ? "Sales" : "Purchase")
+                             + dateText(Orders.asDate(u"ShipDate"));
+        c.createInvoiceEnabled = !invoiced;
+        c.postEnabled = invoiced && !c.posted;
+    } else {
+        c.postEnabled = m_kind != kinds::Reserved && !c.posted;
+    }
+    if (m_kind == kinds::Sales)
+        c.printInvoiceEnabled = c.postEnabled;
+    else if (m_kind == kinds::SalesReturn)
+        c.printInvoiceEnabled = !c.posted;
+    return c;
+}
 
 bool TAccDM::attempt(std::function<void()> const& action)
 {

@@ -124,6 +124,21 @@ public:
     bool attempt(std::function<void()> const& action);
 
 private:
+    void attachOrderRules();
+    void attachLineRules();
+    void attachMasterRules();
+    // A write of several rows opened in a before-event and ended when the dataset has written
+    // its row (commit) or failed or was refused (rollback).
+    void beginWrite(bool& pending);
+    void endWrite(bool& pending, bool commit);
+    void settleWrites();
+    void showStored();
+    LineMove lineMove(db::Dataset const& line, bool asStored) const;
+    void adjustTotals(QVariant const& orderNo, Money extChange, Money costChange);
+    Money itemCost(QString const& partNo);
+    qint64 postVoucher(QDate date, QString const& remark, bool mainDebit,
+                       QList<std::pair<QString, Money>> const& accounts);
+
     store::ActiveBooks& m_books;
     db::Notifier& m_notifier;
     QString m_kind = kinds::Stores;
