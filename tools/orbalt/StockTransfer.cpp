@@ -213,7 +213,12 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
     }
 
     Dataset& ds = datasetOf(dm, t.name);
-    bool const keyOrder = ds.indexFields().isEmpty() || ds.indexFields() == t.primaryKey;
+    // The dataset holds only the row being added, found by its key, so that a save re-reads
+    // one row instead of the whole table.
+    QStringList terms;
+    for (int i = 0; i < t.primaryKey.size(); ++i)
+        terms << QStringLiteral("%1 = :k%2").arg(db.quote(t.primaryKey[i])).arg(i);
+    QString const byKey = terms.join(QStringLiteral(" AND "));
     db::Transaction tx(db);
     for (auto const& row : rows) {
         QList<std::pair<QString, QVariant>> values;
@@ -235,11 +240,14 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
                 throw TransferError(row.line, tr("vendor %1 is not in Vendors").arg(key[2].toString()));
         }
         step(said, row.line, &t, [&] {
-            // The dataset holds the one row it is given, so that a save does not re-read the table.
-            if (keyOrder && !key.contains(QVariant()))
-                ds.setRange(key, key);
-            else
-                ds.setRange({}, {});
+            if (key.contains(QVariant())) {
+                ds.setFilter({});
+            } else {
+                QVariantMap params;
+                for (int i = 0; i < key.size(); ++i)
+                    params.insert(QStringLiteral("k%1").arg(i), key[i]);
+                ds.setFilter(byKey, params);
+            }
             if (!ds.isActive())
                 ds.open();
             ds.insert();
@@ -249,7 +257,7 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
         });
     }
     tx.commit();
-    ds.setRange({}, {});
+    ds.setFilter({});
     return int(rows.size());
 }
 
@@ -466,6 +474,8 @@ TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& 
     // The command answers no question: the stock check is the clerk's, at the window.
     dm.checkStock = false;
 
+    QString const oneOrder = QStringLiteral("%1 = :kind AND %2 = :no").arg(db.quote(u"Kind"), db.quote(u"OrderNo"));
+    QString const linesFrom = QStringLiteral("%1 = :kind AND %2 >= :from").arg(db.quote(u"Kind"), db.quote(u"ItemNo"));
     TransactionImportResult result;
     db::Transaction tx(db);
     for (auto const& o : file.orders) {
@@ -474,11 +484,14 @@ TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& 
                 dm.setCurrentKind(o.kind);
             // The transactions dataset holds the one being entered, so that its saves (one per
             // line, for the totals) do not re-read every transaction of the kind.
-            dm.Orders.setRange({o.no, o.kind}, {o.no, o.kind});
+            dm.Orders.setFilter(oneOrder, {{QStringLiteral("kind"), o.kind}, {QStringLiteral("no"), o.no}});
             for (Dataset* ds : {&dm.Orders, &dm.Items})
                 if (!ds->isActive())
                     ds->open();
             dm.nextOrderNo = qint64(o.no);
+            // Nor do the lines' saves re-read the lines before them: the lines dataset holds
+            // those from the next line number on, which is the line being entered.
+            dm.Items.setFilter(linesFrom, {{QStringLiteral("kind"), o.kind}, {QStringLiteral("from"), 1}});
             dm.Orders.insert();
             dm.Orders.setValue(u"OrderNo", o.no);
             for (auto const& f : headerFields())
@@ -488,6 +501,7 @@ TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& 
         });
         for (auto const& line : o.lines) {
             step(said, line.line, &items, [&] {
+                dm.Items.setFilter(linesFrom, {{QStringLiteral("kind"), o.kind}, {QStringLiteral("from"), dm.nextItemNo}});
                 dm.Items.insert();
                 for (auto const& [field, value] : line.values)
                     dm.Items.setValue(field, value);
