@@ -22,6 +22,17 @@ db::TableDef const& table(QStringView name)
     return *t;
 }
 
+// The stock rows as the program shows them: the stored Tot gives way to the computed one.
+db::TableDef const& partsShown()
+{
+    static const db::TableDef shown = [] {
+        db::TableDef t = table(u"Parts");
+        t.fields.removeAt(t.fieldIndex(u"Tot"));
+        return t;
+    }();
+    return shown;
+}
+
 QVariant money(Money m)
 {
     return QVariant::fromValue(m);
@@ -106,7 +117,7 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
     : Orders(books.AccDB(), table(u"Orders"), QStringLiteral("Orders")),
       Items(books.AccDB(), table(u"Items"), QStringLiteral("Items")),
       Items2(books.AccDB(), table(u"Items"), QStringLiteral("Items2")),
-      Parts(books.AccDB(), table(u"Parts"), QStringLiteral("Parts")),
+      Parts(books.AccDB(), partsShown(), QStringLiteral("Parts")),
       PartsNY(books.AccDB(), table(u"Parts"), QStringLiteral("PartsNY")),
       MItemsT(books.AccDB(), table(u"MItems"), QStringLiteral("MItemsT")),
       StoreT(books.AccDB(), table(u"StoreData"), QStringLiteral("StoreT")),
