@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
@@ -217,10 +218,20 @@ int main(int argc, char** argv)
         }
         if (int(at.size()) != longLines)
             throw std::runtime_error("the long transaction did not write every line");
-        // Lines 2-101 against the last hundred (the first line's time also holds the header's).
-        double const early = (at[100] - at[0]) / 1e6, late = (at[longLines - 1] - at[longLines - 101]) / 1e6;
-        say("one transaction of %d lines: lines 2-101 %.1f ms, lines %d-%d %.1f ms (ratio %.2f); whole %.2f s\n", longLines, early,
-            longLines - 99, longLines, late, late / early, at.back() / 1e9);
+        // Lines 2-101 against the last hundred (the first line's time also holds the header's):
+        // their sum, and the median line, which a checkpoint of the database file does not sway.
+        auto hundred = [&](int last) {
+            std::vector<qint64> each;
+            for (int i = last - 99; i <= last; ++i)
+                each.push_back(at[i] - at[i - 1]);
+            std::sort(each.begin(), each.end());
+            return std::pair{(at[last] - at[last - 100]) / 1e6, each[50] / 1e3};
+        };
+        auto const [early, earlyMedian] = hundred(100);
+        auto const [late, lateMedian] = hundred(longLines - 1);
+        say("one transaction of %d lines: lines 2-101 %.1f ms (median line %.0f us), lines %d-%d %.1f ms (median line %.0f us); "
+            "ratio of the medians %.2f; whole %.2f s\n",
+            longLines, early, earlyMedian, longLines - 99, longLines, late, lateMedian, lateMedian / earlyMedian, at.back() / 1e9);
         return 0;
     } catch (std::exception const& e) {
         std::fprintf(stderr, "bench_stock: %s\n", e.what());
