@@ -67,14 +67,9 @@ QVariant cellValue(CsvRow const& row, QString const& column, FieldDef const& fie
     }
     default: {
         // The shared reading of texts, whole numbers, dates and logicals, under the file's name.
-        CsvRow one{row.line, {{field.name, text}}};
-        try {
-            return accounts::csvFieldValue(one, field);
-        } catch (TransferError const& e) {
-            if (column == field.name)
-                throw;
-            throw TransferError(row.line, e.reason().replace(field.name, column));
-        }
+        FieldDef named = field;
+        named.name = column;
+        return accounts::csvFieldValue(row, named);
     }
     }
 }
@@ -118,21 +113,6 @@ void step(LastMessage& said, int line, TableDef const* t, F&& action)
     }
 }
 
-Dataset& datasetOf(stock::TAccDM& dm, QString const& tableName)
-{
-    if (tableName == u"StoreData")
-        return dm.StoreT;
-    if (tableName == u"Vendors")
-        return dm.Vendors;
-    if (tableName == u"MItems")
-        return dm.MItemsT;
-    if (tableName == u"Parts")
-        return dm.Parts;
-    if (tableName == u"Customer")
-        return dm.Cust;
-    return dm.Emp2T;
-}
-
 // The values of one column of a table, read once rather than looked up per row.
 QSet<QString> keysOf(db::Database& db, QStringView tableName, QStringView field)
 {
@@ -174,10 +154,14 @@ StockBooks::~StockBooks() = default;
 
 QList<StockTable> const& stockTables()
 {
+    using stock::TAccDM;
     static const QList<StockTable> list{
-        {QStringLiteral("Stores"), QStringLiteral("StoreData")},   {QStringLiteral("Vendors"), QStringLiteral("Vendors")},
-        {QStringLiteral("MItems"), QStringLiteral("MItems")},      {QStringLiteral("Parts"), QStringLiteral("Parts")},
-        {QStringLiteral("Customer"), QStringLiteral("Customer")},  {QStringLiteral("Employee"), QStringLiteral("Employee")},
+        {QStringLiteral("Stores"), QStringLiteral("StoreData"), &TAccDM::StoreT},
+        {QStringLiteral("Vendors"), QStringLiteral("Vendors"), &TAccDM::Vendors},
+        {QStringLiteral("MItems"), QStringLiteral("MItems"), &TAccDM::MItemsT},
+        {QStringLiteral("Parts"), QStringLiteral("Parts"), &TAccDM::Parts},
+        {QStringLiteral("Customer"), QStringLiteral("Customer"), &TAccDM::Cust},
+        {QStringLiteral("Employee"), QStringLiteral("Employee"), &TAccDM::Emp2T},
     };
     return list;
 }
@@ -212,7 +196,7 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
         vendors = keysOf(db, u"Vendors", u"VendorNo");
     }
 
-    Dataset& ds = datasetOf(dm, t.name);
+    Dataset& ds = dm.*st.dataset;
     // The dataset holds only the row being added, found by its key, so that a save re-reads
     // one row instead of the whole table.
     QStringList terms;
@@ -222,16 +206,18 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
     db::Transaction tx(db);
     for (auto const& row : rows) {
         QList<std::pair<QString, QVariant>> values;
-        QVariantList key;
+        QHash<QString, QVariant> byName;
         for (auto const& f : t.fields) {
             QVariant const v = cellValue(row, f.name, f);
-            if (t.primaryKey.contains(f.name)) {
-                if (!v.isValid() && required.contains(f.name))
-                    throw TransferError(row.line, tr("%1 is empty").arg(f.name));
-                key << v;
-            }
+            byName.insert(f.name, v);
             if (v.isValid())
                 values.append({f.name, v});
+        }
+        QVariantList key;
+        for (auto const& f : t.primaryKey) {
+            if (!byName[f].isValid() && required.contains(f))
+                throw TransferError(row.line, tr("%1 is empty").arg(f));
+            key << byName[f];
         }
         if (isParts) {
             if (!stores.contains(keyText(key[0])))

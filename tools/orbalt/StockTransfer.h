@@ -4,6 +4,7 @@
 // writes every row in one transaction of the year's database: all or nothing.
 
 #include "CsvRows.h"
+#include "StockDM.h"
 
 #include "db/Notifier.h"
 #include "store/ActiveContext.h"
@@ -12,10 +13,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-
-namespace orbalt::stock {
-class TAccDM;
-}
 
 namespace orbalt::admin {
 
@@ -50,6 +47,7 @@ public:
 struct StockTable {
     QString name;      // "Stores", "Vendors", …
     QString table;     // "StoreData", "Vendors", …
+    db::Dataset stock::TAccDM::*dataset;   // the data module's dataset over it
 };
 QList<StockTable> const& stockTables();
 StockTable const* findStockTable(QString const& name);
