@@ -3,7 +3,6 @@
 #include "StockDM.h"
 #include "StockTransfer.h"
 
-
 #include <CLI/CLI.hpp>
 #include <QFile>
 #include <memory>
