@@ -240,8 +240,9 @@ void TAccDM::settleWrites()
         endWrite(d->lineWrite, Items.state() == DsState::Browse);
     if (d->orderWrite)
         endWrite(d->orderWrite, Orders.state() == DsState::Browse);
-    if (d->orderDelete)
-        endWrite(d->orderDelete, false);
+    // A transaction's deletion left open outside its line loop had its row deleted already.
+    if (d->orderDelete && !deletingLines)
+        endWrite(d->orderDelete, true);
 }
 
 // After a rollback the transaction and its lines show what is stored.

@@ -8,6 +8,7 @@
 #include "RecordingNotifier.h"
 #include "TestDataRoot.h"
 
+#include <QSqlRecord>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -40,7 +41,7 @@ struct Line {
 };
 
 class StockTest : public EngineTest {
-protected:
+public:   // case tables of the tests reach the helpers too
     void SetUp() override
     {
         root().addCompanyYear(1, QStringLiteral("2004"));
@@ -164,6 +165,26 @@ protected:
             year().exec(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 WHEN %3 BEGIN "
                                        "SELECT RAISE(ABORT, 'write refused by the test'); END")
                             .arg(table, QString::fromLatin1(op), condition));
+    }
+
+    // Every stored stock row, line and transaction total, as text to compare before and after.
+    QString snapshot()
+    {
+        QString text;
+        for (char const* sql : {"SELECT StoreN, PartNo, VendorNo, OnHand, OnOrder, BDate FROM Parts ORDER BY StoreN, PartNo, VendorNo",
+                                "SELECT OrderNo, Kind, ItemNo, PartNo, StoreN, VendorNo, Qty, EntryPrice, Discount FROM Items "
+                                "ORDER BY OrderNo, Kind, ItemNo",
+                                "SELECT OrderNo, Kind, COALESCE(SumExtPrice, 0), COALESCE(SumCostPrice, 0), COALESCE(ItemsTotal, 0), "
+                                "COALESCE(AmountPaid, 0), ShipDate, Post FROM Orders "
+                                "ORDER BY OrderNo, Kind"}) {
+            QSqlQuery q = year().exec(QString::fromLatin1(sql));
+            while (db::nextRow(q)) {
+                for (int c = 0; c < q.record().count(); ++c)
+                    text += q.value(c).toString() + u'|';
+                text += u'\n';
+            }
+        }
+        return text;
     }
 
     qint64 count(QString const& sql, QVariantList const& params = {}) { return year().scalar(sql, params).toLongLong(); }

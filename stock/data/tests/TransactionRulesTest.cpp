@@ -2,6 +2,8 @@
 // the stock check, typed part numbers, refusals, totals, and the master tables' rules.
 #include "StockFixture.h"
 
+#include "i18n/Language.h"
+
 using namespace orbalt;
 using namespace orbalt::test;
 using db::DsState;
@@ -369,3 +371,46 @@ TEST_P(StockRulesTest, NamesAndLookupsOfTheDataModule)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockRulesTest, orbalt::test::engines(), orbalt::test::engineName);
+
+class StockArabicTest : public StockRulesTest {
+protected:
+    void TearDown() override
+    {
+        i18n::setCurrentLanguage(i18n::Language::English);
+        StockRulesTest::TearDown();
+    }
+};
+
+TEST_P(StockArabicTest, MessagesAndLabelsSpeakArabic)
+{
+    i18n::setCurrentLanguage(i18n::Language::Arabic);
+    EXPECT_EQ(dm->languageName(), "Arabic");
+    stockRow(1, "P1", "V1", 20, 0);
+    exec("INSERT INTO AccData (Acc_No, Acc_AName, Acc_Kind) VALUES ('511', 'Cost', 'Branch')");
+    newOrder(kinds::Sales, 1, {{"Acc7", "511"}, {"Acc8", "511"}});
+    ASSERT_TRUE(addLine({.qty = 2}));
+    ASSERT_TRUE(dm->createInvoice(QDate(2004, 3, 5)));
+    EXPECT_EQ(dm->orderControls().invoiceLabel, QStringLiteral("فاتورة بتاريخ=05/03/2004"));
+    dm->Orders.refresh();
+    dm->Orders.first();   // the label of an invoice shown later
+    EXPECT_EQ(dm->orderControls().invoiceLabel, QStringLiteral("فاتورة بتاريخ05/03/2004"));
+    EXPECT_FALSE(dm->attempt([&] { dm->Items.remove(); }));
+    ASSERT_TRUE(dm->postToAccounts().has_value());
+    EXPECT_EQ(dm->orderControls().postedLabel, QStringLiteral("مرحل الى قيد رقم1"));
+    notifier.answer(false);
+    EXPECT_FALSE(dm->attempt([&] { dm->Orders.remove(); }));
+    ASSERT_EQ(notifier.log().size(), 2);
+    EXPECT_EQ(notifier.log()[0].text, QStringLiteral("الحذف غير مسموح به بعد التأثير على الكميات"));
+    EXPECT_EQ(notifier.log()[1].text, QStringLiteral("الغاء الطلب؟"));
+    EXPECT_EQ(notifier.log()[1].caption, QStringLiteral("تحذير"));
+
+    dm->setCurrentKind(kinds::Purchase);
+    dm->Orders.open();
+    newOrder(kinds::Purchase, 1);
+    ASSERT_TRUE(addLine({.qty = 2}));
+    ASSERT_TRUE(dm->createInvoice(QDate(2004, 3, 6)));
+    dm->setCurrentKind(kinds::Purchase);
+    EXPECT_EQ(dm->orderControls().invoiceLabel, QStringLiteral("فاتورة بتاريخ =06/03/2004"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockArabicTest, orbalt::test::engines(), orbalt::test::engineName);

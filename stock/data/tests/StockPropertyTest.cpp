@@ -1,0 +1,287 @@
+// Random work on the transactions leaves every stock row and every total where the surviving
+// lines put them; a write the engine refuses midway leaves everything as it was.
+#include "StockFixture.h"
+
+#include <QProcess>
+#include <map>
+#include <random>
+
+using namespace orbalt;
+using namespace orbalt::test;
+using db::DsState;
+using db::Money;
+namespace kinds = stock::kinds;
+
+namespace {
+
+const QStringList partNos{"P1", "P2", "Q7"};
+const QStringList vendorNos{"V1", "V2"};
+constexpr double StartOnHand = 100;
+
+using RowKey = std::tuple<double, QString, QString>;
+
+} // namespace
+
+class StockPropertyTest : public StockTest {
+public:
+    void everyRow()
+    {
+        for (double s : {1.0, 2.0})
+            for (auto const& p : partNos)
+                for (auto const& v : vendorNos)
+                    stockRow(s, p, v, StartOnHand, 0);
+    }
+
+    // The counters the surviving lines account for, from the rows' starting quantities.
+    std::map<RowKey, Counters> countersFromLines()
+    {
+        std::map<RowKey, Counters> rows;
+        for (double s : {1.0, 2.0})
+            for (auto const& p : partNos)
+                for (auto const& v : vendorNos)
+                    rows[{s, p, v}] = Counters{StartOnHand, 0};
+        QSqlQuery q = year().exec(QStringLiteral("SELECT I.Kind, I.StoreN, O.StoreN2, I.PartNo, I.VendorNo, I.Qty, O.ShipDate "
+                                                 "FROM Items I JOIN Orders O ON O.OrderNo = I.OrderNo AND O.Kind = I.Kind"));
+        while (db::nextRow(q)) {
+            QString const kind = q.value(0).toString();
+            RowKey const from{q.value(1).toDouble(), q.value(3).toString(), q.value(4).toString()};
+            double const qty = q.value(5).toDouble();
+            bool const invoiced = !q.value(6).isNull();
+            auto& src = rows[from];
+            if (kind == kinds::Stores) {
+                *src.onHand -= qty;
+                *rows[{q.value(2).toDouble(), q.value(3).toString(), q.value(4).toString()}].onHand += qty;
+            } else if (kind == kinds::Damaged || kind == kinds::PurchaseReturn) {
+                *src.onHand -= qty;
+            } else if (kind == kinds::SalesReturn) {
+                *src.onHand += qty;
+            } else if (kind == kinds::Sales) {
+                *(invoiced ? src.onHand : src.onOrder) += invoiced ? -qty : qty;
+            } else if (kind == kinds::Purchase) {
+                *(invoiced ? src.onHand : src.onOrder) += invoiced ? qty : -qty;
+            }
+        }
+        return rows;
+    }
+
+    void expectRowsFollowTheLines()
+    {
+        for (auto const& [key, expected] : countersFromLines()) {
+            auto const& [s, p, v] = key;
+            EXPECT_EQ(counters(s, p, v), expected) << s << " " << p.toStdString() << " " << v.toStdString();
+        }
+        EXPECT_EQ(count("SELECT COUNT(*) FROM Parts"), 12);
+    }
+
+    // Each transaction's stored totals are exactly what its lines add up to.
+    void expectTotalsFollowTheLines()
+    {
+        std::map<std::pair<qint64, QString>, std::pair<Money, Money>> sums;
+        QSqlQuery lines = year().exec(QStringLiteral("SELECT I.OrderNo, I.Kind, I.EntryPrice, I.Qty, I.Discount, M.Cost FROM Items I "
+                                                     "JOIN MItems M ON M.PartNo = I.PartNo"));
+        while (db::nextRow(lines)) {
+            auto& [ext, cost] = sums[{lines.value(0).toLongLong(), lines.value(1).toString()}];
+            ext += stock::extPrice(Money::fromDouble(lines.value(2).toDouble()), lines.value(3).toLongLong(), lines.value(4).toDouble());
+            cost += stock::extCostPrice(Money::fromDouble(lines.value(5).toDouble()), lines.value(3).toLongLong());
+        }
+        QSqlQuery orders = year().exec(QStringLiteral("SELECT OrderNo, Kind, SumExtPrice, SumCostPrice, AmountPaid, ItemsTotal FROM Orders"));
+        while (db::nextRow(orders)) {
+            auto const [ext, cost] = sums[{orders.value(0).toLongLong(), orders.value(1).toString()}];
+            auto stored = [&](int c) { return Money::fromDouble(orders.value(c).toDouble()); };
+            SCOPED_TRACE(orders.value(1).toString().toStdString() + " " + orders.value(0).toString().toStdString());
+            EXPECT_EQ(stored(2), ext);
+            EXPECT_EQ(stored(3), cost);
+            EXPECT_EQ(stored(4), ext);
+            EXPECT_EQ(stored(5), ext);
+        }
+    }
+
+    Line randomLine(std::mt19937& rng)
+    {
+        return {.partNo = partNos[rng() % partNos.size()],
+                .storeN = double(1 + rng() % 2),
+                .vendorNo = vendorNos[rng() % vendorNos.size()],
+                .qty = qint64(rng() % 10),
+                .price = double(rng() % 1000) / 100,
+                .discount = double(rng() % 30)};
+    }
+};
+
+TEST_P(StockPropertyTest, RandomWorkLeavesRowsAndTotalsWhereTheSurvivingLinesPutThem)
+{
+    everyRow();
+    std::map<QString, qint64> lastNo;
+    std::vector<std::pair<QString, qint64>> orders;
+    std::mt19937 rng(20040301);
+    int refused = 0;
+    for (int step = 1; step <= 300; ++step) {
+        unsigned const r = rng() % 100;
+        if (r < 12 || orders.empty()) {
+            QString const kind = stock::allKinds()[rng() % 7];
+            newOrder(kind, ++lastNo[kind], {{"StoreN2", double(1 + rng() % 2)}});
+            orders.push_back({kind, lastNo[kind]});
+            continue;
+        }
+        std::size_t const pick = rng() % orders.size();
+        auto const [kind, no] = orders[pick];
+        if (dm->currentKind() != kind)
+            dm->setCurrentKind(kind);
+        ASSERT_TRUE(dm->Orders.locate({QStringLiteral("OrderNo")}, {no}));
+        bool ok = true;
+        if (r < 55 || dm->Items.isEmpty()) {
+            ok = addLine(randomLine(rng));
+        } else if (r < 75) {
+            dm->Items.setRecNo(int(rng() % dm->Items.recordCount()));
+            Line const l = randomLine(rng);
+            unsigned const what = rng() % 4;
+            ok = editLine([&](db::Dataset& line) {
+                if (what == 0)
+                    line.setValue(u"Qty", l.qty);
+                if (what == 1)
+                    line.setValue(u"PartNo", l.partNo);
+                if (what == 2) {
+                    line.setValue(u"StoreN", l.storeN);
+                    line.setValue(u"VendorNo", l.vendorNo);
+                }
+                line.setValue(u"EntryPrice", l.price);
+                line.setValue(u"Discount", l.discount);
+            });
+        } else if (r < 87) {
+            dm->Items.setRecNo(int(rng() % dm->Items.recordCount()));
+            ok = dm->attempt([&] { dm->Items.remove(); });
+        } else if (r < 94) {
+            ok = dm->createInvoice(QDate(2004, 3, 10));
+        } else {
+            notifier.answer(true);
+            ok = dm->attempt([&] { dm->Orders.remove(); });
+            if (ok)
+                orders.erase(orders.begin() + long(pick));
+        }
+        if (!ok) {
+            // Lines of invoiced transactions, invoices of other kinds, and a line that
+            // repeats one of its transaction's keys are refused; nothing may stay pending.
+            ++refused;
+            dm->attempt([&] { dm->Items.cancel(); });
+            ASSERT_EQ(year().inTransaction(), false) << step;
+        }
+        if (step % 50 == 0) {
+            SCOPED_TRACE(step);
+            expectRowsFollowTheLines();
+            expectTotalsFollowTheLines();
+        }
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(count("SELECT COUNT(*) FROM Items"), 30);
+    EXPECT_GT(count("SELECT COUNT(*) FROM Orders WHERE ShipDate IS NOT NULL"), 0);
+
+    // A full recomputation of every transaction arrives where the line changes did.
+    QString const before = snapshot();
+    for (auto const& [kind, no] : orders) {
+        dm->setCurrentKind(kind);
+        ASSERT_TRUE(dm->Orders.locate({QStringLiteral("OrderNo")}, {no}));
+        dm->recalculateTotals();
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+// ---- a write the engine refuses midway -------------------------------------------------------
+
+TEST_P(StockPropertyTest, RefusedStockRowWriteLeavesLineRowsAndTotalsUnchanged)
+{
+    struct Case {
+        char const* name;
+        QString kind;
+        char const* refused;   // rows the engine refuses to write, in terms of NEW
+        std::function<bool(StockPropertyTest&)> act;
+        DsState lineState;     // where the line is left
+    } const cases[] = {
+        {"new transfer line: destination row refused after the source moved", kinds::Stores, "NEW.StoreN = 2",
+         [](StockPropertyTest& t) { return t.addLine({.qty = 4, .price = 1}); }, DsState::Insert},
+        {"edited quantity: refused after the old line was taken back", kinds::Stores, "NEW.StoreN = 2",
+         [](StockPropertyTest& t) { return t.editLine([](db::Dataset& l) { l.setValue(u"Qty", 7); }); }, DsState::Edit},
+        {"edited item: the new item's row refused", kinds::Sales, "NEW.PartNo = 'Q7'",
+         [](StockPropertyTest& t) { return t.editLine([](db::Dataset& l) { l.setValue(u"PartNo", QStringLiteral("Q7")); }); },
+         DsState::Edit},
+        {"deleted line", kinds::Damaged, "NEW.PartNo = 'P2'",
+         [](StockPropertyTest& t) { return t.dm->attempt([&] { t.dm->Items.remove(); }); }, DsState::Browse},
+        {"deleted transaction: second line refused after the first was deleted", kinds::Purchase, "NEW.PartNo = 'P2'",
+         [](StockPropertyTest& t) {
+             t.notifier.answer(true);
+             return t.dm->attempt([&] { t.dm->Orders.remove(); });
+         },
+         DsState::Browse},
+    };
+    everyRow();
+    qint64 no = 0;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        newOrder(c.kind, ++no, {{"StoreN2", 2}});
+        ASSERT_TRUE(addLine({.qty = 2, .price = 3}));
+        ASSERT_TRUE(addLine({.partNo = QStringLiteral("P2"), .qty = 5, .price = 1.5}));
+        QString const before = snapshot();
+        Money const shownTotal = dm->Orders.asMoney(u"SumExtPrice");
+        refuseWrites(QStringLiteral("Parts"), QString::fromLatin1(c.refused));
+        notifier.clear();
+
+        EXPECT_FALSE(c.act(*this));
+        ASSERT_EQ(notifier.log().size(), c.kind == kinds::Purchase ? 2 : 1);
+        EXPECT_TRUE(notifier.log().back().text.contains(u"write refused by the test")) << notifier.log().back().text.toStdString();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(year().inTransaction());
+        EXPECT_EQ(dm->Items.state(), c.lineState);
+        EXPECT_EQ(dm->Orders.asMoney(u"SumExtPrice"), shownTotal);
+        dm->Items.cancel();
+        EXPECT_EQ(dm->Items.recordCount(), 2);
+
+        // Once the engine accepts the row again the same work goes through.
+        if (year().dialect().backend() == db::Backend::Postgres)
+            exec("DROP TRIGGER refuse_Parts ON Parts; DROP FUNCTION refuse_Parts()");
+        else
+            for (char const* t : {"DROP TRIGGER refuse_Parts_INSERT", "DROP TRIGGER refuse_Parts_UPDATE"})
+                exec(t);
+        EXPECT_TRUE(c.act(*this)) << notifier.texts().join(u'|').toStdString();
+        dm->attempt([&] { dm->Items.cancel(); });
+    }
+    expectRowsFollowTheLines();
+    expectTotalsFollowTheLines();
+}
+
+// ---- workstations posting on the same rows at once -------------------------------------------
+
+TEST_P(StockPropertyTest, WorkstationsPostingOnTheSameRowsAtOnceLoseNothing)
+{
+    // Row A (store 1, P1) does not exist yet: the first purchase and sales return lines race
+    // to create it. Row B (store 1, P2) holds 1000.
+    stockRow(1, "P2", "V1", 1000, 0);
+    books.reset();
+    dm.reset();
+    struct Writer { QString kind; int lines; int qty; bool alternate; } const writers[] = {
+        {kinds::Purchase, 30, 1, true}, {kinds::SalesReturn, 30, 2, true}, {kinds::Sales, 30, 3, false}, {kinds::Damaged, 30, 4, false},
+    };
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (auto const& w : writers) {
+        auto& p = procs.emplace_back(std::make_unique<QProcess>());
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(STOCK_LINE_WRITER_PATH),
+                 {root().path(), w.kind, QString::number(w.lines), QString::number(w.qty), w.alternate ? "A" : "B"});
+    }
+    for (std::size_t i = 0; i < procs.size(); ++i) {
+        ASSERT_TRUE(procs[i]->waitForFinished(120000));
+        QByteArray const out = procs[i]->readAll();
+        EXPECT_EQ(procs[i]->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QByteArray("posted ") + QByteArray::number(writers[i].lines))) << out.toStdString();
+    }
+    session = std::make_unique<db::Session>();
+    session->addPassword(QStringLiteral("7593"));
+    books = std::make_unique<store::ActiveBooks>(root().storeAs(QStringLiteral("7593")), *session);
+    books->activate(1, QStringLiteral("Test Company"), QStringLiteral("2004"));
+    // A: 15 purchase lines of 1 on order, 15 sales return lines of 2 on hand.
+    EXPECT_EQ(counters(1, "P1"), (Counters{30, -15}));
+    // B: the other halves, 30 sales of 3 on order and 30 write-offs of 4.
+    EXPECT_EQ(counters(1, "P2"), (Counters{1000 + 30 - 120, -15 + 90}));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Items"), 120);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Orders"), 4);
+    expectTotalsFollowTheLines();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StockPropertyTest, orbalt::test::engines(), orbalt::test::engineName);
