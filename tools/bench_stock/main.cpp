@@ -8,7 +8,7 @@
 //
 //   bench_stock [--stores 20] [--items 20000] [--transactions 2000] [--lines 100] [--long 1000]
 
-#include "Admin.h"
+#include "BenchKit.h"
 #include "StockDM.h"
 #include "StockTransfer.h"
 
@@ -26,27 +26,9 @@
 #include <vector>
 
 using namespace orbalt;
+using namespace orbalt::bench;
 
 namespace {
-
-void say(char const* format, auto... args)
-{
-    std::printf(format, args...);
-    std::fflush(stdout);
-}
-
-double processCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
 
 // A fixed sequence, so every run imports the same files.
 struct Sequence {
@@ -57,23 +39,6 @@ struct Sequence {
         state ^= state >> 7;
         state ^= state << 17;
         return int(state % quint64(below));
-    }
-};
-
-struct Cli {
-    QString root;
-    QString error;
-    int operator()(QString const& line)
-    {
-        admin::Io io{[](QString const&) {}, [this](QString const& l) { error = l; }, [](QString const&) { return QString(); },
-                     [] { return QString(); }};
-        error.clear();
-        return admin::run(QStringList{QStringLiteral("--data-root"), root} + line.split(u' ', Qt::SkipEmptyParts), io);
-    }
-    void require(QString const& line)
-    {
-        if ((*this)(line) != 0)
-            throw std::runtime_error(QStringLiteral("%1: %2").arg(line.left(120), error).toStdString());
     }
 };
 
