@@ -7,7 +7,7 @@
 // PostgreSQL runs make a database per run on the server of ORBALT_TEST_PG (a libpq connection
 // string) and drop it afterwards.
 
-#include "Admin.h"
+#include "BenchKit.h"
 
 #include "db/Database.h"
 #include "db/Dialect.h"
@@ -28,27 +28,9 @@
 #include <stdexcept>
 
 using namespace orbalt;
+using namespace orbalt::bench;
 
 namespace {
-
-void say(char const* format, auto... args)
-{
-    std::printf(format, args...);
-    std::fflush(stdout);
-}
-
-double processCpu()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + t.tv_nsec / 1e9;
-}
-
-QString loadAverage()
-{
-    QFile f(QStringLiteral("/proc/loadavg"));
-    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()).section(u' ', 0, 2) : QStringLiteral("?");
-}
 
 const int Branches = 40;
 
@@ -106,23 +88,6 @@ private:
         QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
     }
     QString m_name;
-};
-
-struct Cli {
-    QString root;
-    QString error;
-    int operator()(QString const& line)
-    {
-        admin::Io io{[](QString const&) {}, [this](QString const& l) { error = l; }, [](QString const&) { return QString(); },
-                     [] { return QString(); }};
-        error.clear();
-        return admin::run(QStringList{QStringLiteral("--data-root"), root} + line.split(u' ', Qt::SkipEmptyParts), io);
-    }
-    void require(QString const& line)
-    {
-        if ((*this)(line) != 0)
-            throw std::runtime_error(QStringLiteral("%1: %2").arg(line, error).toStdString());
-    }
 };
 
 struct Timing {

@@ -7,6 +7,7 @@
 #include "JournalCommands.h"
 #include "ListingCommands.h"
 #include "ReportCommands.h"
+#include "StockCommands.h"
 
 #include "auth/Login.h"
 #include "store/Migration.h"
@@ -121,6 +122,7 @@ int run(QStringList const& args, Io const& io)
     CommandSet journalCommands = addJournalCommands(app);
     CommandSet closingCommands = addClosingCommands(app);
     CommandSet financialCommands = addFinancialReportCommands(app);
+    CommandSet stockCommands = addStockCommands(app);
 
     std::vector<std::string> argv;
     for (auto it = args.crbegin(); it != args.crend(); ++it)
@@ -232,6 +234,8 @@ int run(QStringList const& args, Io const& io)
             closingCommands.run(st, io);
         } else if (financialCommands.selected()) {
             financialCommands.run(st, io);
+        } else if (stockCommands.selected()) {
+            stockCommands.run(st, io);
         } else if (*passwordAdd) {
             st.addPassword(readSecret(io, QStringLiteral("New password: "), true), rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);
             io.out(QStringLiteral("Password added"));
