@@ -2,28 +2,6 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
-    <name>StockDM</name>
-    <message>
-        <source>Posted To G.V.No=</source>
-        <translation>مرحل الى قيد رقم</translation>
-    </message>
-    <message>
-        <source>Invoice With Date=</source>
-        <comment>Sales</comment>
-        <translation>فاتورة بتاريخ</translation>
-    </message>
-    <message>
-        <source>Invoice With Date=</source>
-        <comment>Purchase</comment>
-        <translation>فاتورة بتاريخ =</translation>
-    </message>
-    <message>
-        <source>Invoice With Date=</source>
-        <comment>created</comment>
-        <translation>فاتورة بتاريخ=</translation>
-    </message>
-</context>
-<context>
     <name>orbalt::stock::TCInvoiceDlg</name>
     <message>
         <source>Invoice Date</source>
