@@ -610,10 +610,10 @@ TEST_F(OrderWindowTest, ArabicMirrorsTheWindowAndSpeaksArabic)
     EXPECT_EQ(said(), QStringList{QStringLiteral("سجل غير موجود")});
 }
 
-TEST_F(OrderWindowTest, PagesAsTheyLook)
+// Every page fits the window in both languages, with the tabs on the reading side; with
+// ORBALT_GRAB_DIR set the pages are also drawn there to be looked at.
+TEST_F(OrderWindowTest, PagesFitTheWindowInBothLanguages)
 {
-    if (!qEnvironmentVariableIsSet("ORBALT_GRAB_DIR"))
-        GTEST_SKIP() << "set ORBALT_GRAB_DIR to draw the pages";
     order(kinds::Sales, 1);
     line(kinds::Sales, 1, 1, QStringLiteral("A100"), 2);
     line(kinds::Sales, 1, 2, QStringLiteral("A200"), 4);
@@ -623,6 +623,11 @@ TEST_F(OrderWindowTest, PagesAsTheyLook)
         for (QString const& kind : {kinds::Sales, kinds::Stores, kinds::Purchase}) {
             open(kind);
             grab(*window, QStringLiteral("order-%1-%2").arg(kind, i18n::languageName(lang)));
+            QWidget const* page = window->pages()->currentWidget();
+            EXPECT_LE(page->minimumSizeHint().width(), page->width()) << kind.toStdString();
+            EXPECT_LE(page->minimumSizeHint().height(), page->height()) << kind.toStdString();
+            bool const tabsRight = window->pages()->tabBar()->geometry().center().x() > window->pages()->width() / 2;
+            EXPECT_EQ(tabsRight, lang == i18n::Language::Arabic) << kind.toStdString();
             window->hide();
         }
     }
