@@ -212,7 +212,7 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
 TAccDM::~TAccDM()
 {
     try {
-        if (m_chartWritePending)
+        if (m_chartWrite)
             endChartWrite(false);
     } catch (...) {
     }
@@ -310,7 +310,7 @@ void TAccDM::attachChartRules()
     AccT.events.onPostError.add([this](Dataset&, EngineError const&) { endChartWrite(false); });
     // The row is written: its state turns to Browse before afterPost runs.
     AccT.events.onStateChange.add([this](Dataset& acc) {
-        if (acc.state() == DsState::Browse && m_chartWritePending)
+        if (acc.state() == DsState::Browse && m_chartWrite)
             endChartWrite(true);
     });
 
@@ -337,8 +337,7 @@ void TAccDM::beginChartWrite(BalanceChanges const& changes)
 {
     if (changes.isEmpty())
         return;
-    AccDB().begin();
-    m_chartWritePending = true;
+    m_chartWrite.begin(AccDB());
     try {
         applyBalanceChanges(AccDB(), changes);
     } catch (...) {
@@ -349,19 +348,14 @@ void TAccDM::beginChartWrite(BalanceChanges const& changes)
 
 void TAccDM::endChartWrite(bool commit)
 {
-    if (!std::exchange(m_chartWritePending, false))
-        return;
-    if (commit)
-        AccDB().commit();
-    else
-        AccDB().rollback();
+    m_chartWrite.end(commit);
 }
 
 // A propagation still open when the chart is touched again: the row was written when AccT is
 // back in Browse (only its re-read failed), otherwise a later rule refused the save.
 void TAccDM::settleChartWrite()
 {
-    if (m_chartWritePending)
+    if (m_chartWrite)
         endChartWrite(AccT.state() == DsState::Browse);
 }
 
@@ -560,15 +554,7 @@ void TAccDM::sortChart(QString const& by)
 
 bool TAccDM::attempt(std::function<void()> const& action)
 {
-    try {
-        action();
-        return true;
-    } catch (Abort const&) {
-        return false;
-    } catch (EngineError const& e) {
-        m_notifier.error(e.message());
-        return false;
-    }
+    return db::attempt(m_notifier, action);
 }
 
 // ---- master database -------------------------------------------------------------------

@@ -144,7 +144,7 @@ private:
     store::ActiveBooks& m_books;
     db::Notifier& m_notifier;
     QString m_recKind = QStringLiteral("True");
-    bool m_chartWritePending = false;
+    db::PendingWrite m_chartWrite;
     std::unique_ptr<db::Dataset> m_compT, m_alT, m_opAlt, m_alt2, m_rTable, m_lngT;
 };
 

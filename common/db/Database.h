@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace orbalt::db {
 
@@ -180,6 +181,24 @@ public:
 private:
     Database& m_db;
     bool m_done = false;
+};
+
+// A transaction that a rule opens before its dataset writes the row and that is ended once
+// the row is written, refused or failed (the row's own write happens in between).
+class PendingWrite {
+public:
+    ~PendingWrite() { try { end(false); } catch (...) {} }
+    void begin(Database& db) { db.begin(); m_db = &db; }
+    // Commits or rolls back; nothing when no write is pending.
+    void end(bool commit)
+    {
+        if (Database* db = std::exchange(m_db, nullptr))
+            commit ? db->commit() : db->rollback();
+    }
+    explicit operator bool() const { return m_db != nullptr; }
+
+private:
+    Database* m_db = nullptr;
 };
 
 } // namespace orbalt::db

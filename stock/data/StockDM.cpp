@@ -106,10 +106,10 @@ struct TAccDM::Private {
     std::unique_ptr<Dataset> compT, alT, alt2, opAlt;
     // A write opened in a before-event, ended when the dataset has written its row (commit)
     // or failed or was refused (rollback).
-    bool lineWrite = false;
+    db::PendingWrite lineWrite;
     bool lineInserted = false;     // the line being written is a new one
-    bool orderWrite = false;
-    bool orderDelete = false;
+    db::PendingWrite orderWrite;
+    db::PendingWrite orderDelete;
     bool invoiceJustCreated = false;
 };
 
@@ -216,33 +216,17 @@ QString TAccDM::languageName() const
 
 // ---- writes of several rows ------------------------------------------------------------
 
-void TAccDM::beginWrite(bool& pending)
-{
-    AccDB().begin();
-    pending = true;
-}
-
-void TAccDM::endWrite(bool& pending, bool commit)
-{
-    if (!std::exchange(pending, false))
-        return;
-    if (commit)
-        AccDB().commit();
-    else
-        AccDB().rollback();
-}
-
 // A write still open when a dataset is touched again: its row was written when the dataset is
 // back in Browse (only the re-read failed); otherwise a later rule refused the save.
 void TAccDM::settleWrites()
 {
     if (d->lineWrite)
-        endWrite(d->lineWrite, Items.state() == DsState::Browse);
+        d->lineWrite.end(Items.state() == DsState::Browse);
     if (d->orderWrite)
-        endWrite(d->orderWrite, Orders.state() == DsState::Browse);
+        d->orderWrite.end(Orders.state() == DsState::Browse);
     // A transaction's deletion left open outside its line loop had its row deleted already.
     if (d->orderDelete && !deletingLines)
-        endWrite(d->orderDelete, true);
+        d->orderDelete.end(true);
 }
 
 // After a rollback the transaction and its lines show what is stored.
@@ -323,7 +307,7 @@ void TAccDM::attachOrderRules()
             o.setValue(u"ItemsTotal", QVariant::fromValue(moneyOf(STotal.value(u"STot"))));
         }
         // The client's last invoice date is written with the transaction.
-        beginWrite(d->orderWrite);
+        d->orderWrite.begin(AccDB());
         try {
             if (m_kind == kinds::Sales && !o.isNull(u"ShipDate") && !o.isNull(u"CustNo")) {
                 QVariant const shipDate = AccDB().dialect().toDb(db::FieldType::Date, o.asDate(u"ShipDate"));
@@ -332,14 +316,14 @@ void TAccDM::attachOrderRules()
                              {shipDate, o.asString(u"CustNo"), shipDate}, db::Op::Update);
             }
         } catch (...) {
-            endWrite(d->orderWrite, false);
+            d->orderWrite.end(false);
             throw;
         }
     });
-    Orders.events.onPostError.add([this](Dataset&, EngineError const&) { endWrite(d->orderWrite, false); });
+    Orders.events.onPostError.add([this](Dataset&, EngineError const&) { d->orderWrite.end(false); });
     Orders.events.onStateChange.add([this](Dataset& o) {
         if (o.state() == DsState::Browse && d->orderWrite)
-            endWrite(d->orderWrite, true);
+            d->orderWrite.end(true);
     });
 
     // Deleting a transaction deletes its lines first, all in the one write.
@@ -348,7 +332,7 @@ void TAccDM::attachOrderRules()
             throw Abort{};
         if (!Items.isActive())
             Items.open();
-        beginWrite(d->orderDelete);
+        d->orderDelete.begin(AccDB());
         deletingLines = true;
         try {
             Items.first();
@@ -356,17 +340,17 @@ void TAccDM::attachOrderRules()
                 Items.remove();
         } catch (...) {
             deletingLines = false;
-            endWrite(d->orderDelete, false);
+            d->orderDelete.end(false);
             Items.refresh();
             throw;
         }
         deletingLines = false;
     });
     Orders.events.onDeleteError.add([this](Dataset&, EngineError const&) {
-        endWrite(d->orderDelete, false);
+        d->orderDelete.end(false);
         Items.refresh();
     });
-    Orders.events.afterDelete.add([this](Dataset&) { endWrite(d->orderDelete, true); });
+    Orders.events.afterDelete.add([this](Dataset&) { d->orderDelete.end(true); });
     // The current transaction shows what another workstation stored meanwhile.
     Orders.events.afterScroll.add([this](Dataset& o) {
         d->invoiceJustCreated = false;
@@ -429,7 +413,7 @@ void TAccDM::attachLineRules()
         line.setValue(u"Kind", m_kind);
         rememberedVendor = line.asString(u"VendorNo").left(10);
 
-        beginWrite(d->lineWrite);
+        d->lineWrite.begin(AccDB());
         d->lineInserted = inserting;
         try {
             LineMove const now = lineMove(line, false);
@@ -451,16 +435,16 @@ void TAccDM::attachLineRules()
             }
             adjustTotals(orderNo, ext, cost);
         } catch (...) {
-            endWrite(d->lineWrite, false);
+            d->lineWrite.end(false);
             throw;
         }
     });
-    Items.events.onPostError.add([this](Dataset&, EngineError const&) { endWrite(d->lineWrite, false); });
+    Items.events.onPostError.add([this](Dataset&, EngineError const&) { d->lineWrite.end(false); });
     Items.events.onStateChange.add([this](Dataset& line) {
         if (line.state() != DsState::Browse || !d->lineWrite)
             return;
         try {
-            endWrite(d->lineWrite, true);
+            d->lineWrite.end(true);
         } catch (...) {
             showStored();
             throw;
@@ -478,7 +462,7 @@ void TAccDM::attachLineRules()
             m_notifier.warn(tr("Deletion not Allowed after OnHands affected"));
             throw Abort{};
         }
-        beginWrite(d->lineWrite);
+        d->lineWrite.begin(AccDB());
         try {
             LineMove const gone = lineMove(line, true);
             updateParts(AccDB(), gone, -1);
@@ -487,13 +471,13 @@ void TAccDM::attachLineRules()
                              -extPrice(line.asMoney(u"EntryPrice"), gone.qty, line.asDouble(u"Discount")),
                              -extCostPrice(itemCost(gone.partNo), gone.qty));
         } catch (...) {
-            endWrite(d->lineWrite, false);
+            d->lineWrite.end(false);
             throw;
         }
     });
-    Items.events.onDeleteError.add([this](Dataset&, EngineError const&) { endWrite(d->lineWrite, false); });
+    Items.events.onDeleteError.add([this](Dataset&, EngineError const&) { d->lineWrite.end(false); });
     Items.events.afterDelete.add([this](Dataset&) {
-        endWrite(d->lineWrite, true);
+        d->lineWrite.end(true);
         if (!deletingLines && Orders.isActive() && Orders.state() == DsState::Browse)
             Orders.refreshCurrent();
     });
@@ -810,15 +794,7 @@ OrderControls TAccDM::orderControls()
 
 bool TAccDM::attempt(std::function<void()> const& action)
 {
-    try {
-        action();
-        return true;
-    } catch (Abort const&) {
-        return false;
-    } catch (EngineError const& e) {
-        m_notifier.error(e.message());
-        return false;
-    }
+    return db::attempt(m_notifier, action);
 }
 
 // ---- master database -------------------------------------------------------------------

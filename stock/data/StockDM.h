@@ -129,8 +129,6 @@ private:
     void attachMasterRules();
     // A write of several rows opened in a before-event and ended when the dataset has written
     // its row (commit) or failed or was refused (rollback).
-    void beginWrite(bool& pending);
-    void endWrite(bool& pending, bool commit);
     void settleWrites();
     void showStored();
     LineMove lineMove(db::Dataset const& line, bool asStored) const;
