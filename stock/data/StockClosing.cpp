@@ -151,6 +151,17 @@ StockClosingResult StockClosing::run(StockClosingHooks const& hooks)
     return result;
 }
 
+db::Money storeStockCost(Database& year, double storeN)
+{
+    QSqlQuery q = year.exec(QStringLiteral("SELECT m.Cost, p.OnHand FROM Parts p JOIN MItems m ON m.PartNo = p.PartNo "
+                                           "WHERE p.StoreN = ? ORDER BY p.PartNo, p.VendorNo"),
+                            {storeN});
+    db::Money total;
+    while (db::nextRow(q))
+        total += db::Money::fromDouble(q.value(0).toDouble()).scaled(q.value(1).toDouble());
+    return total.requireWithinLimit();
+}
+
 QStringList StockClosing::warnings()
 {
     return {tr("This will Transfer Current Stock Data to new year Stock Data "),

@@ -9,6 +9,7 @@
 // uninterrupted one. Transactions already entered in the new year stay; their effect on OnHand
 // is replaced by the opening quantities.
 
+#include "db/Money.h"
 #include "store/Store.h"
 
 #include <QCoreApplication>
@@ -66,5 +67,8 @@ private:
     QString m_year, m_nextYear;
     bool m_readOnly = false;
 };
+
+// The stock value of a store before closing: Σ catalogue Cost × OnHand over its stock rows.
+db::Money storeStockCost(db::Database& year, double storeN);
 
 } // namespace orbalt::stock

@@ -47,6 +47,7 @@ private:
     TAccDM& m_dm;
     db::Notifier& m_notifier;
     bool m_running = false;
+    QString m_loginPassword;   // the session's password before a read-only year replaced it
     QList<QLabel*> m_lines;
     QLabel* m_progressCaption;
     QProgressBar* m_progress;
