@@ -175,4 +175,9 @@ QString StockClosing::progressCaption()
     return tr("Transfering Data  Progress Bar- please do not interrupt during processing");
 }
 
+QString StockClosing::restartMessage()
+{
+    return QStringLiteral("Please run Orbalt data Maintenance|Regenerate Data Indexes and restart your program");
+}
+
 } // namespace orbalt::stock

@@ -60,6 +60,8 @@ public:
     // The window's texts, in the installed language.
     static QStringList warnings();
     static QString progressCaption();
+    // Said after a transfer, in English in both languages.
+    static QString restartMessage();
 
 private:
     store::Store& m_store;

@@ -88,7 +88,7 @@ TEndPeriodF::~TEndPeriodF() = default;
 
 QString TEndPeriodF::restartMessage()
 {
-    return QStringLiteral("Please run Orbalt data Maintenance|Regenerate Data Indexes and restart your program");
+    return StockClosing::restartMessage();
 }
 
 void TEndPeriodF::showEvent(QShowEvent* event)
