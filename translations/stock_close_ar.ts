@@ -25,21 +25,6 @@
     </message>
 </context>
 <context>
-    <name>orbalt::stock::TEndPeriodF</name>
-    <message>
-        <source>Closing Period</source>
-        <translation>اغلاق فترة</translation>
-    </message>
-    <message>
-        <source>Transfer Stock Data</source>
-        <translation>ترحيل بيانات المخزون</translation>
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation>الغاء</translation>
-    </message>
-</context>
-<context>
     <name>orbalt::stock::TCloseSTF</name>
     <message>
         <source>Closing Stock</source>
@@ -52,6 +37,21 @@
     <message>
         <source>Total Cost</source>
         <translation>اجمالي التكلفة</translation>
+    </message>
+</context>
+<context>
+    <name>orbalt::stock::TEndPeriodF</name>
+    <message>
+        <source>Closing Period</source>
+        <translation>اغلاق فترة</translation>
+    </message>
+    <message>
+        <source>Transfer Stock Data</source>
+        <translation>ترحيل بيانات المخزون</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>الغاء</translation>
     </message>
 </context>
 </TS>
