@@ -168,6 +168,7 @@ TEST_P(StockClosingTest, RefusedBeforeAnythingChanges)
         char const* name;
         std::function<void(StockClosingTest&)> arrange;
         std::function<store::Store&(StockClosingTest&)> store;
+        bool byYearState;   // else by the password's rights
     };
     auto flags = [](bool posted, bool closed) {
         return [=](StockClosingTest& t) {
@@ -175,16 +176,24 @@ TEST_P(StockClosingTest, RefusedBeforeAnythingChanges)
         };
     };
     Case const cases[] = {
-        {"closed read-only year", flags(true, true), [](StockClosingTest& t) -> store::Store& { return t.store(); }},
+        {"closed read-only year", flags(true, true), [](StockClosingTest& t) -> store::Store& { return t.store(); }, true},
         {"read-only password", flags(false, false),
-         [](StockClosingTest& t) -> store::Store& { return t.readOnlyStore(); }},
+         [](StockClosingTest& t) -> store::Store& { return t.readOnlyStore(); }, false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange(*this);
         QString const before = rows(master(), QStringLiteral("AliasData"));
         StockClosing closing(c.store(*this), 1, QStringLiteral("2004"));
-        EXPECT_ANY_THROW(closing.run());
+        try {
+            closing.run();
+            ADD_FAILURE() << "not refused";
+        } catch (store::StoreError const& e) {
+            EXPECT_TRUE(c.byYearState) << e.message().toStdString();
+        } catch (db::EngineError const& e) {
+            EXPECT_FALSE(c.byYearState);
+            EXPECT_EQ(e.code(), db::ErrorCode::ReadOnly);
+        }
         EXPECT_EQ(rows(master(), QStringLiteral("AliasData")), before);
         EXPECT_FALSE(QFileInfo::exists(store().paths().yearDir(1, QStringLiteral("2005"))));
         EXPECT_FALSE(db::Database::exists(store().yearLocation(1, QStringLiteral("2005"))));
