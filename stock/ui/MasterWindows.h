@@ -9,6 +9,7 @@
 
 #include "ui/DbNavigator.h"
 #include "ui/Localized.h"
+#include "ui/SearchWindow.h"
 
 #include <QHash>
 #include <functional>
@@ -17,17 +18,18 @@
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPrinter;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QVBoxLayout;
 
 namespace orbalt::ui {
 class DatasetModel;
 class FieldBinder;
-class SearchWindow;
 }
 
 namespace orbalt::stock {
@@ -66,9 +68,10 @@ public:
     std::function<std::unique_ptr<QPrinter>()> makePrinter;
 
 protected:
-    // `tables`: what the window needs open while shown (the edited table among them).
-    MasterWindow(TAccDM& dm, db::Notifier& notifier, db::Dataset& ds, QList<db::Dataset*> tables,
-                 QStringList searchFields, bool printable, QWidget* parent);
+    // `tables`: what the window needs open while shown (the edited table among them). The
+    // search texts are translated in the context `context` (the window's class).
+    MasterWindow(TAccDM& dm, db::Notifier& notifier, db::Dataset& ds, QList<db::Dataset*> tables, char const* context,
+                 ui::SearchWindow::Texts searchTexts, QStringList searchFields, bool printable, QWidget* parent);
 
     // Field controls, added to the form in reading order. The first field of the table keeps
     // its left alignment; the others follow the language (see applyAlignment).
@@ -78,18 +81,17 @@ protected:
     ValueCombo* addChoice(QString const& field, QString const& name = {});
     // A read-only value the window shows beside the fields, refreshed with the record.
     QLineEdit* addShown(QString const& name, std::function<QString()> text);
-    QFormLayout* form() const { return m_form; }
-    void addLine(QWidget* w);   // a widget of its own under the fields (before the navigator)
+    void startColumn();          // the next fields go into a new column of the form
+    void addLine(QWidget* w);    // a widget of its own under the fields (above the navigator)
 
     // The window's own texts; the shared buttons, the navigator and the search are done here.
     virtual void retranslateFields() = 0;
     void setLabel(QString const& name, QString const& text);
-    void setSearchTitles(QString const& caption, QStringList const& titles);
-    void retranslate() final;
+    void retranslate() override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
-    void showRecord();          // every control from the current record
-    void applyAlignment();
+    void showRecord();           // the controls the binder does not fill, from the current record
+
 
     TAccDM& m_dm;
     db::Notifier& m_notifier;
@@ -97,12 +99,14 @@ protected:
 
 private:
     void addRow(QString const& name, QWidget* w);
+    void applyAlignment();
 
     QList<db::Dataset*> m_tables;
     QList<db::Dataset*> m_opened;        // opened by this window, closed when it closes
-    QStringList m_searchFields;
     ui::FieldBinder* m_binder;
-    QFormLayout* m_form;
+    QHBoxLayout* m_columns;
+    QFormLayout* m_form = nullptr;
+    QVBoxLayout* m_body;
     QHash<QString, QWidget*> m_controls;
     QHash<QString, QLabel*> m_labels;
     QList<QLineEdit*> m_aligned;         // text fields in order; the first keeps left alignment
@@ -113,7 +117,6 @@ private:
     QPushButton* m_searchButton;
     QPushButton* m_print = nullptr;
     QPushButton* m_close;
-    QWidget* m_extra;
 };
 
 // "Stores"
