@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,6 +169,8 @@ void MasterWindow::addLine(QWidget* w)
 void MasterWindow::addRow(QString const& name, QWidget* w)
 {
     w->setObjectName(name);
+    if (!m_first)
+        m_first = w;
     auto* label = new QLabel(this);
     label->setBuddy(w);
     m_form->addRow(label, w);
@@ -188,16 +189,27 @@ QLineEdit* MasterWindow::addEdit(QString const& field, int maxLength)
     return edit;
 }
 
-QWidget* MasterWindow::addDate(QString const& field)
+QLineEdit* MasterWindow::addDate(QString const& field)
 {
-    auto* date = new QDateEdit(this);
-    date->setCalendarPopup(true);
-    date->setDisplayFormat(i18n::shortDateFormat());
-    date->setMinimumDate(QDate(1900, 1, 1));
-    date->setSpecialValueText(QStringLiteral(" "));   // an empty date shows blank
-    addRow(field, date);
-    m_binder->bind(date, field);
-    return date;
+    // Typed as the short date; stored once it reads as one, cleared when emptied.
+    auto* edit = new QLineEdit(this);
+    edit->setPlaceholderText(i18n::shortDateFormat().toLower());
+    addRow(field, edit);
+    m_aligned << edit;
+    m_dates << edit;
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, field](QString const& text) {
+        QDate const date = QDate::fromString(text.trimmed(), i18n::shortDateFormat());
+        if (!text.trimmed().isEmpty() && !date.isValid())
+            return;
+        m_typing = edit;
+        tryChange(m_notifier, [&] {
+            if (!editing(m_ds))
+                m_ds.edit();
+            m_ds.setValue(field, date.isValid() ? QVariant(date) : QVariant());
+        });
+        m_typing = nullptr;
+    });
+    return edit;
 }
 
 QCheckBox* MasterWindow::addCheck(QString const& field)
@@ -211,6 +223,7 @@ QCheckBox* MasterWindow::addCheck(QString const& field)
 ValueCombo* MasterWindow::addChoice(QString const& field, QString const& name)
 {
     auto* combo = new ValueCombo(this);
+    combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     combo->field = field;
     addRow(name.isEmpty() ? field : name, combo);
     m_choices << combo;
@@ -232,6 +245,7 @@ QLineEdit* MasterWindow::addShown(QString const& name, std::function<QString()> 
     edit->setReadOnly(true);
     edit->setFocusPolicy(Qt::ClickFocus);
     addRow(name, edit);
+    m_aligned << edit;
     m_shown.push_back({edit, std::move(text)});
     return edit;
 }
@@ -259,6 +273,9 @@ void MasterWindow::showRecord()
         c->showValue(row ? m_ds.value(c->field) : QVariant());
     for (auto const& [edit, text] : m_shown)
         edit->setText(row ? text() : QString());
+    for (QLineEdit* edit : m_dates)
+        if (edit != m_typing)
+            edit->setText(row ? m_ds.asDate(edit->objectName()).toString(i18n::shortDateFormat()) : QString());
 }
 
 void MasterWindow::retranslate()
@@ -276,8 +293,8 @@ void MasterWindow::retranslate()
 void MasterWindow::applyAlignment()
 {
     Qt::Alignment const side = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
-    for (int i = 0; i < m_aligned.size(); ++i)
-        m_aligned[i]->setAlignment(Qt::AlignAbsolute | (i == 0 ? Qt::AlignLeft : side) | Qt::AlignVCenter);
+    for (QLineEdit* edit : m_aligned)
+        edit->setAlignment(Qt::AlignAbsolute | (edit == m_first ? Qt::AlignLeft : side) | Qt::AlignVCenter);
 }
 
 void MasterWindow::showEvent(QShowEvent* event)

@@ -76,7 +76,7 @@ protected:
     // Field controls, added to the form in reading order. The first field of the table keeps
     // its left alignment; the others follow the language (see applyAlignment).
     QLineEdit* addEdit(QString const& field, int maxLength = 0);
-    QWidget* addDate(QString const& field);
+    QLineEdit* addDate(QString const& field);
     QCheckBox* addCheck(QString const& field);
     ValueCombo* addChoice(QString const& field, QString const& name = {});
     // A read-only value the window shows beside the fields, refreshed with the record.
@@ -109,7 +109,10 @@ private:
     QVBoxLayout* m_body;
     QHash<QString, QWidget*> m_controls;
     QHash<QString, QLabel*> m_labels;
-    QList<QLineEdit*> m_aligned;         // text fields in order; the first keeps left alignment
+    QWidget* m_first = nullptr;          // the table's first field keeps left alignment
+    QList<QLineEdit*> m_aligned;         // the text fields
+    QList<QLineEdit*> m_dates;
+    QLineEdit* m_typing = nullptr;       // the date being typed, left as typed
     QList<ValueCombo*> m_choices;
     QList<std::pair<QLineEdit*, std::function<QString()>>> m_shown;
     ui::DbNavigator* m_nav;

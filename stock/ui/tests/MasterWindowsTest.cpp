@@ -261,6 +261,46 @@ TEST_F(MasterWindowsTest, RecordsAreEnteredThroughTheFieldsAndTheNavigator)
     EXPECT_TRUE(said().isEmpty()) << said().join(u'\n').toStdString();
 }
 
+struct DateCase {
+    Window window;
+    char const* field;
+    char const* query;
+};
+
+TEST_F(MasterWindowsTest, DatesAreTypedIntoTheirBoxes)
+{
+    const DateCase cases[] = {
+        {Window::Employees, "HireDate", "SELECT HireDate FROM Employee WHERE EmpNo = 4"},
+        {Window::Items, "ExpDate", "SELECT ExpDate FROM MItems WHERE PartNo = 'A100'"},
+        {Window::Clients, "LastInvoiceDate", "SELECT LastInvoiceDate FROM Customer WHERE CustNo = '1'"},
+        {Window::Parts, "BDate", "SELECT BDate FROM Parts WHERE StoreN = 1 AND PartNo = 'A100'"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.field);
+        open(c.window);
+        auto* box = window->control<QLineEdit>(QString::fromLatin1(c.field));
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text(), QString());   // no date yet: blank
+        QTest::keyClicks(box, QStringLiteral("14/03/2004"));
+        EXPECT_EQ(box->text(), QStringLiteral("14/03/2004"));
+        click(Button::Post);
+        EXPECT_TRUE(scalar(QString::fromLatin1(c.query)).toString().startsWith(QStringLiteral("2004-03-14")))
+            << scalar(QString::fromLatin1(c.query)).toString().toStdString();
+        window->closeButton()->click();
+    }
+    // What does not read as a date stores nothing; emptying the box clears the date.
+    open(Window::Employees);
+    auto* hired = window->control<QLineEdit>(QStringLiteral("HireDate"));
+    hired->selectAll();
+    QTest::keyClicks(hired, QStringLiteral("31/02/2004"));
+    click(Button::Post);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT HireDate FROM Employee WHERE EmpNo = 4")).toString().startsWith(QStringLiteral("2004-03-14")));
+    hired->selectAll();
+    QTest::keyClick(hired, Qt::Key_Delete);
+    click(Button::Post);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT HireDate FROM Employee WHERE EmpNo = 4")).isNull());
+}
+
 TEST_F(MasterWindowsTest, VendorsPreferenceAndKindAreStoredAsTheTableKeepsThem)
 {
     open(Window::Vendors);
@@ -543,6 +583,11 @@ TEST_F(MasterWindowsTest, FieldsAfterTheFirstFollowTheReadingSideAndVendorNamesR
         open(Window::Clients);
         EXPECT_EQ(side(QStringLiteral("CustNo")), Qt::AlignLeft);
         EXPECT_EQ(side(QStringLiteral("Company")), reading);
+        // The stock row's first field is its item list: every text field follows the language,
+        // the read-only ones too.
+        open(Window::Parts);
+        for (char const* field : {"InitQ", "OnHand", "Vkind", "Tot", "Cost", "UnitKind"})
+            EXPECT_EQ(side(QString::fromLatin1(field)), reading) << field;
     }
 }
 
