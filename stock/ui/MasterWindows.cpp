@@ -60,35 +60,19 @@ QString shownValue(QVariant const& v)
 
 // ---- a list of values stored into a field -----------------------------------------------
 
-class ValueCombo : public QComboBox {
+class ValueCombo : public RowCombo {
 public:
-    using QComboBox::QComboBox;
+    using RowCombo::RowCombo;
 
-    // Lists the rows of `list` (their `shown` field; `key` is stored) or, without a list, the
-    // fixed values (shown by setItemText).
+    // Lists the rows of `list` or, without a list, the fixed values (texts set by the window).
     void fill()
     {
-        QSignalBlocker block(this);
-        if (!list) {
-            if (count() == 0)
-                for (auto const& v : fixed)
-                    addItem(v, v);
-            return;
+        if (list) {
+            fillFrom(*list, key, shown);
+        } else if (count() == 0) {
+            for (auto const& v : fixed)
+                addItem(v, v);
         }
-        clear();
-        if (list->isActive())
-            for (int r = 0; r < list->recordCount(); ++r)
-                addItem(shownValue(list->valueAtRow(r, shown)), list->valueAtRow(r, key));
-    }
-    void showValue(QVariant const& v)
-    {
-        QSignalBlocker block(this);
-        int at = -1;
-        if (!v.isNull())
-            for (int i = 0; i < count() && at < 0; ++i)
-                if (itemData(i).toString() == v.toString())
-                    at = i;
-        setCurrentIndex(at);
     }
 
     QString field;                // the field of the window's table it stores into
@@ -137,19 +121,12 @@ MasterWindow::MasterWindow(TAccDM& dm, db::Notifier& notifier, db::Dataset& ds, 
     connect(m_searchButton, &QPushButton::clicked, m_search, &QDialog::exec);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
-    // The controls the binder does not fill follow the record; the window may go before the table.
-    QPointer<MasterWindow> self(this);
-    auto follow = [self](db::Dataset&) {
-        if (self)
-            self->showRecord();
-    };
-    ds.events.afterScroll.add(follow);
-    ds.events.afterClose.add(follow);
-    ds.events.onStateChange.add(follow);
-    ds.events.onDataChange.add([self](db::Dataset&, QString const&) {
-        if (self)
-            self->showRecord();
-    });
+    // The controls the binder does not fill follow the record.
+    auto follow = [this] { showRecord(); };
+    onEvent(ds.events.afterScroll, this, follow);
+    onEvent(ds.events.afterClose, this, follow);
+    onEvent(ds.events.onStateChange, this, follow);
+    onEvent(ds.events.onDataChange, this, follow);
 }
 
 MasterWindow::~MasterWindow() = default;
