@@ -83,6 +83,25 @@ public:
 
 // ---- what the record windows share ------------------------------------------------------
 
+void ShownTables::open(TAccDM& dm)
+{
+    m_opened.clear();
+    dm.attempt([this] {
+        for (db::Dataset* t : m_tables) {
+            if (!t->isActive())
+                m_opened << t;
+            openFresh(*t);
+        }
+    });
+}
+
+void ShownTables::close(TAccDM& dm)
+{
+    for (auto it = m_opened.crbegin(); it != m_opened.crend(); ++it)
+        dm.attempt([t = *it] { t->close(); });
+    m_opened.clear();
+}
+
 MasterWindow::MasterWindow(TAccDM& dm, db::Notifier& notifier, db::Dataset& ds, QList<db::Dataset*> tables, char const* context,
                            ui::SearchWindow::Texts searchTexts, QStringList searchFields, bool printable, QWidget* parent)
     : LocalizedDialog(parent), m_dm(dm), m_notifier(notifier), m_ds(ds), m_tables(std::move(tables))
@@ -276,14 +295,7 @@ void MasterWindow::applyAlignment()
 
 void MasterWindow::showEvent(QShowEvent* event)
 {
-    m_opened.clear();
-    m_dm.attempt([this] {
-        for (db::Dataset* t : m_tables) {
-            if (!t->isActive())
-                m_opened << t;
-            openFresh(*t);
-        }
-    });
+    m_tables.open(m_dm);
     for (ValueCombo* c : m_choices)
         c->fill();
     LocalizedDialog::showEvent(event);
@@ -295,9 +307,7 @@ void MasterWindow::done(int result)
     // A record being typed is saved (an untouched one dropped); a refused save keeps the window.
     if (editing(m_ds) && !tryChange(m_notifier, [this] { m_ds.isModified() ? m_ds.post() : m_ds.cancel(); }))
         return;
-    for (auto it = m_opened.crbegin(); it != m_opened.crend(); ++it)
-        m_dm.attempt([t = *it] { t->close(); });
-    m_opened.clear();
+    m_tables.close(m_dm);
     LocalizedDialog::done(result);
 }
 
@@ -517,7 +527,7 @@ void TEdPartsForm::retranslateFields()
 // ---- "Browse Parts" ---------------------------------------------------------------------
 
 TBrPartsForm::TBrPartsForm(TAccDM& dm, db::Notifier& notifier, QWidget* parent)
-    : LocalizedDialog(parent), m_dm(dm), m_notifier(notifier)
+    : LocalizedDialog(parent), m_dm(dm), m_notifier(notifier), m_tables({&dm.Vendors, &dm.StoreT, &dm.MItemsT, &dm.Parts})
 {
     setObjectName(QStringLiteral("TBrPartsForm"));
     setModal(true);
@@ -575,22 +585,13 @@ void TBrPartsForm::retranslate()
 
 void TBrPartsForm::showEvent(QShowEvent* event)
 {
-    m_opened.clear();
-    m_dm.attempt([this] {
-        for (db::Dataset* t : {&m_dm.Vendors, &m_dm.StoreT, &m_dm.MItemsT, &m_dm.Parts}) {
-            if (!t->isActive())
-                m_opened << t;
-            openFresh(*t);
-        }
-    });
+    m_tables.open(m_dm);
     LocalizedDialog::showEvent(event);
 }
 
 void TBrPartsForm::done(int result)
 {
-    for (auto it = m_opened.crbegin(); it != m_opened.crend(); ++it)
-        m_dm.attempt([t = *it] { t->close(); });
-    m_opened.clear();
+    m_tables.close(m_dm);
     LocalizedDialog::done(result);
 }
 

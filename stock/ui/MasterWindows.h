@@ -38,6 +38,19 @@ namespace orbalt::stock {
 // stores the chosen one's value into a field of the window's table.
 class ValueCombo;
 
+// The tables a window needs while it is shown: it opens those that are not open (and reads
+// the others afresh) and closes, when it closes, only those it opened.
+class ShownTables {
+public:
+    explicit ShownTables(QList<db::Dataset*> tables) : m_tables(std::move(tables)) {}
+    void open(TAccDM& dm);
+    void close(TAccDM& dm);
+
+private:
+    QList<db::Dataset*> m_tables;
+    QList<db::Dataset*> m_opened;
+};
+
 // What the record windows share: the fields of one table bound to controls whose object names
 // are the field names, a navigator, "Search" over chosen fields, "Print form image" where the
 // window has it, and "Close".
@@ -101,8 +114,7 @@ private:
     void addRow(QString const& name, QWidget* w);
     void applyAlignment();
 
-    QList<db::Dataset*> m_tables;
-    QList<db::Dataset*> m_opened;        // opened by this window, closed when it closes
+    ShownTables m_tables;
     ui::FieldBinder* m_binder;
     QHBoxLayout* m_columns;
     QFormLayout* m_form = nullptr;
@@ -203,7 +215,7 @@ protected:
 private:
     TAccDM& m_dm;
     db::Notifier& m_notifier;
-    QList<db::Dataset*> m_opened;
+    ShownTables m_tables;
     ui::DatasetModel* m_model;
     QTableView* m_grid;
     ui::DbNavigator* m_nav;

@@ -186,6 +186,7 @@ TEST_F(MasterWindowsTest, RefusalsComeFromTheRulesAndTheEngine)
              t.open(Window::Stores);
              t.click(Button::Insert);
              t.type(QStringLiteral("Store_No"), QStringLiteral("3"));
+             EXPECT_EQ(t.window->control<QLineEdit>(QStringLiteral("Store_Name"))->maxLength(), 30);
              t.type(QStringLiteral("Store_Name"), QStringLiteral("Northern Warehouse A"));
              t.click(Button::Post);
          },
@@ -319,6 +320,16 @@ TEST_F(MasterWindowsTest, VendorsPreferenceAndKindAreStoredAsTheTableKeepsThem)
     EXPECT_FALSE(preferred->isChecked());
     EXPECT_EQ(window->control<QComboBox>(QStringLiteral("Kind"))->currentText(), QStringLiteral("Forign"));
     EXPECT_EQ(window->control<QLineEdit>(QStringLiteral("VendorName"))->text(), QStringLiteral("Gulf Trading"));
+
+    // In Arabic the kinds show in Arabic and are stored as the table keeps them.
+    window->closeButton()->click();
+    ui::switchProgramLanguage(i18n::Language::Arabic);
+    open(Window::Vendors);
+    ASSERT_TRUE(dm->Vendors.locate({QStringLiteral("VendorNo")}, {QStringLiteral("V1")}));
+    EXPECT_EQ(window->control<QComboBox>(QStringLiteral("Kind"))->currentText(), QStringLiteral("خارجي"));
+    choose(QStringLiteral("Kind"), QStringLiteral("محلي"));
+    click(Button::Post);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Kind FROM Vendors WHERE VendorNo = 'V1'")).toString(), QStringLiteral("Local"));
 }
 
 TEST_F(MasterWindowsTest, OpeningStockAndCountsAreEnteredInTheStockRowEditor)
