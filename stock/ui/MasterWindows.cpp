@@ -251,11 +251,6 @@ QWidget* MasterWindow::control(QString const& name) const
     return m_controls.value(name);
 }
 
-QLabel* MasterWindow::label(QString const& name) const
-{
-    return m_labels.value(name);
-}
-
 void MasterWindow::setLabel(QString const& name, QString const& text)
 {
     if (QLabel* l = m_labels.value(name))
@@ -527,7 +522,7 @@ void TEdPartsForm::retranslateFields()
 // ---- "Browse Parts" ---------------------------------------------------------------------
 
 TBrPartsForm::TBrPartsForm(TAccDM& dm, db::Notifier& notifier, QWidget* parent)
-    : LocalizedDialog(parent), m_dm(dm), m_notifier(notifier), m_tables({&dm.Vendors, &dm.StoreT, &dm.MItemsT, &dm.Parts})
+    : LocalizedDialog(parent), m_dm(dm), m_tables({&dm.Vendors, &dm.StoreT, &dm.MItemsT, &dm.Parts})
 {
     setObjectName(QStringLiteral("TBrPartsForm"));
     setModal(true);

@@ -59,15 +59,12 @@ class MasterWindow : public ui::LocalizedDialog {
 public:
     ~MasterWindow() override;
 
-    TAccDM& dm() { return m_dm; }
-    db::Notifier& notifier() { return m_notifier; }
     db::Dataset& dataset() { return m_ds; }
 
     // The control showing a field (or a named read-only value); nullptr when there is none.
     QWidget* control(QString const& name) const;
     template <typename W>
     W* control(QString const& name) const { return qobject_cast<W*>(control(name)); }
-    QLabel* label(QString const& name) const;
     ui::DbNavigator* navigator() const { return m_nav; }
     ui::SearchWindow* searchWindow() const { return m_search; }
     QPushButton* searchButton() const { return m_searchButton; }
@@ -104,7 +101,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     void showRecord();           // the controls the binder does not fill, from the current record
-
 
     TAccDM& m_dm;
     db::Notifier& m_notifier;
@@ -214,7 +210,6 @@ protected:
 
 private:
     TAccDM& m_dm;
-    db::Notifier& m_notifier;
     ShownTables m_tables;
     ui::DatasetModel* m_model;
     QTableView* m_grid;
