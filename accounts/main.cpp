@@ -1,11 +1,11 @@
 // The accounting program: splash, login window (the main form), main window.
-#include "ui/StartAbout.h"
 #include "ui/TMainF.h"
 
 #include "auth/Login.h"
 #include "store/ActiveContext.h"
 #include "ui/GuiNotifier.h"
 #include "ui/SingleInstance.h"
+#include "ui/StartAbout.h"
 #include "ui/TPasswordDlg.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     if (!single.claim())
         return 0;   // the running copy comes to the front
 
-    accounts::TStartF splash;
+    ui::TStartF splash;
     splash.show();
     app.processEvents();
     QApplication::setApplicationDisplayName(QString());
