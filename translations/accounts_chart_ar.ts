@@ -56,17 +56,6 @@
     </message>
 </context>
 <context>
-    <name>orbalt::accounts::SearchWindow</name>
-    <message>
-        <source>Search Word</source>
-        <translation>Search Word</translation>
-    </message>
-    <message>
-        <source>Search</source>
-        <translation>بحث</translation>
-    </message>
-</context>
-<context>
     <name>orbalt::accounts::TAccF</name>
     <message>
         <source>Master</source>

@@ -735,4 +735,15 @@ F10 opens it from any window.</source>
         <translation>أوربالت للمحاسبة</translation>
     </message>
 </context>
+<context>
+    <name>orbalt::ui::SearchWindow</name>
+    <message>
+        <source>Search Word</source>
+        <translation>Search Word</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+</context>
 </TS>

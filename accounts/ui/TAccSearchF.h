@@ -2,13 +2,13 @@
 // "Search for Account": the word is looked up in the field that orders the chart; choosing
 // the field orders the chart by it.
 
-#include "SearchWindow.h"
+#include "ui/SearchWindow.h"
 
 namespace orbalt::accounts {
 
 class TAccF;
 
-class TAccSearchF : public SearchWindow {
+class TAccSearchF : public ui::SearchWindow {
     Q_OBJECT
 public:
     explicit TAccSearchF(TAccF& chart);

@@ -49,15 +49,15 @@ TAccStatF::TAccStatF(TAccDM& dm, db::Notifier& notifier, QWidget* parent) : Loca
     layout->addWidget(m_searchButton, 0, Qt::AlignRight);
 
     // The search looks in the chart; the details follow the account found.
-    m_search = new SearchWindow("orbalt::accounts::TAccStatF",
-                                {QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Search"),
-                                 QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Search By:"),
-                                 {QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Account Number"),
-                                  QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Account Name")},
-                                 QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Partial Search")},
-                                [&dm]() -> db::Dataset& { return dm.AccT4; }, {QStringLiteral("Acc_No"), QStringLiteral("Acc_AName")},
-                                PartialMatch::IgnoreCase, notifier, this);
-    connect(m_search, &SearchWindow::found, this, &TAccStatF::showDetailsOfChosenAccount);
+    m_search = new ui::SearchWindow("orbalt::accounts::TAccStatF",
+                                    {QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Search"),
+                                     QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Search By:"),
+                                     {QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Account Number"),
+                                      QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Account Name")},
+                                     QT_TRANSLATE_NOOP("orbalt::accounts::TAccStatF", "Partial Search")},
+                                    [&dm]() -> db::Dataset& { return dm.AccT4; }, {QStringLiteral("Acc_No"), QStringLiteral("Acc_AName")},
+                                    db::PartialMatch::IgnoreCase, notifier, this);
+    connect(m_search, &ui::SearchWindow::found, this, &TAccStatF::showDetailsOfChosenAccount);
     connect(m_searchButton, &QPushButton::clicked, this, [this] { m_search->exec(); });
     resize(520, 260);
 }

@@ -4,7 +4,7 @@
 
 #include "AccDM.h"
 #include "ChartWidgets.h"
-#include "SearchWindow.h"
+#include "ui/SearchWindow.h"
 
 #include "ui/Localized.h"
 
@@ -29,7 +29,7 @@ public:
     RowChoice* accountChoice() const { return m_account; }
     QLineEdit* edit(QString const& field) const { return m_edits.value(field); }
     ui::DbNavigator* navigator() const { return m_nav; }
-    SearchWindow* searchWindow() const { return m_search; }
+    ui::SearchWindow* searchWindow() const { return m_search; }
     // After a search has put the chart list on an account: its details become current.
     void showDetailsOfChosenAccount();
 
@@ -46,7 +46,7 @@ private:
     QHash<QString, QLineEdit*> m_edits;
     QList<std::pair<QLabel*, char const*>> m_labels;
     QPushButton* m_searchButton;
-    SearchWindow* m_search;
+    ui::SearchWindow* m_search;
 };
 
 } // namespace orbalt::accounts

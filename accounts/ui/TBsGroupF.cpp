@@ -40,14 +40,14 @@ TBsGroupF::TBsGroupF(TAccDM& dm, db::Notifier& notifier, QWidget* parent) : Loca
     layout->addWidget(m_nav);
     layout->addWidget(m_searchButton, 0, Qt::AlignRight);
 
-    m_search = new SearchWindow("orbalt::accounts::TBsGroupF",
-                                {QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Search"),
-                                 QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Search By:"),
-                                 {QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Group No"),
-                                  QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Group Name")},
-                                 QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Partial Search")},
-                                [&dm]() -> db::Dataset& { return dm.BSGroupT; }, {QStringLiteral("GroupNo"), QStringLiteral("GroupName")},
-                                PartialMatch::IgnoreCase, notifier, this);
+    m_search = new ui::SearchWindow("orbalt::accounts::TBsGroupF",
+                                    {QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Search"),
+                                     QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Search By:"),
+                                     {QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Group No"),
+                                      QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Group Name")},
+                                     QT_TRANSLATE_NOOP("orbalt::accounts::TBsGroupF", "Partial Search")},
+                                    [&dm]() -> db::Dataset& { return dm.BSGroupT; }, {QStringLiteral("GroupNo"), QStringLiteral("GroupName")},
+                                    db::PartialMatch::IgnoreCase, notifier, this);
     connect(m_searchButton, &QPushButton::clicked, this, [this] { m_search->exec(); });
     resize(420, 180);
 }

@@ -2,7 +2,7 @@
 // "Balance Sheet Groups": the groups (BSGroupT) that balance-sheet accounts belong to.
 
 #include "AccDM.h"
-#include "SearchWindow.h"
+#include "ui/SearchWindow.h"
 
 #include "ui/Localized.h"
 
@@ -24,7 +24,7 @@ public:
 
     QLineEdit* edit(QString const& field) const;
     ui::DbNavigator* navigator() const { return m_nav; }
-    SearchWindow* searchWindow() const { return m_search; }
+    ui::SearchWindow* searchWindow() const { return m_search; }
 
 protected:
     void retranslate() override;
@@ -40,7 +40,7 @@ private:
     QLineEdit* m_no;
     QLineEdit* m_name;
     QPushButton* m_searchButton;
-    SearchWindow* m_search;
+    ui::SearchWindow* m_search;
 };
 
 } // namespace orbalt::accounts

@@ -2,13 +2,13 @@
 // "Search for Cost Centers": the word is looked up in the field that orders the centres;
 // a partial search matches the beginning of the field with its case.
 
-#include "SearchWindow.h"
+#include "ui/SearchWindow.h"
 
 namespace orbalt::accounts {
 
 class TCostF;
 
-class TCostSearchF : public SearchWindow {
+class TCostSearchF : public ui::SearchWindow {
     Q_OBJECT
 public:
     explicit TCostSearchF(TCostF& costs);

@@ -2,7 +2,7 @@
 
 #include "ChartWidgets.h"
 #include "Posting.h"
-#include "SearchWindow.h"
+#include "ui/SearchWindow.h"
 #include "TLookUpAccPF.h"
 #include "TLookUpCostF.h"
 #include "VoucherGrid.h"
@@ -146,13 +146,13 @@ TGLF::TGLF(TAccDM& dm, TLookUpAccPF& accounts, TLookUpCostF& costs, db::Notifier
     layout->addLayout(linesRow);
     layout->addLayout(buttons);
 
-    m_searchWindow = new SearchWindow("orbalt::accounts::TGLF",
-                                      {QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "Search"),
-                                       QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "Search By:"),
-                                       {QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "GV No"), QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "GV Date")},
-                                       QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "Partial Search")},
-                                      [this]() -> db::Dataset& { return m_dm.GlT; }, {QStringLiteral("Gl_No"), QStringLiteral("Gl_Date")},
-                                      PartialMatch::IgnoreCase, notifier, this);
+    m_searchWindow = new ui::SearchWindow("orbalt::accounts::TGLF",
+                                          {QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "Search"),
+                                           QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "Search By:"),
+                                           {QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "GV No"), QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "GV Date")},
+                                           QT_TRANSLATE_NOOP("orbalt::accounts::TGLF", "Partial Search")},
+                                          [this]() -> db::Dataset& { return m_dm.GlT; }, {QStringLiteral("Gl_No"), QStringLiteral("Gl_Date")},
+                                          db::PartialMatch::IgnoreCase, notifier, this);
     connect(m_search, &QPushButton::clicked, m_searchWindow, &QDialog::exec);
     connect(m_costButton, &QPushButton::clicked, this, &TGLF::pickCostCentre);
     connect(m_pick, &QPushButton::clicked, this, &TGLF::pickAccount);

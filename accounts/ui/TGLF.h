@@ -15,13 +15,13 @@ class QPushButton;
 
 namespace orbalt::ui {
 class FieldBinder;
+class SearchWindow;
 }
 
 namespace orbalt::accounts {
 
 class LinesGrid;
 class LinesModel;
-class SearchWindow;
 class TLookUpAccPF;
 class TLookUpCostF;
 
@@ -88,7 +88,7 @@ private:
     QPushButton* m_close;
     QLabel* m_posted;
     QList<QLabel*> m_labels;
-    SearchWindow* m_searchWindow;
+    ui::SearchWindow* m_searchWindow;
 };
 
 } // namespace orbalt::accounts

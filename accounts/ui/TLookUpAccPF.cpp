@@ -89,13 +89,13 @@ TLookUpAccPF::TLookUpAccPF(TAccDM& dm, db::Notifier& notifier, QWidget* parent)
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
 
-    m_search = new SearchWindow("orbalt::accounts::TLookUpAccPF",
-                                {QT_TRANSLATE_NOOP("orbalt::accounts::TLookUpAccPF", "Search"),
-                                 QT_TRANSLATE_NOOP("orbalt::accounts::TLookUpAccPF", "Search By:"),
-                                 {columnTitles[0], columnTitles[1]},
-                                 QT_TRANSLATE_NOOP("orbalt::accounts::TLookUpAccPF", "Partial Search")},
-                                [this]() -> db::Dataset& { return list(); }, {columnFields[0], columnFields[1]},
-                                PartialMatch::IgnoreCase, notifier, this);
+    m_search = new ui::SearchWindow("orbalt::accounts::TLookUpAccPF",
+                                    {QT_TRANSLATE_NOOP("orbalt::accounts::TLookUpAccPF", "Search"),
+                                     QT_TRANSLATE_NOOP("orbalt::accounts::TLookUpAccPF", "Search By:"),
+                                     {columnTitles[0], columnTitles[1]},
+                                     QT_TRANSLATE_NOOP("orbalt::accounts::TLookUpAccPF", "Partial Search")},
+                                    [this]() -> db::Dataset& { return list(); }, {columnFields[0], columnFields[1]},
+                                    db::PartialMatch::IgnoreCase, notifier, this);
     connect(m_searchButton, &QPushButton::clicked, this, [this] { m_search->exec(); });
     connect(m_ok, &QPushButton::clicked, this, &TLookUpAccPF::ok);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

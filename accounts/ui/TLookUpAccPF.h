@@ -4,7 +4,7 @@
 // owner's target flag names.
 
 #include "AccDM.h"
-#include "SearchWindow.h"
+#include "ui/SearchWindow.h"
 
 #include "ui/Localized.h"
 
@@ -79,7 +79,7 @@ private:
     QPushButton* m_searchButton;
     QPushButton* m_ok;
     QPushButton* m_cancel;
-    SearchWindow* m_search;
+    ui::SearchWindow* m_search;
 };
 
 } // namespace orbalt::accounts

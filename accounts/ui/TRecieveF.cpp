@@ -2,7 +2,7 @@
 
 #include "ChartWidgets.h"
 #include "Posting.h"
-#include "SearchWindow.h"
+#include "ui/SearchWindow.h"
 #include "TLookUpAccPF.h"
 #include "TLookUpCostF.h"
 #include "VoucherGrid.h"
@@ -170,14 +170,14 @@ TRecieveF::TRecieveF(TAccDM& dm, TLookUpAccPF& accounts, TLookUpCostF& costs, db
     layout->addLayout(linesRow);
     layout->addLayout(buttons);
 
-    m_searchWindow = new SearchWindow("orbalt::accounts::TRecieveF",
-                                      {QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Search"),
-                                       QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Search By:"),
-                                       {QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Voucher No"),
-                                        QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Voucher Date")},
-                                       QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Partial Search")},
-                                      [this]() -> db::Dataset& { return m_dm.RecT4; }, {QStringLiteral("Rec_No"), QStringLiteral("Rec_Date")},
-                                      PartialMatch::IgnoreCase, notifier, this);
+    m_searchWindow = new ui::SearchWindow("orbalt::accounts::TRecieveF",
+                                          {QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Search"),
+                                           QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Search By:"),
+                                           {QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Voucher No"),
+                                            QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Voucher Date")},
+                                           QT_TRANSLATE_NOOP("orbalt::accounts::TRecieveF", "Partial Search")},
+                                          [this]() -> db::Dataset& { return m_dm.RecT4; }, {QStringLiteral("Rec_No"), QStringLiteral("Rec_Date")},
+                                          db::PartialMatch::IgnoreCase, notifier, this);
     connect(m_search, &QPushButton::clicked, m_searchWindow, &QDialog::exec);
     connect(m_costButton, &QPushButton::clicked, this, &TRecieveF::pickCostCentre);
     connect(m_accButton, &QPushButton::clicked, this, &TRecieveF::pickHeaderAccount);

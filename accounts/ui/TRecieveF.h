@@ -15,6 +15,7 @@ class QPushButton;
 
 namespace orbalt::ui {
 class FieldBinder;
+class SearchWindow;
 }
 
 namespace orbalt::accounts {
@@ -22,7 +23,6 @@ namespace orbalt::accounts {
 class LinesGrid;
 class ValueChoice;
 class LinesModel;
-class SearchWindow;
 class TLookUpAccPF;
 class TLookUpCostF;
 
@@ -99,7 +99,7 @@ private:
     QLabel* m_glLabel;
     QLabel* m_posted;
     QList<QLabel*> m_labels;
-    SearchWindow* m_searchWindow;
+    ui::SearchWindow* m_searchWindow;
 };
 
 } // namespace orbalt::accounts

@@ -2,7 +2,7 @@
 
 #include "ChartWidgets.h"
 #include "Posting.h"
-#include "SearchWindow.h"
+#include "ui/SearchWindow.h"
 #include "TLookUpAccPF.h"
 #include "VoucherGrid.h"
 
@@ -158,9 +158,9 @@ TVouchersF::TVouchersF(TAccDM& dm, TLookUpAccPF& accounts, db::Notifier& notifie
     layout->addLayout(buttons);
 
     // English only: the texts are not translated.
-    m_searchWindow = new SearchWindow("orbalt::accounts::TVouchersF", {"Search", "Search By:", {"Invoice No", "Invoice Date"}, "Partial Search"},
-                                      [this]() -> db::Dataset& { return m_dm.MVQ; }, {QStringLiteral("VNo"), QStringLiteral("VDate")},
-                                      PartialMatch::IgnoreCase, notifier, this);
+    m_searchWindow = new ui::SearchWindow("orbalt::accounts::TVouchersF", {"Search", "Search By:", {"Invoice No", "Invoice Date"}, "Partial Search"},
+                                          [this]() -> db::Dataset& { return m_dm.MVQ; }, {QStringLiteral("VNo"), QStringLiteral("VDate")},
+                                          db::PartialMatch::IgnoreCase, notifier, this);
     connect(m_search, &QPushButton::clicked, m_searchWindow, &QDialog::exec);
     connect(dbButton, &QPushButton::clicked, this, [this] { pickAccount(true); });
     connect(crButton, &QPushButton::clicked, this, [this] { pickAccount(false); });

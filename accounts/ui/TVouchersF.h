@@ -17,13 +17,13 @@ class QPushButton;
 
 namespace orbalt::ui {
 class FieldBinder;
+class SearchWindow;
 }
 
 namespace orbalt::accounts {
 
 class LinesGrid;
 class LinesModel;
-class SearchWindow;
 class TLookUpAccPF;
 
 class TVouchersF : public QDialog {
@@ -79,7 +79,7 @@ private:
     QPushButton* m_search;
     QPushButton* m_create;
     QLabel* m_glLabel;
-    SearchWindow* m_searchWindow;
+    ui::SearchWindow* m_searchWindow;
 };
 
 } // namespace orbalt::accounts

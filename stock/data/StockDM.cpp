@@ -205,6 +205,7 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
     attachOrderRules();
     attachLineRules();
     attachMasterRules();
+    attachStockRowFields();
 }
 
 TAccDM::~TAccDM() = default;
@@ -505,6 +506,15 @@ void TAccDM::attachMasterRules()
         }
         c.setValue(u"CustNo", QString::number(next));
     });
+}
+
+// ---- the stock row's item, as the master data windows show it ---------------------------
+
+void TAccDM::attachStockRowFields()
+{
+    for (auto const& [name, field] : {std::pair{"Description", "Description"}, {"ListPrice", "ListPrice"}, {"PPrice", "PPrice"},
+                                      {"UnitKind", "UnitKind"}, {"ExpDate", "ExpDate"}, {"ItemRemarks", "Remarks"}})
+        Parts.addLookupField(QString::fromLatin1(name), MItemsT, QStringLiteral("PartNo"), QString::fromLatin1(field), QStringLiteral("PartNo"));
 }
 
 // ---- operations ------------------------------------------------------------------------

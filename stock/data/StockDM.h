@@ -127,6 +127,8 @@ private:
     void attachOrderRules();
     void attachLineRules();
     void attachMasterRules();
+    // What the master data windows show of a stock row's item.
+    void attachStockRowFields();
     // A write of several rows opened in a before-event and ended when the dataset has written
     // its row (commit) or failed or was refused (rollback).
     void settleWrites();

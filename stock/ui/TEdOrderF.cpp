@@ -182,43 +182,14 @@ bool hasInvoice(QString const& kind)
     return kind == kinds::Sales || kind == kinds::Purchase;
 }
 
-// Runs f on the dataset's event while `guard` lives (the datasets outlive the window).
-template <typename... Args>
-void onEvent(db::Event<Args...>& event, QObject* guard, std::function<void()> f)
-{
-    QPointer<QObject> g(guard);
-    event.add([g, f](Args...) {
-        if (g)
-            f();
-    });
-}
-
 // A list of a master table's rows whose choice stores the row's key in the transaction.
-class LookupCombo : public QComboBox {
+class LookupCombo : public RowCombo {
 public:
     LookupCombo(QString keyField, QString shownField, QWidget* parent)
-        : QComboBox(parent), key(std::move(keyField)), shown(std::move(shownField))
+        : RowCombo(parent), key(std::move(keyField)), shown(std::move(shownField))
     {
     }
-    void fill(db::Dataset& list)
-    {
-        QSignalBlocker block(this);
-        clear();
-        if (!list.isActive())
-            return;
-        for (int r = 0; r < list.recordCount(); ++r)
-            addItem(list.valueAtRow(r, shown).toString(), list.valueAtRow(r, key));
-    }
-    void showValue(QVariant const& v)
-    {
-        QSignalBlocker block(this);
-        int at = -1;
-        if (!v.isNull())
-            for (int i = 0; i < count() && at < 0; ++i)
-                if (itemData(i).toString() == v.toString())
-                    at = i;
-        setCurrentIndex(at);
-    }
+    void fill(db::Dataset& list) { fillFrom(list, key, shown); }
     void showPopup() override
     {
         if (mayOpen && !mayOpen())

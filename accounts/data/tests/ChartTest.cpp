@@ -2,7 +2,7 @@
 // chain inside the row's own transaction, engine errors as the user sees them, and search.
 #include "BooksFixture.h"
 
-#include "Search.h"
+#include "db/Search.h"
 
 #include <QProcess>
 
@@ -269,7 +269,7 @@ TEST_P(ChartTest, SearchByNameAndByNumber)
     dm->AccT.first();
     for (auto const& c : cases) {
         notifier.clear();
-        bool closes = searchRecord(dm->AccT, QStringLiteral("Acc_AName"), QString::fromUtf8(c.word), c.partial, PartialMatch::IgnoreCase, notifier);
+        bool closes = db::searchRecord(dm->AccT, QStringLiteral("Acc_AName"), QString::fromUtf8(c.word), c.partial, db::PartialMatch::IgnoreCase, notifier);
         EXPECT_EQ(closes, c.closes) << c.word;
         EXPECT_EQ(dm->AccT.asString(u"Acc_AName"), QString::fromUtf8(c.current)) << c.word;
         EXPECT_EQ(notifier.texts(), c.closes ? QStringList() : QStringList{QStringLiteral("Record Not Found")}) << c.word;

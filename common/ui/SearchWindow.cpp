@@ -11,10 +11,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace orbalt::accounts {
+namespace orbalt::ui {
 
 SearchWindow::SearchWindow(char const* context, Texts texts, std::function<db::Dataset&()> dataset, QStringList fields,
-                           PartialMatch match, db::Notifier& notifier, QWidget* parent)
+                           db::PartialMatch match, db::Notifier& notifier, QWidget* parent)
     : LocalizedDialog(parent), m_context(context), m_texts(std::move(texts)), m_dataset(std::move(dataset)), m_fields(std::move(fields)),
       m_match(match), m_notifier(notifier)
 {
@@ -100,7 +100,7 @@ bool SearchWindow::search()
     if (!ds.isActive())
         return false;
     QString const field = m_fields.value(std::max(0, fieldIndex()));
-    bool const closes = searchRecord(ds, field, m_word->text(), m_partial->isChecked(), m_match, m_notifier);
+    bool const closes = db::searchRecord(ds, field, m_word->text(), m_partial->isChecked(), m_match, m_notifier);
     if (closes) {
         emit found();
         accept();
@@ -108,4 +108,4 @@ bool SearchWindow::search()
     return closes;
 }
 
-} // namespace orbalt::accounts
+} // namespace orbalt::ui

@@ -1,11 +1,11 @@
 #pragma once
 // A search window over a dataset: the search word is looked up in one of a few fields, from
 // the start of the field ("partial") or as the whole value. The account, cost-centre, group
-// and statement windows each show one.
+// and statement windows and the stock master data windows each show one.
 
-#include "Search.h"
+#include "db/Search.h"
 
-#include "ui/Localized.h"
+#include "Localized.h"
 
 #include <QList>
 #include <functional>
@@ -17,7 +17,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-namespace orbalt::accounts {
+namespace orbalt::ui {
 
 class SearchWindow : public ui::LocalizedDialog {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     };
     // The dataset searched is the one `dataset` returns when "Search" is pressed.
     SearchWindow(char const* context, Texts texts, std::function<db::Dataset&()> dataset, QStringList fields,
-                 PartialMatch match, db::Notifier& notifier, QWidget* parent = nullptr);
+                 db::PartialMatch match, db::Notifier& notifier, QWidget* parent = nullptr);
 
     int fieldIndex() const;
     void setFieldIndex(int index);            // as a click on the choice
@@ -53,7 +53,7 @@ private:
     Texts m_texts;
     std::function<db::Dataset&()> m_dataset;
     QStringList m_fields;
-    PartialMatch m_match;
+    db::PartialMatch m_match;
     db::Notifier& m_notifier;
     QLabel* m_byLabel;
     QButtonGroup* m_by;
@@ -64,4 +64,4 @@ private:
     QPushButton* m_searchButton;
 };
 
-} // namespace orbalt::accounts
+} // namespace orbalt::ui

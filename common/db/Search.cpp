@@ -2,10 +2,10 @@
 
 #include <QCoreApplication>
 
-namespace orbalt::accounts {
+namespace orbalt::db {
 
-bool searchRecord(db::Dataset& ds, QString const& field, QString const& word, bool partial, PartialMatch match,
-                  db::Notifier& notifier)
+bool searchRecord(Dataset& ds, QString const& field, QString const& word, bool partial, PartialMatch match,
+                  Notifier& notifier)
 {
     if (partial) {
         ds.locate({field}, {word}, {match == PartialMatch::IgnoreCase, true});
@@ -17,4 +17,4 @@ bool searchRecord(db::Dataset& ds, QString const& field, QString const& word, bo
     return false;
 }
 
-} // namespace orbalt::accounts
+} // namespace orbalt::db
