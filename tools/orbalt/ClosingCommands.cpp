@@ -38,18 +38,6 @@ QString stateText(YearState state)
     return QStringLiteral("closed, read-only");
 }
 
-// Tests stop a closing at a named point (ORBALT_CLOSING_PAUSE_AT) to kill the process there;
-// without the variable nothing waits.
-void pauseIfAsked(QString const& point, Io const& io)
-{
-    static QString const pauseAt = qEnvironmentVariable("ORBALT_CLOSING_PAUSE_AT");
-    if (pauseAt.isEmpty() || point != pauseAt)
-        return;
-    io.err(QStringLiteral("paused at ") + point);
-    for (;;)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-}
-
 void closeYear(store::Store& st, Options const& o, Io const& io)
 {
     requireFullRights(st);
@@ -70,7 +58,7 @@ void closeYear(store::Store& st, Options const& o, Io const& io)
                 io.out(QStringLiteral("Carried %1 of %2 accounts").arg(done).arg(total));
             }
         },
-        [&](QString const& point) { pauseIfAsked(point, io); },
+        [&](QString const& point) { pauseIfAsked("ORBALT_CLOSING_PAUSE_AT", point, io); },
     };
     ClosingStep const step = closing.run(hooks);
     io.out(QStringLiteral("Year %1 of company %2 is now %3; balances carried into %4 (alias %5)")
@@ -97,6 +85,16 @@ void reopenYear(store::Store& st, Options const& o, Io const& io)
 }
 
 } // namespace
+
+void pauseIfAsked(char const* variable, QString const& point, Io const& io)
+{
+    QString const pauseAt = qEnvironmentVariable(variable);
+    if (pauseAt.isEmpty() || point != pauseAt)
+        return;
+    io.err(QStringLiteral("paused at ") + point);
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
 
 CommandSet addClosingCommands(CLI::App& app)
 {

@@ -1,5 +1,7 @@
 #include "StockCommands.h"
 
+#include "ClosingCommands.h"
+#include "StockClosing.h"
 #include "StockDM.h"
 #include "StockTransfer.h"
 
@@ -148,6 +150,26 @@ void exportRows(store::Store& st, Options const& o, Io const& io)
     writeTextOutput(o.out, exportStockRows(*db), io);
 }
 
+// "Transfer Stock Data" of a year into the next one.
+void closeStock(store::Store& st, Options const& o, Io const& io)
+{
+    stock::StockClosing closing(st, o.company, QString::fromStdString(o.year));
+    io.out(QStringLiteral("Transfer Stock Data of year %1 of company %2 into %3 (alias %4)")
+               .arg(closing.year()).arg(o.company).arg(closing.nextYear(), closing.nextAlias()));
+    stock::StockClosingHooks hooks;
+    hooks.tableCarried = [&](QString const& table, int done, int total) {
+        io.out(QStringLiteral("Carried %1 (%2 of %3)").arg(table).arg(done).arg(total));
+    };
+    hooks.checkpoint = [&](QString const& point) { pauseIfAsked("ORBALT_STOCK_CLOSING_PAUSE_AT", point, io); };
+    auto const r = closing.run(hooks);
+    io.out(QStringLiteral("%1 rows carried into %2 (%3); %4 stock rows start with their counted quantity")
+               .arg(r.rows)
+               .arg(closing.nextYear(), r.yearCreated ? QStringLiteral("created") : QStringLiteral("existing year reused"))
+               .arg(r.stockRows));
+    io.out(QStringLiteral("The next start of the program opens %1.").arg(closing.nextYear()));
+    io.out(stock::StockClosing::restartMessage());
+}
+
 } // namespace
 
 CommandSet addStockCommands(CLI::App& app)
@@ -202,6 +224,11 @@ CommandSet addStockCommands(CLI::App& app)
                                                   + stockRowColumns().join(u',').toStdString() + ", in key order (to standard output without --out)");
     rows->add_option("--out", o->out, "Output file");
     choose(rows, exportRows);
+
+    auto* close = stockCmd->add_subcommand("close", "Transfer Stock Data: carry the stock master tables into the next year (made "
+                                                    "when missing) and start every stock row there with its counted quantity "
+                                                    "(C_OnHand, rounded half to even); the next start opens the new year");
+    choose(close, closeStock);
 
     return CommandSet{[chosen] { return bool(*chosen); }, [chosen](store::Store& st, Io const& io) { (*chosen)(st, io); }};
 }
