@@ -1,5 +1,7 @@
 #include "TMainF.h"
 
+#include "ClosingWindows.h"
+#include "MasterWindows.h"
 #include "TEdOrderF.h"
 
 #include "ui/CompanyWindows.h"
@@ -71,6 +73,13 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     // The stock program has no previous-year database.
     books.setBindsPrevYear(false);
     m_orderF = new TEdOrderF(*m_dm, notifier, this);
+    m_closeST = new TCloseSTF(*m_dm, notifier, this);
+    m_endPeriod = new TEndPeriodF(*m_dm, notifier, this);
+    // The transfer leaves the program on the new year until it ends.
+    connect(m_endPeriod, &TEndPeriodF::yearSwitched, this, [this] {
+        updateCaption(false);
+        ShowYearState();
+    });
     buildMenus();
 }
 
@@ -82,9 +91,12 @@ void TMainF::buildMenus()
     QMenu* main = addMenu(QT_TR_NOOP("Main Data"));
     connect(addCommand(main, QT_TR_NOOP("Company Data")), &QAction::triggered, companyWindow(), &QDialog::exec);
     QMenu* stockData = addMenu(QT_TR_NOOP("Main Stock Data"), main);
-    for (char const* caption : {QT_TR_NOOP("Stores"), QT_TR_NOOP("Vendors"), QT_TR_NOOP("Master Items"), QT_TR_NOOP("Items"),
-                                QT_TR_NOOP("Employees"), QT_TR_NOOP("Clients")})
-        addCommand(stockData, caption, false);
+    addWindowCommand(stockData, QT_TR_NOOP("Stores"), new TStoreF(*m_dm, notifier(), this));
+    addWindowCommand(stockData, QT_TR_NOOP("Vendors"), new TVendorF(*m_dm, notifier(), this));
+    addWindowCommand(stockData, QT_TR_NOOP("Master Items"), new TMItemsF(*m_dm, notifier(), this));
+    addWindowCommand(stockData, QT_TR_NOOP("Items"), new TBrPartsForm(*m_dm, notifier(), this));
+    addWindowCommand(stockData, QT_TR_NOOP("Employees"), new TEmp2F(*m_dm, notifier(), this));
+    addWindowCommand(stockData, QT_TR_NOOP("Clients"), new TEdCustForm(*m_dm, notifier(), this));
     addCommand(main, QT_TR_NOOP("Fast Items Query"), false);
     main->addSeparator();
     addOpenSpecificAccount(main);
@@ -96,7 +108,7 @@ void TMainF::buildMenus()
     connect(addCommand(trans, QT_TR_NOOP("Stock Transactions")), &QAction::triggered, this, &TMainF::openStockTransactions);
     QMenu* query = addMenu(QT_TR_NOOP("Stock Query"), trans);
     addCommand(query, QT_TR_NOOP("Client / Ord"), false);
-    addCommand(trans, QT_TR_NOOP("Stock Close"), false);
+    addWindowCommand(trans, QT_TR_NOOP("Stock Close"), m_closeST);
 
     QMenu* reports = addMenu(QT_TR_NOOP("Reports"));
     addCommand(reports, QT_TR_NOOP("Main Stock Reports"), false);
@@ -107,7 +119,7 @@ void TMainF::buildMenus()
     QMenu* options = addMenu(QT_TR_NOOP("Options"));
     addCommand(options, QT_TR_NOOP("Report Builder"), false);
     addCalculator(options);
-    addCommand(options, QT_TR_NOOP("Close Stock Period"), false);
+    connect(addCommand(options, QT_TR_NOOP("Close Stock Period")), &QAction::triggered, this, &TMainF::closeStockPeriod);
     options->addSeparator();
     addLanguageSwitch(options, QT_TR_NOOP("Arabic"), QT_TR_NOOP("English"));
     addHelpMenu();
@@ -120,6 +132,20 @@ void TMainF::openStockTransactions()
     m_orderF->pages()->setCurrentIndex(0);
     m_orderF->exec();
     closeDatasets();
+}
+
+void TMainF::addWindowCommand(QMenu* menu, Caption caption, QDialog* window)
+{
+    // The window opens what it needs when shown and closes it again.
+    connect(addCommand(menu, caption), &QAction::triggered, window, &QDialog::exec);
+}
+
+void TMainF::closeStockPeriod()
+{
+    if (m_endPeriod->exec() != QDialog::Accepted)
+        return;   // cancelled, or the transfer failed and said why
+    notifier().inform(TEndPeriodF::restartMessage());
+    exitProgram();
 }
 
 void TMainF::runUserReport(QString const& name)

@@ -11,7 +11,9 @@
 
 namespace orbalt::stock {
 
+class TCloseSTF;
 class TEdOrderF;
+class TEndPeriodF;
 
 // "Client / Ord" switches the program's short date format to a two-digit-year form chosen by
 // the first of the letters d, m, y (either case) in the current one: d → "dd/mm/yy",
@@ -29,10 +31,14 @@ public:
 
     TAccDM& dm() { return *m_dm; }
     TEdOrderF* orderWindow() const { return m_orderF; }
+    TEndPeriodF* periodClosingWindow() const { return m_endPeriod; }
 
 private:
     void buildMenus();
+    void addWindowCommand(QMenu* menu, Caption caption, QDialog* window);
     void openStockTransactions();
+    // "Close Stock Period": after a transfer the program ends (the indexes are rebuilt first).
+    void closeStockPeriod();
     // A user report of the Reports menu: it needs the report builder.
     void runUserReport(QString const& name);
     // Closes every dataset of the data module (after a window that used them).
@@ -40,6 +46,8 @@ private:
 
     std::unique_ptr<TAccDM> m_dm;
     TEdOrderF* m_orderF;
+    TCloseSTF* m_closeST;
+    TEndPeriodF* m_endPeriod;
 };
 
 } // namespace orbalt::stock

@@ -3,6 +3,7 @@
 // update check against a local HTTP server, and the "Client / Ord" short-date rule.
 #include "TMainF.h"
 
+#include "ClosingWindows.h"
 #include "TEdOrderF.h"
 
 #include "auth/Login.h"
@@ -270,16 +271,22 @@ TEST_P(StockMainWindowTest, EveryCommandOpensItsWindowOrSaysItIsNotAvailable)
     struct Command { char const* caption; char const* window; };   // window empty: not available yet
     const Command commands[] = {
         {"Company Data", "orbalt::ui::TCompF2"},
-        {"Stores", ""}, {"Vendors", ""}, {"Master Items", ""}, {"Items", ""}, {"Employees", ""}, {"Clients", ""},
+        {"Stores", "orbalt::stock::TStoreF"},
+        {"Vendors", "orbalt::stock::TVendorF"},
+        {"Master Items", "orbalt::stock::TMItemsF"},
+        {"Items", "orbalt::stock::TBrPartsForm"},
+        {"Employees", "orbalt::stock::TEmp2F"},
+        {"Clients", "orbalt::stock::TEdCustForm"},
         {"Fast Items Query", ""},
         {"Open Specific Account", "orbalt::ui::TLookUpCompF"},
         {"Change Active Password", "orbalt::ui::TPasswordDlg"},
         {"Stock Transactions", "orbalt::stock::TEdOrderF"},
-        {"Client / Ord", ""}, {"Stock Close", ""},
+        {"Client / Ord", ""},
+        {"Stock Close", "orbalt::stock::TCloseSTF"},
         {"Main Stock Reports", ""}, {"Stock Trans. Reports", ""},
         {"Report Builder", ""},
         {"Calculator", "orbalt::ui::TCalcF"},
-        {"Close Stock Period", ""},
+        {"Close Stock Period", "orbalt::stock::TEndPeriodF"},
         {"Contents", "orbalt::ui::HelpWindow"},
         {"About", "orbalt::ui::TAboutF"},
     };
@@ -339,11 +346,11 @@ TEST_P(StockMainWindowTest, ToolBarRepeatsTheCommandsReportButtonsWaitForTheirRe
     QStringList enabled, disabled;
     for (QAction* a : tools)
         (a->isEnabled() ? enabled : disabled) << a->text();
-    EXPECT_EQ(enabled, (QStringList{"Company Data", "Open Specific Account", "Change Active Password", "Exit",
-                                    "&Transactions", "Calculator", "Arabic", "English", "Help"}));
-    EXPECT_EQ(disabled, (QStringList{"Stores", "Vendors", "Master Items", "Items", "&Query", "&Items R.", "It&ems R2.",
-                                     "E&nding Stock R.", "Sto&re R.", "Ite&m Card R.", "&Orders R.", "Item&s Total R.",
-                                     "&Unit Kind R.", "&Vendor Total R.", "Report Builder", "&Close Period"}));
+    EXPECT_EQ(enabled, (QStringList{"Company Data", "Stores", "Vendors", "Master Items", "Items", "Open Specific Account",
+                                    "Change Active Password", "Exit", "&Transactions", "Calculator", "&Close Period", "Arabic",
+                                    "English", "Help"}));
+    EXPECT_EQ(disabled, (QStringList{"&Query", "&Items R.", "It&ems R2.", "E&nding Stock R.", "Sto&re R.", "Ite&m Card R.",
+                                     "&Orders R.", "Item&s Total R.", "&Unit Kind R.", "&Vendor Total R.", "Report Builder"}));
     EXPECT_EQ(tools[10]->toolTip(), "Items R.\nNot available yet");
 }
 
@@ -406,6 +413,29 @@ TEST_P(StockMainWindowTest, CheckUpdateComparesTheVersionFileAsText)
         EXPECT_EQ(m_notifier.log().first().text, QString::fromUtf8(c.message)) << c.body.toStdString();
         EXPECT_EQ(server.paths, QStringList{"/version2.txt"});
     }
+}
+
+// A transfer that went through asks for the index rebuild and ends the program; a cancelled
+// one leaves the program running on its year.
+TEST_P(StockMainWindowTest, CloseStockPeriodEndsTheProgramOnlyAfterATransfer)
+{
+    addYear("2004");
+    start();
+    QSignalSpy ended(m_main.get(), &stock::TMainF::programEnd);
+    stock::TEndPeriodF* closing = m_main->periodClosingWindow();
+
+    QTimer::singleShot(0, closing, [closing] { closing->cancelButton()->click(); });
+    m_main->command("Close Stock Period")->trigger();
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_EQ(m_books->context().ActiveYear, "2004");
+    EXPECT_TRUE(m_notifier.log().isEmpty());
+
+    QTimer::singleShot(0, closing, [closing] { closing->transferButton()->click(); });
+    m_main->command("Close Stock Period")->trigger();
+    EXPECT_EQ(m_notifier.texts(), QStringList{stock::TEndPeriodF::restartMessage()});
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(m_main->isVisible());
+    EXPECT_EQ(m_books->context().ActiveYear, "2005");
 }
 
 TEST_P(StockMainWindowTest, ExitClosesTheMainAndTheLoginWindow)
