@@ -51,7 +51,8 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
                ui::TPasswordDlg& login, QWidget* parent)
     : ui::ProgramWindow(books, settings, notifier, login,
                         {QStringLiteral("accounts"), programVersion(), QStringLiteral("/version1.txt"),
-                         QStringLiteral("Rprts"), QT_TRANSLATE_NOOP("orbalt::ui::TAboutF", "Orbalt Accounting")},
+                         QStringLiteral("Rprts"), QT_TRANSLATE_NOOP("orbalt::ui::TAboutF", "Orbalt Accounting"),
+                         QStringLiteral("Ver 1.11   2004")},
                         parent)
 {
     // The windows this program opens, made once and reused.

@@ -97,7 +97,7 @@ ProgramWindow::ProgramWindow(store::ActiveBooks& books, store::Settings const& s
 
     m_compF = new TCompF2(m_books, m_notifier, this);
     m_lookUpComp = new TLookUpCompF(m_books, m_notifier, this);
-    m_about = new TAboutF(m_info.title, this);
+    m_about = new TAboutF(m_info.title, m_info.aboutVersion, this);
     m_calc = new TCalcF(this);
     m_help = new HelpWindow(m_info.helpFolder, this);
     m_hotkey = new CalculatorHotkey(m_calc, this);

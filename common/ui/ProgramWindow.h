@@ -36,6 +36,7 @@ struct ProgramInfo {
     QString versionFile;    // path of the version file on the update server
     QString reportsTable;   // master table naming the user reports: "Rprts", "SRprts"
     char const* title;      // About window title, translated in the TAboutF context
+    QString aboutVersion;   // the version line of the About window
 };
 
 // The most user reports the Reports menu carries; later rows get no entry.

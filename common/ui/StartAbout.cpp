@@ -30,10 +30,10 @@ TStartF::TStartF(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TAboutF::TAboutF(char const* title, QWidget* parent) : LocalizedDialog(parent), m_titleText(title)
+TAboutF::TAboutF(char const* title, QString const& versionText, QWidget* parent) : LocalizedDialog(parent), m_titleText(title)
 {
     m_title = new QLabel(this);
-    m_version = new QLabel(QStringLiteral("Ver 1.11   2004"), this);
+    m_version = new QLabel(versionText, this);
     m_notes = new QLabel(this);
     m_link = new QLabel(this);
     m_link->setOpenExternalLinks(true);

@@ -19,7 +19,7 @@ class TAboutF : public LocalizedDialog {
     Q_OBJECT
 public:
     // title: the program's name, marked for translation in this class's context.
-    explicit TAboutF(char const* title, QWidget* parent = nullptr);
+    TAboutF(char const* title, QString const& versionText, QWidget* parent = nullptr);
 
 protected:
     void retranslate() override;

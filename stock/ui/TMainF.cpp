@@ -66,7 +66,8 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
                ui::TPasswordDlg& login, QWidget* parent)
     : ui::ProgramWindow(books, settings, notifier, login,
                         {QStringLiteral("stock"), programVersion(), QStringLiteral("/version2.txt"),
-                         QStringLiteral("SRprts"), QT_TRANSLATE_NOOP("orbalt::ui::TAboutF", "Orbalt Stock Control")},
+                         QStringLiteral("SRprts"), QT_TRANSLATE_NOOP("orbalt::ui::TAboutF", "Orbalt Stock Control"),
+                         QStringLiteral("Ver ") + programVersion()},
                         parent),
       m_dm(std::make_unique<TAccDM>(books, notifier))
 {

@@ -10,6 +10,7 @@
 #include "db/Dataset.h"
 #include "schema/Schema.h"
 #include "ui/Localized.h"
+#include "ui/StartAbout.h"
 #include "ui/TPasswordDlg.h"
 
 #include "QtPrinters.h"
@@ -212,6 +213,11 @@ TEST_P(StockMainWindowTest, OpensTheLastYearWithoutThePreviousOne)
     EXPECT_EQ(m_books->context().PrevAlias, "False");
     EXPECT_FALSE(m_books->AccDBP().isOpen());
     EXPECT_FALSE(m_main->yearStatePixmap().isNull());
+    QStringList aboutTexts;
+    for (QLabel* l : m_main->aboutWindow()->findChildren<QLabel*>())
+        aboutTexts << l->text();
+    EXPECT_TRUE(aboutTexts.contains("Ver 1.12")) << aboutTexts.join(" | ").toStdString();
+    EXPECT_TRUE(aboutTexts.contains("Orbalt Stock Control")) << aboutTexts.join(" | ").toStdString();
     EXPECT_TRUE(m_notifier.log().isEmpty());
 }
 
