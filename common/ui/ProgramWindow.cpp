@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -160,11 +161,7 @@ QAction* ProgramWindow::addCommand(QMenu* menu, Caption caption, bool live)
         key = QString::fromUtf8(caption.comment) + QStringLiteral(": ") + key;
     m_commands.insert(key, a);
     // A command enabled later (its window arrived) loses the "not available" hint.
-    connect(a, &QAction::changed, this, [this, a] {
-        QString const tip = a->isEnabled() ? withoutMnemonic(a->text()) : tr("Not available yet");
-        if (a->toolTip() != tip)
-            a->setToolTip(tip);
-    });
+    connect(a, &QAction::changed, this, [this, a] { setCommandTip(a); });
     return a;
 }
 
@@ -223,9 +220,9 @@ void ProgramWindow::addToolButtons(std::span<ToolButton const> buttons)
         }
         a->setEnabled(command->isEnabled());
         connect(a, &QAction::triggered, command, &QAction::trigger);
-        connect(command, &QAction::changed, a, [this, a, command] {
+        connect(command, &QAction::changed, a, [this, a, command, hint = t.hint] {
             a->setEnabled(command->isEnabled());
-            retranslate();
+            setToolTexts(a, hint);
         });
     }
 }
@@ -254,14 +251,25 @@ void ProgramWindow::retranslate()
         m->setTitle(translated(caption));
     for (auto const& [a, caption] : m_texts) {
         a->setText(translated(caption));
-        a->setToolTip(a->isEnabled() ? withoutMnemonic(a->text()) : tr("Not available yet"));
+        setCommandTip(a);
     }
-    for (auto const& [a, hint] : m_toolTexts) {
-        QString const text = translated(hint);
-        a->setText(text);
-        a->setToolTip(a->isEnabled() ? withoutMnemonic(text) : withoutMnemonic(text) + u'\n' + tr("Not available yet"));
-    }
+    for (auto const& [a, hint] : m_toolTexts)
+        setToolTexts(a, hint);
     m_toolBar->setWindowTitle(tr("Tools"));
+}
+
+void ProgramWindow::setCommandTip(QAction* command)
+{
+    QString const tip = command->isEnabled() ? withoutMnemonic(command->text()) : tr("Not available yet");
+    if (command->toolTip() != tip)   // setting it signals a change again
+        command->setToolTip(tip);
+}
+
+void ProgramWindow::setToolTexts(QAction* button, char const* hint)
+{
+    QString const text = translated(hint);
+    button->setText(text);
+    button->setToolTip(button->isEnabled() ? withoutMnemonic(text) : withoutMnemonic(text) + u'\n' + tr("Not available yet"));
 }
 
 void ProgramWindow::changeEvent(QEvent* event)

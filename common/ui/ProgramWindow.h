@@ -125,6 +125,10 @@ protected:
 private:
     QString translated(Caption caption) const;
     void retranslate();
+    // A command's hint: its text, or that it is not available yet while disabled.
+    void setCommandTip(QAction* command);
+    // A tool-bar button's text and hint; a disabled one says it is not available yet.
+    void setToolTexts(QAction* button, char const* hint);
     void firstShow();
     void loadCustomReports();
     void checkUpdate();
