@@ -13,6 +13,7 @@
 #include "ui/StartAbout.h"
 #include "ui/TPasswordDlg.h"
 
+#include "../../../common/ui/tests/VersionServer.h"
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
 #include "TestDataRoot.h"
@@ -26,8 +27,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -48,29 +47,6 @@ TEST(ClientOrdShortDate, FirstOfTheLettersDMYChoosesTheForm)
     for (auto const& c : cases)
         EXPECT_EQ(stock::clientOrdShortDate(c.current), c.expected) << c.current.toStdString();
 }
-
-// Answers every GET with one body; remembers the paths asked for.
-class VersionServer : public QTcpServer {
-public:
-    explicit VersionServer(QByteArray body) : m_body(std::move(body))
-    {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* s = nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                paths << QString::fromLatin1(s->readAll().split(' ').value(1));
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
-                         + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                s->disconnectFromHost();
-            });
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(serverPort()); }
-    QStringList paths;
-
-private:
-    QByteArray m_body;
-};
 
 // What a command opened: the window's class, direction and title.
 struct Opened {
@@ -404,9 +380,9 @@ TEST_P(StockMainWindowTest, CheckUpdateComparesTheVersionFileAsText)
         {"1.11\n", i18n::Language::Arabic, "للا يوجد اصدار جديد!"},
     };
     for (auto const& c : cases) {
-        VersionServer server(c.body);
+        test::VersionServer server(c.body);
         QSettings ini(store::Settings::configDir() + "/orbalt.ini", QSettings::IniFormat);
-        ini.setValue("UpdateServer", server.url());
+        ini.setValue("UpdateServer", server.url().toString());
         ini.sync();
         m_main->switchLanguage(c.lang);
         m_notifier.clear();
