@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, prepares a demo data root on embedded SQLite and starts
-# the accounting program on it.
+# the accounting program on it (ORBALT_RUN_PROGRAM=stock: the stock program, see run-stock.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,11 +20,12 @@ if [ ! -f "$ORBALT_DATA_ROOT/master.db" ]; then
   "$ORBALT" demo
 fi
 
-if [ -x "$BUILD_DIR/accounts/accounts" ]; then
-  exec "$BUILD_DIR/accounts/accounts"
+PROGRAM=${ORBALT_RUN_PROGRAM:-accounts}
+if [ -x "$BUILD_DIR/$PROGRAM/$PROGRAM" ]; then
+  exec "$BUILD_DIR/$PROGRAM/$PROGRAM"
 fi
 echo
-echo "The accounting window is not built yet; this is the demo data root it will open:"
+echo "The $PROGRAM program is not built yet; this is the demo data root it will open:"
 echo "  data root: $ORBALT_DATA_ROOT"
 "$ORBALT" company list
 "$ORBALT" year list

@@ -69,7 +69,7 @@
     </message>
 </context>
 <context>
-    <name>orbalt::accounts::TAboutF</name>
+    <name>orbalt::ui::TAboutF</name>
     <message>
         <source>About</source>
         <translation>بيانات فنية</translation>
@@ -194,10 +194,6 @@
         <translation>مجموعات الميزانية العمومية</translation>
     </message>
     <message>
-        <source>Open Specific Account</source>
-        <translation>فتح حسابات معينة</translation>
-    </message>
-    <message>
         <source>DeActive Closing Year</source>
         <translation>اعادة فتح سنة مغلقة</translation>
     </message>
@@ -281,46 +277,6 @@
         <source>Switch to English</source>
         <translation>التحويل للانجليزي</translation>
     </message>
-    <message>
-        <source>Contents</source>
-        <translation>المحتوى</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>بيانات فنية</translation>
-    </message>
-    <message>
-        <source>Check Update</source>
-        <translation>التحقق من اصدار جديد</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>الادوات</translation>
-    </message>
-    <message>
-        <source>Opening Company</source>
-        <translation>شركة جديدة</translation>
-    </message>
-    <message>
-        <source>New Year Entry</source>
-        <translation>سنة ادخال جديدة</translation>
-    </message>
-    <message>
-        <source>Closed Alowable Entry Year</source>
-        <translation>سنة مغلقة قابلة للتعديل</translation>
-    </message>
-    <message>
-        <source>Closed Year - Read Only</source>
-        <translation>سنة مغلقة - قراءة فقط</translation>
-    </message>
-    <message>
-        <source>New Version Released!</source>
-        <translation>نسخة جديدة أصدرت!</translation>
-    </message>
-    <message>
-        <source>You have the latest version!</source>
-        <translation>للا يوجد اصدار جديد!</translation>
-    </message>
 </context>
 <context>
     <name>orbalt::ui::DbNavigator</name>
@@ -374,6 +330,73 @@
     <message>
         <source>The help file %1 is missing</source>
         <translation>ملف المساعدة %1 غير موجود</translation>
+    </message>
+</context>
+<context>
+    <name>orbalt::ui::ProgramWindow</name>
+    <message>
+        <source>Open Specific Account</source>
+        <translation>فتح حسابات معينة</translation>
+    </message>
+    <message>
+        <source>Change Active Password</source>
+        <translation>تغيير كلمة السر النشطة</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>خروج</translation>
+    </message>
+    <message>
+        <source>Calculator</source>
+        <translation>آلة حاسبة</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>مساعدة</translation>
+    </message>
+    <message>
+        <source>Contents</source>
+        <translation>المحتوى</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>بيانات فنية</translation>
+    </message>
+    <message>
+        <source>Check Update</source>
+        <translation>التحقق من اصدار جديد</translation>
+    </message>
+    <message>
+        <source>Tools</source>
+        <translation>الادوات</translation>
+    </message>
+    <message>
+        <source>Opening Company</source>
+        <translation>شركة جديدة</translation>
+    </message>
+    <message>
+        <source>New Year Entry</source>
+        <translation>سنة ادخال جديدة</translation>
+    </message>
+    <message>
+        <source>Closed Alowable Entry Year</source>
+        <translation>سنة مغلقة قابلة للتعديل</translation>
+    </message>
+    <message>
+        <source>Closed Year - Read Only</source>
+        <translation>سنة مغلقة - قراءة فقط</translation>
+    </message>
+    <message>
+        <source>New Version Released!</source>
+        <translation>نسخة جديدة أصدرت!</translation>
+    </message>
+    <message>
+        <source>You have the latest version!</source>
+        <translation>للا يوجد اصدار جديد!</translation>
+    </message>
+    <message>
+        <source>Not available yet</source>
+        <translation>غير متاح بعد</translation>
     </message>
 </context>
 <context>

@@ -60,7 +60,7 @@ LoginOutcome Login::ok(QString const& typed, LoginMode mode, store::ActiveBooks&
     if (!accepts(typed))
         return LoginOutcome::Terminate;
 
-    QString const sessionPassword = store::yearTakesEntries(books.yearState()) ? typed : m_settings.readOnlyPassword();
+    QString const sessionPassword = m_keepTyped || store::yearTakesEntries(books.yearState()) ? typed : m_settings.readOnlyPassword();
     if (mode == LoginMode::FirstLogin) {
         // The master tables stay writable for the user (company, language, last year) even
         // when the session itself presents the read-only password.

@@ -30,6 +30,10 @@ public:
     explicit Login(store::Settings const& settings);
     ~Login();
 
+    // The stock program keeps the typed password as the session's even while the last year is
+    // closed (only its period closing presents the closed-year password).
+    void keepTypedPassword(bool keep) { m_keepTyped = keep; }
+
     // True when the typed text is a user's password, as OK takes it: never one of the built-in
     // owner, read-only or supervisor keys.
     bool accepts(QString const& typed);
@@ -47,6 +51,7 @@ private:
     db::Database& masterAsOwner();
 
     store::Settings m_settings;
+    bool m_keepTyped = false;
     db::Session m_passSession;
     std::unique_ptr<store::Store> m_store;   // the master database as its owner
 };

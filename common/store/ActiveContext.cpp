@@ -137,7 +137,7 @@ void ActiveBooks::openPrevYear()
 {
     m_accDbP->close();
     QString prev = DataRoot::previousYearAlias(m_ctx.ActiveAlias, m_ctx.ActiveCompNo);
-    if (!m_store.aliases().isAlias(prev)) {
+    if (!m_bindsPrevYear || !m_store.aliases().isAlias(prev)) {
         m_ctx.PrevAlias = NoPrevAlias;
         return;
     }

@@ -74,6 +74,8 @@ public:
     db::Database& AccDB() { return *m_accDb; }
     db::Database& AccDBP() { return *m_accDbP; }
     bool hasYear() const { return !m_ctx.ActiveAlias.isEmpty(); }
+    // The stock program binds only the year's database: no AccDBP, PrevAlias stays "False".
+    void setBindsPrevYear(bool binds) { m_bindsPrevYear = binds; }
     bool hasPrevYear() const { return m_ctx.PrevAlias != NoPrevAlias && !m_ctx.PrevAlias.isEmpty(); }
 
     // Start-up: registers every alias, then opens the company and year opened last (or the
@@ -107,6 +109,7 @@ private:
     ActiveContext m_ctx;
     std::unique_ptr<db::Database> m_accDb;
     std::unique_ptr<db::Database> m_accDbP;
+    bool m_bindsPrevYear = true;
 };
 
 } // namespace orbalt::store

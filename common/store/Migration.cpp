@@ -7,12 +7,32 @@
 #include "schema/Schema.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace orbalt::store {
 
 namespace {
+
+// Parents before the tables that link to them: the target checks each link on every row copied.
+QList<db::TableDef> inLinkOrder(QList<db::TableDef> tables)
+{
+    QList<db::TableDef> ordered;
+    auto waiting = [&](db::TableDef const& t) {
+        return t.link && std::any_of(tables.cbegin(), tables.cend(), [&](db::TableDef const& other) {
+                   return other.name == t.link->masterTable && other.name != t.name;
+               });
+    };
+    while (!tables.isEmpty()) {
+        auto next = std::find_if(tables.begin(), tables.end(), [&](db::TableDef const& t) { return !waiting(t); });
+        if (next == tables.end())
+            next = tables.begin();   // a cycle of links: the schema has none
+        ordered << *next;
+        tables.erase(next);
+    }
+    return ordered;
+}
 
 using db::Database;
 
@@ -213,7 +233,7 @@ MigrationResult migrate(Settings const& from, Settings const& to, std::function<
             dst.exec(QStringLiteral("DELETE FROM %1").arg(dst.quote(pw.name)), {}, db::Op::Delete);
             copyTable(src, dst, pw);
             step(QStringLiteral("copying ") + p.name);
-            for (auto const& t : p.tables)
+            for (auto const& t : inLinkOrder(p.tables))
                 if (src.dialect().tableExists(src, t.name))
                     result.rows += copyTable(src, dst, t);
             tx.commit();

@@ -1,5 +1,7 @@
 #include "DemoData.h"
 
+#include "StockTransfer.h"
+
 #include "db/Dataset.h"
 #include "schema/Schema.h"
 #include "store/ActiveContext.h"
@@ -27,16 +29,88 @@ const DemoAccount chart[] = {
     {"11", u"Cash and Banks", u"النقدية والبنوك", "Debit", "Master", "1", "Balance Sheet", 60000},
     {"1101", u"Main Cash Box", u"الصندوق الرئيسي", "Debit", "Branch", "11", "Balance Sheet", 15000},
     {"1102", u"National Bank", u"البنك الوطني", "Debit", "Branch", "11", "Balance Sheet", 45000},
+    {"12", u"Stock", u"المخزون", "Debit", "Branch", "1", "Balance Sheet", 0},
+    {"13", u"Clients", u"العملاء", "Debit", "Branch", "1", "Balance Sheet", 0},
     {"2", u"Liabilities and Equity", u"الخصوم وحقوق الملكية", "Credit", "Master", "", "Balance Sheet", 60000},
     {"21", u"Capital", u"رأس المال", "Credit", "Branch", "2", "Balance Sheet", 60000},
+    {"22", u"Vendors", u"الموردون", "Credit", "Branch", "2", "Balance Sheet", 0},
     {"3", u"Revenue", u"الإيرادات", "Credit", "Master", "", "Profit and Loss", 0},
     {"31", u"Sales", u"المبيعات", "Credit", "Branch", "3", "Profit and Loss", 0},
     {"4", u"Expenses", u"المصروفات", "Debit", "Master", "", "Profit and Loss", 0},
     {"41", u"Rent", u"الإيجار", "Debit", "Branch", "4", "Profit and Loss", 0},
     {"42", u"Salaries", u"الرواتب", "Debit", "Branch", "4", "Profit and Loss", 0},
+    {"43", u"Cost of Sales", u"تكلفة المبيعات", "Debit", "Branch", "4", "Profit and Loss", 0},
+    {"44", u"Sales Discounts", u"خصم المبيعات", "Debit", "Branch", "4", "Profit and Loss", 0},
 };
 
 struct DemoLine { const char* acc; double debit, credit; };
+
+// Stock master data, as the stock import takes it (field names of the tables in the header).
+const std::pair<const char*, const char16_t*> stockMasters[] = {
+    {"Stores", u"Store_No,Store_Name,Store_Addr\n1,Main Store,Industrial Zone\n2,Showroom,Harbour Street\n"
+               u"3,المخزن الشمالي,طريق الشمال\n"},
+    {"Vendors", u"VendorNo,VendorName,City,Preferred\nV1,Gulf Supplies,Dubai,True\nV2,Cedar Tools,Beirut,False\n"},
+    {"MItems", u"PartNo,Description,Cost,ListPrice\nP100,Steel Hammer,4.5,7.25\nP200,Paint Brush,1.2,2.5\n"
+               u"P300,Wall Paint 4L,9.75,15\nP400,Screws Box,2,3.5\n"},
+    {"Parts", u"StoreN,PartNo,VendorNo,InitQ,OnHand,OrderLimit\n1,P100,V1,40,40,5\n1,P200,V2,120,120,20\n"
+              u"1,P300,V1,25,25,5\n2,P100,V1,10,10,2\n2,P400,V2,60,60,10\n"},
+    {"Customer", u"CustNo,Company,City\n1,Al Noor Contracting,Amman\n2,شركة الأمل,عمان\n"},
+    {"Employee", u"EmpNo,LastName,FirstName\n1,Khoury,Sami\n"},
+};
+
+// One transaction of each kind (%1: the demo year). The sale credits sales and takes its cost
+// out of stock; the purchase brings goods into stock against cash and the vendors' account.
+const char16_t stockTransactions[] =
+    u"OrderNo,Kind,SaleDate,CustNo,EmpNo,StoreN2,AmountPaid,Discount,Acc1,Acc2,Acc3,Acc6,Acc7,Acc8,"
+    u"Items.PartNo,Items.StoreN,Items.VendorNo,Items.Qty,Items.Remarks\n"
+    u"1,Purchase,%1-03-02,,1,,50,,12,1101,,22,,,P300,1,V1,10,\n"
+    u"1,Purchase,%1-03-02,,1,,50,,12,1101,,22,,,P200,1,V2,50,\n"
+    u"1,Sales,%1-03-05,1,1,,60,1.5,31,1101,44,13,43,12,P100,1,V1,6,\n"
+    u"1,Sales,%1-03-05,1,1,,60,1.5,31,1101,44,13,43,12,P300,1,V1,2,\n"
+    u"1,Stores,%1-03-06,,1,2,,,,,,,,,P200,1,V2,20,to the showroom\n"
+    u"1,Damaged,%1-03-07,,1,,,,,,,,,,P100,2,V1,1,broken handle\n"
+    u"1,Sales Return,%1-03-09,1,1,,,,,,,,,,P100,1,V1,1,\n"
+    u"1,Purchase Return,%1-03-10,,1,,,,,,,,,,P400,2,V2,5,\n"
+    u"1,Reserved,%1-03-12,2,1,,,,,,,,,,P300,1,V1,3,\n";
+
+// Stock data through the stock data module, as the windows enter it: each import in one
+// transaction, then the sale and the purchase invoiced and posted to the journal.
+QString createDemoStock(store::Store& st, QString const& year)
+{
+    StockBooks books(st, 1, year);
+    auto fail = [](QString const& what, QString const& why) {
+        throw store::StoreError(QStringLiteral("demo stock data: %1: %2").arg(what, why));
+    };
+    QStringList counts;
+    for (auto const& [name, rows] : stockMasters) {
+        try {
+            int const n = importStockTable(*books.dm, books.said, *findStockTable(QString::fromLatin1(name)), QString::fromUtf16(rows));
+            counts << QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(name));
+        } catch (accounts::TransferError const& e) {
+            fail(QString::fromLatin1(name), e.message());
+        }
+    }
+    int transactions = 0;
+    try {
+        transactions = importStockTransactions(*books.dm, books.said, QString::fromUtf16(stockTransactions).arg(year)).transactions;
+    } catch (accounts::TransferError const& e) {
+        fail(QStringLiteral("transactions"), e.message());
+    }
+    stock::TAccDM& dm = *books.dm;
+    for (QString const kind : {QStringLiteral("Purchase"), QStringLiteral("Sales")}) {
+        dm.setCurrentKind(kind);
+        if (!dm.Orders.isActive())
+            dm.Orders.open();
+        if (!dm.Orders.locate({QStringLiteral("OrderNo")}, {1}))
+            fail(kind, QStringLiteral("transaction 1 is missing"));
+        if (!dm.createInvoice(dm.Orders.asDate(u"SaleDate")))
+            fail(kind, books.said.text);
+        if (!dm.postToAccounts())
+            fail(kind, books.said.text);
+    }
+    return QStringLiteral("stock: %1, %2 transactions (Purchase 1 and Sales 1 invoiced and posted)")
+        .arg(counts.join(QStringLiteral(", "))).arg(transactions);
+}
 struct DemoVoucher { int month, day; const char16_t* text; std::initializer_list<DemoLine> lines; };
 
 } // namespace
@@ -111,8 +185,10 @@ QString createDemoData(store::Store& st)
         }
     }
     tx.commit();
-    return QStringLiteral("Demo company 1 \"Orbalt Demo Trading\", year %1: %2 accounts, %3 vouchers")
-        .arg(year).arg(std::size(chart)).arg(no);
+    books.close();
+    QString const stockSummary = createDemoStock(st, year);
+    return QStringLiteral("Demo company 1 \"Orbalt Demo Trading\", year %1: %2 accounts, %3 vouchers; %4")
+        .arg(year).arg(std::size(chart)).arg(no).arg(stockSummary);
 }
 
 } // namespace orbalt::admin

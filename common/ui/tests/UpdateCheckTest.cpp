@@ -2,6 +2,7 @@
 #include "ui/UpdateCheck.h"
 
 #include "QtPrinters.h"
+#include "VersionServer.h"
 
 #include <QEventLoop>
 #include <QTcpServer>
@@ -13,29 +14,7 @@ using orbalt::ui::UpdateCheck;
 
 namespace {
 
-// Answers every GET with the given body; remembers the paths asked for.
-class VersionServer : public QTcpServer {
-public:
-    explicit VersionServer(QByteArray body) : m_body(std::move(body))
-    {
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* s = nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                QByteArray request = s->readAll();
-                paths << QString::fromLatin1(request.split(' ').value(1));
-                s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\nContent-Length: "
-                         + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body);
-                s->disconnectFromHost();
-            });
-        });
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(serverPort())); }
-    QStringList paths;
-
-private:
-    QByteArray m_body;
-};
+using orbalt::test::VersionServer;
 
 std::pair<UpdateCheck::Result, QString> runCheck(QUrl const& server, QString const& current)
 {

@@ -94,31 +94,33 @@ TEST_F(FinancialCli, CsvOfEachStatement)
 {
     QStringList pl = csv(QStringLiteral("report profit-loss --company 1 --year %1 --format csv"));
     EXPECT_EQ(pl, QStringList({"Acc_No,Acc_AName,Acc_Kind,OpeningDebit,OpeningCredit,PeriodDebit,PeriodCredit,EndingDebit,EndingCredit",
-                               "3,Revenue,Master,0.000,0.000,0.000,4200.000,0.000,4200.000",
-                               "4,Expenses,Master,0.000,0.000,8300.000,0.000,8300.000,0.000",
+                               "3,Revenue,Master,0.000,0.000,0.000,4273.500,0.000,4273.500",
+                               "4,Expenses,Master,0.000,0.000,8348.000,0.000,8348.000,0.000",
                                "41,Rent,Branch,0.000,0.000,1500.000,0.000,1500.000,0.000",
                                "42,Salaries,Branch,0.000,0.000,6800.000,0.000,6800.000,0.000",
-                               "TOTAL,,,0.000,0.000,8300.000,0.000,8300.000,0.000", "RESULT,,,-8300.000", "PERIOD,,,-8300.000"}));
+                               "43,Cost of Sales,Branch,0.000,0.000,46.500,0.000,46.500,0.000",
+                               "44,Sales Discounts,Branch,0.000,0.000,1.500,0.000,1.500,0.000",
+                               "TOTAL,,,0.000,0.000,8348.000,0.000,8348.000,0.000", "RESULT,,,-8348.000", "PERIOD,,,-8348.000"}));
     QStringList trading = csv(QStringLiteral("report trading --company 1 --year %1 --format csv"));
-    EXPECT_EQ(trading.mid(1), QStringList({"31,Sales,Branch,0.000,0.000,0.000,4200.000,0.000,4200.000",
-                                           "TOTAL,,,0.000,0.000,0.000,4200.000,0.000,4200.000", "RESULT,,,4200.000",
-                                           "PERIOD,,,4200.000"}));
+    EXPECT_EQ(trading.mid(1), QStringList({"31,Sales,Branch,0.000,0.000,0.000,4273.500,0.000,4273.500",
+                                           "TOTAL,,,0.000,0.000,0.000,4273.500,0.000,4273.500", "RESULT,,,4273.500",
+                                           "PERIOD,,,4273.500"}));
     // With the trading result, as "Disable TAccounts" cleared after a trading run.
-    EXPECT_EQ(csv(QStringLiteral("report profit-loss --company 1 --year %1 --format csv --include-trading")).at(6),
-              QStringLiteral("RESULT,,,-4100.000"));
+    EXPECT_EQ(csv(QStringLiteral("report profit-loss --company 1 --year %1 --format csv --include-trading")).at(8),
+              QStringLiteral("RESULT,,,-4074.500"));
 
     // The retained-earnings account (WorkP's last row: no month over two years) shows the result.
     QStringList bs = csv(QStringLiteral("report balance-sheet --company 1 --year %1 --format csv --include-trading"));
     EXPECT_EQ(bs, QStringList({"Line,BSGroup,GroupName,BSOrder,Acc_No,Acc_AName,EndingDebit,EndingCredit,Net",
-                               "ACCOUNT,1,Cash and Banks,1,1101,Main Cash Box,16200.000,0.000,",
+                               "ACCOUNT,1,Cash and Banks,1,1101,Main Cash Box,16210.000,0.000,",
                                "ACCOUNT,1,Cash and Banks,2,1102,National Bank,39700.000,0.000,",
-                               "SUBTOTAL,,Cash and Banks,,,,55900.000,0.000,55900.000",
-                               "ACCOUNT,2,Equity,1,21,Profit & Loss,0.000,-4100.000,",
-                               "SUBTOTAL,,Equity,,,,0.000,-4100.000,4100.000", "TOTAL,,,,,,55900.000,-4100.000,-60000.000",
+                               "SUBTOTAL,,Cash and Banks,,,,55910.000,0.000,55910.000",
+                               "ACCOUNT,2,Equity,1,21,Profit & Loss,0.000,-4074.500,",
+                               "SUBTOTAL,,Equity,,,,0.000,-4074.500,4074.500", "TOTAL,,,,,,55910.000,-4074.500,-59984.500",
                                "RETAINED,,,,21,,,,75.000"}));
     QStringList eoy = csv(QStringLiteral("report balance-sheet --company 1 --year %1 --format csv --end-of-year"));
     EXPECT_EQ(eoy.at(4), QStringLiteral("ACCOUNT,2,Equity,1,21,Capital,0.000,60000.000,"));
-    EXPECT_EQ(eoy.at(6), QStringLiteral("TOTAL,,,,,,55900.000,60000.000,4100.000"));
+    EXPECT_EQ(eoy.at(6), QStringLiteral("TOTAL,,,,,,55910.000,60000.000,4090.000"));
 }
 
 TEST_F(FinancialCli, PdfInBothLanguagesAndSpreadsheets)
@@ -131,11 +133,11 @@ TEST_F(FinancialCli, PdfInBothLanguagesAndSpreadsheets)
         QStringList texts;
     };
     Case const cases[] = {
-        {"profit-loss", "en", {"Profit and Loss", "Monthly Profit&Loss", "Orbalt Demo Trading", "-8,300.000"}},
-        {"profit-loss", "ar", {"اللارباح و الخسائر", "أرباح وخسائر شهرية", "السنة الحالية", "-8,300.000"}},
-        {"trading", "en", {"TAccounts", "Monthly Trade", "4,200.000"}},
-        {"balance-sheet", "en", {"Balance Sheet", "SubTotal =", "Cash and Banks", "Retained Earnings", "55,900.000"}},
-        {"balance-sheet", "ar", {"الميزانية عمومية", "الأرباح المدورة", "الارباح و الخسائر", "55,900.000"}},
+        {"profit-loss", "en", {"Profit and Loss", "Monthly Profit&Loss", "Orbalt Demo Trading", "-8,348.000"}},
+        {"profit-loss", "ar", {"اللارباح و الخسائر", "أرباح وخسائر شهرية", "السنة الحالية", "-8,348.000"}},
+        {"trading", "en", {"TAccounts", "Monthly Trade", "4,273.500"}},
+        {"balance-sheet", "en", {"Balance Sheet", "SubTotal =", "Cash and Banks", "Retained Earnings", "55,910.000"}},
+        {"balance-sheet", "ar", {"الميزانية عمومية", "الأرباح المدورة", "الارباح و الخسائر", "55,910.000"}},
     };
     for (auto const& c : cases) {
         QString pdf = tmp.filePath(QStringLiteral("%1-%2.pdf").arg(QLatin1String(c.report), QLatin1String(c.lang)));
@@ -151,7 +153,7 @@ TEST_F(FinancialCli, PdfInBothLanguagesAndSpreadsheets)
 
     QString book = tmp.filePath(QStringLiteral("pl"));
     ASSERT_EQ(run(QStringLiteral("report profit-loss --company 1 --year %1 --format xlsx --out ") + book), 0) << err.join(u'\n').toStdString();
-    EXPECT_EQ(out, QStringList{QStringLiteral("Exported 4 accounts to %1.xlsx").arg(book)});
+    EXPECT_EQ(out, QStringList{QStringLiteral("Exported 6 accounts to %1.xlsx").arg(book)});
     auto sheets = orbalt::report::readXlsx(book + QStringLiteral(".xlsx"));
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].cell(1, 0)->text, QStringLiteral("Profit & Loss"));
@@ -167,7 +169,7 @@ TEST_F(FinancialCli, PdfInBothLanguagesAndSpreadsheets)
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[1].name, QStringLiteral("BS"));
     EXPECT_EQ(sheets[1].cell(2, 1)->text, QStringLiteral("1101"));
-    EXPECT_DOUBLE_EQ(sheets[1].cell(4, 2)->number, 55900);   // the group's sum line
+    EXPECT_DOUBLE_EQ(sheets[1].cell(4, 2)->number, 55910);   // the group's sum line
 }
 
 TEST_F(FinancialCli, BadChoicesAreRefused)

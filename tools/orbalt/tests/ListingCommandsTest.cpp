@@ -110,7 +110,17 @@ TEST_F(ListingCli, CsvOfEveryListing)
         {"report vouchers --company 1 --year %1 --from-date %1-02-01",
          {"Gl_No,Gl_Date,Gl_CostNo,Cost_AName,Gl_Post,GlTr_AccNo,Acc_AName,GlTr_D,GlTr_C,GlTr_Rem",
           "4,%1-02-03,1,Head Office,False,1102,National Bank,3000.000,0.000,Cash deposited at the bank",
-          "4,%1-02-03,1,Head Office,False,1101,Main Cash Box,0.000,3000.000,Cash deposited at the bank"}},
+          "4,%1-02-03,1,Head Office,False,1101,Main Cash Box,0.000,3000.000,Cash deposited at the bank",
+          // The purchase and the sale the stock program posted: amount vouchers and the sale's cost.
+          "5,%1-03-02,,,False,12,Stock,157.500,0.000,Goods Recieved Voucher No: 1 Date: 02/03/%1VlistNo: ",
+          "5,%1-03-02,,,False,1101,Main Cash Box,0.000,50.000,Goods Recieved Voucher No: 1 Date: 02/03/%1VlistNo: ",
+          "5,%1-03-02,,,False,22,Vendors,0.000,107.500,Goods Recieved Voucher No: 1 Date: 02/03/%1VlistNo: ",
+          "6,%1-03-05,,,False,31,Sales,0.000,73.500,sales Inv No: 1 Date: 05/03/%1VlistNo: ",
+          "6,%1-03-05,,,False,1101,Main Cash Box,60.000,0.000,sales Inv No: 1 Date: 05/03/%1VlistNo: ",
+          "6,%1-03-05,,,False,44,Sales Discounts,1.500,0.000,sales Inv No: 1 Date: 05/03/%1VlistNo: ",
+          "6,%1-03-05,,,False,13,Clients,12.000,0.000,sales Inv No: 1 Date: 05/03/%1VlistNo: ",
+          "7,%1-03-05,,,False,12,Stock,0.000,46.500,sales Inv No: 1 Date: 05/03/%1VlistNo: ",
+          "7,%1-03-05,,,False,43,Cost of Sales,46.500,0.000,sales Inv No: 1 Date: 05/03/%1VlistNo: "}},
         // The payment method is the stored text: "cash" is not Cash.
         {"report receipts --company 1 --year %1 --payment-method Cash",
          {"Rec_No,Type,Rec_Date,Rec_CostNo,Cost_AName,Rec_Post,Rec_Kind,Rec_AccN,AccName,Rec_Name,Rec_Rem,RecTr_AccNo,AccTrName,"
@@ -130,7 +140,7 @@ TEST_F(ListingCli, CsvOfEveryListing)
 
     QStringList accounts = csv(QStringLiteral("report accounts --company 1 --year %1"));
     EXPECT_EQ(accounts.first(), QStringLiteral("Acc_No,Acc_AName,Acc_Kind,Acc_Up_No,Acc_D_C,Acc_FBal,Debit,Credit,EndingBal"));
-    EXPECT_TRUE(accounts.contains(QStringLiteral("1101,Main Cash Box,Branch,11,Debit,15000.000,4200.000,3000.000,16200.000")));
+    EXPECT_TRUE(accounts.contains(QStringLiteral("1101,Main Cash Box,Branch,11,Debit,15000.000,4260.000,3050.000,16210.000")));
     EXPECT_TRUE(accounts.contains(QStringLiteral("21,Capital,Branch,2,Credit,60000.000,,,60000.000")));
 
     // A read-only password reads the listings too.
@@ -144,13 +154,13 @@ TEST_F(ListingCli, PdfAndSpreadsheetFiles)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     QString pdf = tmp.filePath(QStringLiteral("vouchers.pdf"));
     ASSERT_EQ(run(QStringLiteral("report vouchers --company 1 --year %1 --lang ar --out ") + pdf), 0) << err.join(u'\n').toStdString();
-    EXPECT_EQ(out, QStringList{QStringLiteral("Wrote 4 pages to %1").arg(pdf)});
+    EXPECT_EQ(out, QStringList{QStringLiteral("Wrote 7 pages to %1").arg(pdf)});
     QString text = pdfText(pdf);
     for (char const* s : {"قيود اليومية", "رقم القيد", "الاجمالي=", "Orbalt Demo Trading", "4,200.000", "Main Cash Box"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 
     ASSERT_EQ(run(QStringLiteral("report vouchers --company 1 --year %1 --continuous --out ") + pdf), 0);
-    EXPECT_EQ(out, QStringList{QStringLiteral("Wrote 1 page to %1").arg(pdf)});
+    EXPECT_EQ(out, QStringList{QStringLiteral("Wrote 2 pages to %1").arg(pdf)});
 
     QString receipts = tmp.filePath(QStringLiteral("receipts.pdf"));
     ASSERT_EQ(run(QStringLiteral("report receipts --company 1 --year %1 --out ") + receipts), 0);

@@ -59,14 +59,14 @@ TEST_F(ReportCli, TrialBalanceCsvOfTheDemoBooks)
     ASSERT_EQ(out.size(), 1);
     QStringList lines = out[0].split(u'\n');
     EXPECT_EQ(lines.first(), QStringLiteral("Acc_No,Acc_AName,Acc_Kind,OpeningDebit,OpeningCredit,PeriodDebit,PeriodCredit,EndingDebit,EndingCredit,LastDate"));
-    EXPECT_TRUE(lines.contains(QStringLiteral("1101,Main Cash Box,Branch,15000.000,0.000,4200.000,3000.000,16200.000,0.000,%1-02-03").arg(year)));
-    EXPECT_EQ(lines.last(), QStringLiteral("TOTAL,,,60000.000,60000.000,15500.000,15500.000,64200.000,64200.000"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("1101,Main Cash Box,Branch,15000.000,0.000,4260.000,3050.000,16210.000,0.000,%1-03-05").arg(year)));
+    EXPECT_EQ(lines.last(), QStringLiteral("TOTAL,,,60000.000,60000.000,15777.500,15777.500,64381.000,64381.000"));
 
     // A read-only password reads reports too.
     qputenv("ORBALT_PASSWORD", orbalt::test::addReadOnlyUser(tmp.filePath(QStringLiteral("Data"))));
     EXPECT_EQ(run(QStringLiteral("report trial-balance --company 1 --year %1 --format csv --from-acc 4 --to-acc 5")), 0)
         << err.join(u'\n').toStdString();
-    EXPECT_TRUE(out[0].endsWith(QStringLiteral("TOTAL,,,0.000,0.000,8300.000,0.000,8300.000,0.000")));
+    EXPECT_TRUE(out[0].endsWith(QStringLiteral("TOTAL,,,0.000,0.000,8348.000,0.000,8348.000,0.000")));
 }
 
 TEST_F(ReportCli, PdfAndSpreadsheetFiles)
@@ -75,7 +75,8 @@ TEST_F(ReportCli, PdfAndSpreadsheetFiles)
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     QString pdf = tmp.filePath(QStringLiteral("ledger.pdf"));
     ASSERT_EQ(run(QStringLiteral("report ledger --company 1 --year %1 --lang ar --out ") + pdf), 0) << err.join(u'\n').toStdString();
-    EXPECT_EQ(out, QStringList{QStringLiteral("Wrote 5 pages to %1").arg(pdf)});
+    // One page per account with movements: five of them come from the posted stock transactions.
+    EXPECT_EQ(out, QStringList{QStringLiteral("Wrote 10 pages to %1").arg(pdf)});
     QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("حساب الاستاذ")));
     EXPECT_TRUE(text.contains(QStringLiteral("16,200.000")));

@@ -1,13 +1,13 @@
 #pragma once
 // The splash shown while the program starts, and the About window.
 
-#include "ui/Localized.h"
+#include "Localized.h"
 
 #include <QWidget>
 
 class QLabel;
 
-namespace orbalt::accounts {
+namespace orbalt::ui {
 
 class TStartF : public QWidget {
     Q_OBJECT
@@ -15,15 +15,17 @@ public:
     explicit TStartF(QWidget* parent = nullptr);
 };
 
-class TAboutF : public ui::LocalizedDialog {
+class TAboutF : public LocalizedDialog {
     Q_OBJECT
 public:
-    explicit TAboutF(QWidget* parent = nullptr);
+    // title: the program's name, marked for translation in this class's context.
+    TAboutF(char const* title, QString const& versionText, QWidget* parent = nullptr);
 
 protected:
     void retranslate() override;
 
 private:
+    char const* m_titleText;
     QLabel* m_title;
     QLabel* m_version;
     QLabel* m_notes;
@@ -31,4 +33,4 @@ private:
     class QPushButton* m_close;
 };
 
-} // namespace orbalt::accounts
+} // namespace orbalt::ui

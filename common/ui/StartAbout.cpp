@@ -1,6 +1,6 @@
 #include "StartAbout.h"
 
-#include "ui/SharePaths.h"
+#include "SharePaths.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -9,13 +9,13 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-namespace orbalt::accounts {
+namespace orbalt::ui {
 
 TStartF::TStartF(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setStyleSheet(QStringLiteral("background: black; color: white;"));
     auto* picture = new QLabel(this);
-    picture->setPixmap(QPixmap(ui::picturePath(QStringLiteral("Splash.png"))));
+    picture->setPixmap(QPixmap(picturePath(QStringLiteral("Splash.png"))));
     picture->setAlignment(Qt::AlignCenter);
     auto* loading = new QLabel(QStringLiteral("Loading ......."), this);
     auto* wait = new QLabel(QStringLiteral("Please Wait"), this);
@@ -30,10 +30,10 @@ TStartF::TStartF(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt::Frame
         move(screen->availableGeometry().center() - rect().center());
 }
 
-TAboutF::TAboutF(QWidget* parent) : ui::LocalizedDialog(parent)
+TAboutF::TAboutF(char const* title, QString const& versionText, QWidget* parent) : LocalizedDialog(parent), m_titleText(title)
 {
     m_title = new QLabel(this);
-    m_version = new QLabel(QStringLiteral("Ver 1.11   2004"), this);
+    m_version = new QLabel(versionText, this);
     m_notes = new QLabel(this);
     m_link = new QLabel(this);
     m_link->setOpenExternalLinks(true);
@@ -55,11 +55,11 @@ TAboutF::TAboutF(QWidget* parent) : ui::LocalizedDialog(parent)
 void TAboutF::retranslate()
 {
     setWindowTitle(tr("About"));
-    m_title->setText(tr("Orbalt Accounting"));
+    m_title->setText(tr(m_titleText));
     m_notes->setText(tr("This Program Uses SQLite and PostgreSQL through Qt") + u'\n' + tr("(SQL DataBase)"));
-    QString page = ui::iniValue(QStringLiteral("WebPage"), QStringLiteral("https://www.orbalt.example"));
+    QString page = iniValue(QStringLiteral("WebPage"), QStringLiteral("https://www.orbalt.example"));
     m_link->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(page.toHtmlEscaped()));
     m_close->setText(tr("Close"));
 }
 
-} // namespace orbalt::accounts
+} // namespace orbalt::ui

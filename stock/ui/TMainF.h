@@ -1,0 +1,53 @@
+#pragma once
+// The stock program's main window: the menus and tool bar that open the stock windows, over
+// the main window both programs share (caption, year state, languages, update check). It owns
+// the stock data module for the life of the program.
+
+#include "StockDM.h"
+
+#include "ui/ProgramWindow.h"
+
+#include <memory>
+
+namespace orbalt::stock {
+
+class TCloseSTF;
+class TEdOrderF;
+class TEndPeriodF;
+
+// "Client / Ord" switches the program's short date format to a two-digit-year form chosen by
+// the first of the letters d, m, y (either case) in the current one: d → "dd/mm/yy",
+// m → "mm/dd/yy", y → "yy/mm/dd", none → "mm/dd/yy".
+QString clientOrdShortDate(QString const& currentFormat);
+
+class TMainF : public ui::ProgramWindow {
+    Q_OBJECT
+public:
+    TMainF(store::ActiveBooks& books, store::Settings const& settings, db::Notifier& notifier,
+           ui::TPasswordDlg& login, QWidget* parent = nullptr);
+    ~TMainF() override;
+
+    static QString programVersion() { return QStringLiteral("1.12"); }
+
+    TAccDM& dm() { return *m_dm; }
+    TEdOrderF* orderWindow() const { return m_orderF; }
+    TEndPeriodF* periodClosingWindow() const { return m_endPeriod; }
+
+private:
+    void buildMenus();
+    void addWindowCommand(QMenu* menu, Caption caption, QDialog* window);
+    void openStockTransactions();
+    // "Close Stock Period": after a transfer the program ends (the indexes are rebuilt first).
+    void closeStockPeriod();
+    // A user report of the Reports menu: it needs the report builder.
+    void runUserReport(QString const& name);
+    // Closes every dataset of the data module (after a window that used them).
+    void closeDatasets();
+
+    std::unique_ptr<TAccDM> m_dm;
+    TEdOrderF* m_orderF;
+    TCloseSTF* m_closeST;
+    TEndPeriodF* m_endPeriod;
+};
+
+} // namespace orbalt::stock
