@@ -362,6 +362,10 @@ TEST_P(StockMainWindowTest, LanguageSwitchMirrorsAndStoresTheChoiceForThisComput
         EXPECT_EQ(m_main->menuBar()->actions().value(0)->text(), QString::fromUtf8(c.menu));
         EXPECT_EQ(label1(), QString::fromUtf8(c.label));
         EXPECT_EQ(storedLanguage(), QList<int>{c.lng});   // one row for this computer, inserted once
+        if (qEnvironmentVariableIsSet("ORBALT_GRAB_DIR")) {   // to be looked at
+            QApplication::processEvents();
+            m_main->grab().save(qEnvironmentVariable("ORBALT_GRAB_DIR") + QStringLiteral("/stock-main-%1.png").arg(c.lng));
+        }
     }
     EXPECT_EQ(m_main->command("Stock Transactions")->text(), QString::fromUtf8("حركات المخزون"));
     EXPECT_EQ(m_main->command("Stores")->text(), QString::fromUtf8("المخازن"));
