@@ -27,6 +27,14 @@
 <context>
     <name>orbalt::stock::TBrPartsForm</name>
     <message>
+        <source>Yes</source>
+        <translation>نعم</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>لا</translation>
+    </message>
+    <message>
         <source>Browse Parts</source>
         <translation>استعراض الاصناف</translation>
     </message>

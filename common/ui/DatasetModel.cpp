@@ -71,12 +71,22 @@ int DatasetModel::columnCount(QModelIndex const& parent) const
     return parent.isValid() ? 0 : int(m_fields.size());
 }
 
-QVariant DatasetModel::displayValue(QVariant const& v) const
+void DatasetModel::setLogicalTexts(QString const& field, QString yes, QString no)
+{
+    m_logicalTexts.insert(field, {std::move(yes), std::move(no)});
+    if (int const column = int(m_fields.indexOf(field)); column >= 0 && !m_rows.isEmpty())
+        emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
+}
+
+QVariant DatasetModel::displayValue(QVariant const& v, QString const& field) const
 {
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(i18n::shortDateFormat());
-    if (v.typeId() == QMetaType::Bool)
+    if (v.typeId() == QMetaType::Bool) {
+        if (auto it = m_logicalTexts.constFind(field); it != m_logicalTexts.cend())
+            return v.toBool() ? it->first : it->second;
         return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    }
     if (v.userType() == qMetaTypeId<db::Money>())
         return v.value<db::Money>().toString();
     return v;
@@ -90,13 +100,13 @@ QVariant DatasetModel::data(QModelIndex const& index, int role) const
     QString const& field = m_fields[index.column()];
     bool const editing = m_ds.state() == db::DsState::Edit || m_ds.state() == db::DsState::Insert;
     if (editing && row == currentRow())
-        return displayValue(m_ds.value(field));
+        return displayValue(m_ds.value(field), field);
     // Rows after an inserted one sit one place lower.
     if (m_ds.state() == db::DsState::Insert && row > currentRow())
         --row;
     if (row < 0 || row >= m_rows.size())
         return {};
-    return displayValue(m_rows[row][index.column()]);
+    return displayValue(m_rows[row][index.column()], field);
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const

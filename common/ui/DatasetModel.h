@@ -5,6 +5,7 @@
 #include "db/Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QStringList>
 
 class QAbstractItemView;
@@ -18,6 +19,8 @@ public:
 
     db::Dataset& dataset() { return m_ds; }
     void setTitles(QStringList titles);
+    // A logical field shown with words of its own (e.g. "Yes"/"No") instead of "True"/"False".
+    void setLogicalTexts(QString const& field, QString yes, QString no);
     // Row of the dataset's current record; -1 when none.
     int currentRow() const;
 
@@ -31,11 +34,12 @@ public:
 
 private:
     void resetFromDataset();
-    QVariant displayValue(QVariant const& v) const;
+    QVariant displayValue(QVariant const& v, QString const& field) const;
 
     db::Dataset& m_ds;
     QStringList m_fields;
     QStringList m_titles;
+    QHash<QString, std::pair<QString, QString>> m_logicalTexts;
     QList<QVariantList> m_rows;   // values as last read, for rows other than an edited one
     bool m_syncing = false;
 };

@@ -573,6 +573,7 @@ void TBrPartsForm::retranslate()
 {
     setWindowTitle(tr("Browse Parts"));
     m_model->setTitles({tr("ItemNo"), tr("Description"), tr("OnHand"), tr("BackOrd")});
+    m_model->setLogicalTexts(QStringLiteral("BackOrd"), tr("Yes"), tr("No"));
     m_edit->setText(tr("&Edit"));
     m_close->setText(tr("&Close"));
     m_nav->retranslate();

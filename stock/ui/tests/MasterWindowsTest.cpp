@@ -623,6 +623,12 @@ TEST_F(MasterWindowsTest, EveryLabelSpeaksTheWindowsLanguage)
             w->show();
             QApplication::processEvents();
             grab(*w, w->objectName() + (arabic ? QStringLiteral("-ar") : QStringLiteral("-en")));
+            if (w == browser.get()) {   // BackOrd in words of the language, not "True"/"False"
+                QString const cell = browser->grid()->model()->index(0, 3).data().toString();
+                QStringList const words = arabic ? QStringList{QStringLiteral("نعم"), QStringLiteral("لا")}
+                                                 : QStringList{QStringLiteral("Yes"), QStringLiteral("No")};
+                EXPECT_TRUE(words.contains(cell)) << cell.toStdString();
+            }
             QStringList texts{w->windowTitle()};
             for (auto* l : w->findChildren<QLabel*>())
                 if (!l->text().isEmpty())
