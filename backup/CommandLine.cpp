@@ -1,6 +1,7 @@
 #include "CommandLine.h"
 
 #include "ArchiveFormat.h"
+#include "ArchiveText.h"
 #include "BackupFile.h"
 #include "DataRoot.h"
 
@@ -126,7 +127,10 @@ int runCommandLine(int argc, char** argv)
             return 2;
         }
         std::cout << engine.FilesProcessed() << " files of " << engine.FilesCount() << " restored\n";
-        return 0;
+        // Restored in part: the rest is written, so this is not the exit of a refused restore.
+        for (auto const& skipped : engine.SkippedFiles())
+            std::cerr << "Skipped " << skipped << '\n';
+        return engine.SkippedFiles().empty() ? 0 : 1;
     }
 
     std::vector<std::string> lines;
@@ -138,14 +142,14 @@ int runCommandLine(int argc, char** argv)
         std::cerr << TBackupFile::ErrorText(engine.ErrorCode()) << ": " << archive << '\n';
         return 2;
     }
-    std::cout << "Title: " << format::printableName(archiveTitle) << '\n'
+    std::cout << "Title: " << format::printableName(format::archiveTextAsUtf8(archiveTitle)) << '\n'
               << "Files: " << engine.FilesCount() << '\n'
               << "Total bytes: " << engine.TotalBytes() << '\n';
     if (lines.empty())
         std::cout << "No extended file information in this archive\n";
     // What the archive holds, read from its entries; the file list is only what it claims.
     for (auto const& e : entries)
-        std::cout << format::printableName(e.name) << '\t' << stampText(e.dosStamp) << '\t' << e.size << '\n';
+        std::cout << format::printableName(format::archiveTextAsUtf8(e.name)) << '\t' << stampText(e.dosStamp) << '\t' << e.size << '\n';
     return 0;
 }
 

@@ -497,6 +497,7 @@ bool TBackupFile::Restore(std::string const& archiveName, std::string const& res
     m_bytesProcessed = 0;
     m_continue = true;
     m_currentFile.clear();
+    m_skipped.clear();
 
     Reader in(archiveName, fromStream ? RestoreStream : nullptr);
     std::string title;
@@ -753,17 +754,23 @@ void TBackupFile::restoreEntries(Reader& in, std::string const& restoreFolder)
             }
             if (restoring) {
                 std::string refusal = t.refusal;
-                if (!refusal.empty() || !out.open(t, refusal)) {
+                bool const opened = refusal.empty() && out.open(t, refusal);
+                if (!opened && refusal.empty() && out.folderBlocked()) {
+                    // Only this file is kept out; the rest of the archive is still restored.
+                    m_skipped.push_back(printableName(t.path) + " (a file stands where its folder must be)");
+                    restoring = false;
+                } else if (!opened) {
                     if (refusal.empty())
                         fail(beCannotReadFile, t.path + ": " + std::strerror(errno));
                     else
                         fail(beRefusedName, printableName(name) + " (" + refusal + ")");
                     break;
+                } else {
+                    ++m_filesProcessed;
+                    target = t.path;
+                    stamp = uint32_t(date);
+                    m_currentFile = target;
                 }
-                ++m_filesProcessed;
-                target = t.path;
-                stamp = uint32_t(date);
-                m_currentFile = target;
             }
         }
         if (!copyInto(restoring))

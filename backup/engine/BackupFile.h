@@ -97,6 +97,9 @@ public:
     bool Busy() const { return m_busy; }
     bool Continue() const { return m_continue; }
     int ErrorCode() const { return m_errorCode; }
+    // Files the last restore skipped because a plain file stands where their folder must be
+    // made, each as "path (reason)"; the rest of the archive is restored.
+    std::vector<std::string> const& SkippedFiles() const { return m_skipped; }
 
     // files: names or wildcard patterns, each optionally followed by " /s" for subfolders.
     // True when the archive was written completely (end mark written).
@@ -153,6 +156,7 @@ private:
     std::atomic<bool> m_continue{true};
     int m_errorCode = 0;
     std::string m_errorDetail;
+    std::vector<std::string> m_skipped;
     std::vector<uint8_t> m_buffer = std::vector<uint8_t>(2 * 16384);   // packed and plain block
 };
 

@@ -148,8 +148,11 @@ std::string linkInTheWay(RestoreTarget const& target)
         bool const last = i + 1 == target.below.size();
         if (last && S_ISLNK(st.st_mode))
             return "the target is a link";
-        if (!last && !S_ISDIR(st.st_mode))
+        // A plain file in the way only keeps that file from being restored; a link is refused.
+        if (!last && S_ISLNK(st.st_mode))
             return "a link or file stands in the way of the folder " + target.below[i];
+        if (!last && !S_ISDIR(st.st_mode))
+            return {};
     }
     return {};
 }
@@ -162,11 +165,14 @@ RestoreOutput::~RestoreOutput()
 bool RestoreOutput::open(RestoreTarget const& target, std::string& refusal)
 {
     abandon();
+    m_blocked = false;
     std::error_code ec;
     std::filesystem::create_directories(target.base, ec);
     int dir = ::open(target.base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
+    if (dir < 0) {
+        m_blocked = errno == ENOTDIR;
         return false;
+    }
     for (size_t i = 0; i + 1 < target.below.size(); ++i) {
         char const* part = target.below[i].c_str();
         if (mkdirat(dir, part, 0770) != 0 && errno != EEXIST) {   // books: no access for others
@@ -175,9 +181,14 @@ bool RestoreOutput::open(RestoreTarget const& target, std::string& refusal)
         }
         int next = openat(dir, part, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         int err = errno;
+        struct stat inWay;
+        bool const plainFile = next < 0 && fstatat(dir, part, &inWay, AT_SYMLINK_NOFOLLOW) == 0
+            && !S_ISDIR(inWay.st_mode) && !S_ISLNK(inWay.st_mode);
         ::close(dir);
         if (next < 0) {
-            if (err == ELOOP || err == ENOTDIR)
+            if (plainFile)
+                m_blocked = true;
+            else if (err == ELOOP || err == ENOTDIR)
                 refusal = "a link or file stands in the way of the folder " + target.below[i];
             errno = err;
             return false;

@@ -42,8 +42,10 @@ public:
     RestoreOutput& operator=(RestoreOutput const&) = delete;
     ~RestoreOutput();   // abandons an uncommitted file
 
-    // False with `refusal` set for a link in the way, or with errno for other failures.
+    // False with `refusal` set for a link in the way, with folderBlocked() when a plain file
+    // stands where a folder must be made, or with errno for other failures.
     bool open(RestoreTarget const& target, std::string& refusal);
+    bool folderBlocked() const { return m_blocked; }
     bool isOpen() const { return m_fd >= 0; }
     int fd() const { return m_fd; }
     bool write(void const* data, size_t n);
@@ -56,6 +58,7 @@ public:
 private:
     int m_dirFd = -1;
     int m_fd = -1;
+    bool m_blocked = false;
     std::string m_name, m_tempName;
 };
 

@@ -2,6 +2,7 @@
 // list entry, volumes, and the writer's threads not changing a single byte.
 
 #include "ArchiveFormat.h"
+#include "ArchiveText.h"
 #include "ArchiveTestKit.h"
 #include "BackupFile.h"
 
@@ -326,4 +327,22 @@ TEST(ParallelWriter, WritesTheBytesOfTheSequentialOne)
             }
         }
     }
+}
+
+TEST(ArchiveText, Utf8IsKeptAndOtherBytesAreReadAsCp1256)
+{
+    struct Case {
+        char const* what;
+        std::string stored, shown;
+    } const cases[] = {
+        {"ASCII", "My backup", "My backup"},
+        {"UTF-8 Arabic", "نسخة", "نسخة"},
+        {"cp1256 Arabic", "\xe4\xd3\xce\xc9", "نسخة"},
+        {"cp1256 punctuation and marks", "\xa1\xbf\x80\xfe", "،؟€\u200f"},
+        {"a UTF-8 lead byte cut short", "abc\xd8", "abcط"},
+        {"an overlong UTF-8 form", "\xc1\x81", "ءپ"},
+        {"empty", "", ""},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(format::archiveTextAsUtf8(c.stored), c.shown) << c.what;
 }

@@ -296,3 +296,47 @@ TEST_F(CommandLine, RecordLocksAreJudgedUnderTheConfiguredComputerName)
     r = runBackup({"restore", q(archive)}, m_env);
     EXPECT_EQ(r.exitCode, 0) << r.err;
 }
+
+TEST_F(CommandLine, RestoreSkipsAFileWhoseFolderIsBlockedAndSaysSo)
+{
+    std::string const notes = m_root + "/1/2024/notes.txt";
+    ArchiveBytes a;
+    a.header("t", 10, 3)
+        .file(m_root + "/SqlFiles/report.sql", 0x526428C4, "SELECT 2")
+        .file(m_root + "/Blocked/x.txt", 0x526428C4, "xx")
+        .file(notes, 0x526428C4, "restored")
+        .endMark();
+    a.save(m_dir.path() / "b.bck");
+    writeFile(m_root + "/Blocked", "a file");
+
+    ProgramRun r = runBackup({"restore", q(m_dir / "b.bck")}, m_env);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.out, "2 files of 3 restored\n");
+    EXPECT_EQ(r.err, "Skipped " + m_root + "/Blocked/x.txt (a file stands where its folder must be)\n");
+    EXPECT_EQ(readFile(m_root + "/SqlFiles/report.sql"), "SELECT 2");
+    EXPECT_EQ(readFile(notes), "restored");
+    EXPECT_EQ(readFile(m_root + "/Blocked"), "a file");
+}
+
+// Archives from the other platform store single-byte Arabic (cp1256); ours store UTF-8.
+TEST_F(CommandLine, ListReadsSingleByteArabicAndKeepsUtf8)
+{
+    struct Case {
+        char const* what;
+        std::string title, name, shownTitle, shownName;
+    } const cases[] = {
+        {"cp1256", "\xe4\xd3\xce\xc9 \xe1\xed\xe1\xed\xc9", "c:\\\xcf\xdd\xca\xd1.db", "نسخة ليلية", "c:\\دفتر.db"},
+        {"UTF-8", "نسخة ليلية", "/data/دفتر.db", "نسخة ليلية", "/data/دفتر.db"},
+        {"ASCII", "Nightly", "/data/book.db", "Nightly", "/data/book.db"},
+    };
+    for (auto const& c : cases) {
+        ArchiveBytes a;
+        a.header(c.title, 3, 1).file(c.name, 0x526428C4, "abc").endMark();
+        a.save(m_dir.path() / "t.bck");
+        ProgramRun r = runBackup({"list", q(m_dir / "t.bck")}, m_env);
+        ASSERT_EQ(r.exitCode, 0) << c.what << r.err;
+        EXPECT_EQ(r.out, "Title: " + c.shownTitle + "\nFiles: 1\nTotal bytes: 3\nNo extended file information in this archive\n"
+                             + c.shownName + "\t2021-03-04 05:06:08\t3\n")
+            << c.what;
+    }
+}

@@ -542,3 +542,49 @@ TEST(ReadEntries, SizesAndDatesComeFromTheDataAcrossVolumes)
     EXPECT_EQ(entries[0].dosStamp, kArchivedStamp);
     EXPECT_EQ(entries[1].size, 3000);
 }
+
+// A plain file where a folder must be made keeps out only the files below it; the files before
+// and after it are restored and the one skipped is named.
+TEST(BlockedFolder, SkipsTheFileAndRestoresTheRest)
+{
+    struct Case {
+        char const* what;
+        bool intoFolder;
+    } const cases[] = {{"stored paths inside the root", false}, {"below a folder with full paths", true}};
+    for (auto const& c : cases) {
+        TempDir dir;
+        std::string const root = dir / "Data";
+        fs::create_directories(root);
+        ArchiveBytes a;
+        a.header("t", 9, 3)
+            .file(root + "/a.txt", kArchivedStamp, "one")
+            .file(root + "/1/b.txt", kArchivedStamp, "two")
+            .file(root + "/c.txt", kArchivedStamp, "six")
+            .endMark();
+        a.save(dir.path() / "b.bck");
+        fs::path const base = c.intoFolder ? dir.path() / "R" / fs::path(root).relative_path() : fs::path(root);
+        writeFile(base / "1", "a file, not a folder");
+
+        TBackupFile engine;
+        engine.RestoreRoot = root;
+        engine.RestoreFullPath = c.intoFolder;
+        Recorder rec;
+        rec.attach(engine);
+        EXPECT_TRUE(engine.Restore(dir / "b.bck", c.intoFolder ? dir / "R" : "")) << c.what;
+        EXPECT_EQ(engine.ErrorCode(), 0) << c.what;
+        EXPECT_TRUE(rec.errors.empty()) << c.what;
+        EXPECT_EQ(engine.FilesProcessed(), 2) << c.what;
+        EXPECT_EQ(readFile(base / "a.txt"), "one") << c.what;
+        EXPECT_EQ(readFile(base / "c.txt"), "six") << c.what;
+        EXPECT_EQ(readFile(base / "1"), "a file, not a folder") << c.what;
+        EXPECT_EQ(engine.SkippedFiles(),
+                  std::vector<std::string>{(base / "1/b.txt").string() + " (a file stands where its folder must be)"})
+            << c.what;
+
+        // The next restore starts with nothing skipped.
+        fs::remove(base / "1");
+        EXPECT_TRUE(engine.Restore(dir / "b.bck", c.intoFolder ? dir / "R" : "")) << c.what;
+        EXPECT_TRUE(engine.SkippedFiles().empty()) << c.what;
+        EXPECT_EQ(readFile(base / "1/b.txt"), "two") << c.what;
+    }
+}

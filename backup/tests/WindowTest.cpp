@@ -360,3 +360,36 @@ TEST_F(BackupWindow, StoredPathsOutsideTheDataRootOfferAFolder)
         }
     }
 }
+
+TEST_F(BackupWindow, SingleByteArabicTitleAndNamesShowAsArabic)
+{
+    // As the other platform stores them: cp1256 bytes, with a file list naming one file.
+    std::string const name = "c:\\\xcf\xdd\xca\xd1.db";
+    ArchiveBytes a;
+    a.header("\xe4\xd3\xce\xc9 \xe1\xed\xe1\xed\xc9", 3, 1)
+        .file("FILE:LIST", 0x526428C4, name + "\t1382295748=3\r\n")
+        .file(name, 0x526428C4, "abc")
+        .endMark();
+    a.save(m_dir.path() / "ar.bck");
+    m_window->chooseArchive(QString::fromStdString(m_dir / "ar.bck"));
+    EXPECT_EQ(child<QLineEdit>("archiveTitle")->text(), QString::fromUtf8("نسخة ليلية"));
+    auto* files = child<QListWidget>("archiveFiles");
+    ASSERT_EQ(files->count(), 1);
+    EXPECT_TRUE(files->item(0)->text().startsWith(QString::fromUtf8("c:\\دفتر.db from "))) << files->item(0)->text().toStdString();
+}
+
+TEST_F(BackupWindow, RestoreNamesTheFileItSkippedBehindABlockedFolder)
+{
+    std::string const root = m_dir / "root";
+    ArchiveBytes a;
+    a.header("t", 7, 2).file(root + "/A1/2023/year.db", 0x526428C4, "year").file(root + "/notes.txt", 0x526428C4, "new").endMark();
+    a.save(m_dir.path() / "b.bck");
+    fs::remove_all(m_dir.path() / "root/A1");
+    writeFile(m_dir.path() / "root/A1", "in the way");
+    m_window->chooseArchive(QString::fromStdString(m_dir / "b.bck"));
+    runAndWait("restore");
+    EXPECT_EQ(m_answers.errors, QStringList{"These files were skipped:\n" + QString::fromStdString(root)
+                                            + "/A1/2023/year.db (a file stands where its folder must be)"});
+    EXPECT_EQ(m_answers.informs.last(), "Restore successfully finished, 1 files of 2 restored");
+    EXPECT_EQ(readFile(m_dir.path() / "root/notes.txt"), "new");
+}

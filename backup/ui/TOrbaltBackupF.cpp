@@ -1,6 +1,7 @@
 #include "TOrbaltBackupF.h"
 
 #include "ArchiveFormat.h"
+#include "ArchiveText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -389,7 +390,7 @@ void TOrbaltBackupF::chooseArchive(QString const& path)
         return;
     m_archivePath = path;
     std::vector<std::string> lines;
-    QString const title = QString::fromStdString(m_engine.ReadArchiveInfo(path.toStdString(), &lines));
+    QString const title = QString::fromStdString(format::archiveTextAsUtf8(m_engine.ReadArchiveInfo(path.toStdString(), &lines)));
     m_archiveTitle->setText(title);
     m_archiveFiles->clear();
     if (title.isEmpty()) {
@@ -397,7 +398,7 @@ void TOrbaltBackupF::chooseArchive(QString const& path)
     } else {
         m_content->setText(tr("%1 files, %2 KB total").arg(m_engine.FilesCount()).arg(roundedKilobytes(m_engine.TotalBytes())));
         for (auto const& line : lines)
-            m_archiveFiles->addItem(describeListLine(QString::fromStdString(line)));
+            m_archiveFiles->addItem(describeListLine(QString::fromStdString(format::archiveTextAsUtf8(line))));
         if (lines.empty())
             m_archiveFiles->addItem(tr("No extended file information in this archive"));
     }
@@ -436,6 +437,11 @@ void TOrbaltBackupF::startRestore(QString const& folder, bool fullPath)
     },
                 [this, toStoredPaths = folder.isEmpty()](bool ok) {
                     if (ok) {
+                        QStringList skipped;
+                        for (auto const& file : m_engine.SkippedFiles())
+                            skipped << QString::fromStdString(file);
+                        if (!skipped.isEmpty())
+                            m_prompts->error(this, tr("These files were skipped:") + QLatin1Char('\n') + skipped.join(QLatin1Char('\n')));
                         m_prompts->inform(this, tr("Restore successfully finished, %1 files of %2 restored")
                                                     .arg(m_engine.FilesProcessed())
                                                     .arg(m_engine.FilesCount()));
