@@ -393,3 +393,62 @@ TEST_F(BackupWindow, RestoreNamesTheFileItSkippedBehindABlockedFolder)
     EXPECT_EQ(m_answers.informs.last(), "Restore successfully finished, 1 files of 2 restored");
     EXPECT_EQ(readFile(m_dir.path() / "root/notes.txt"), "new");
 }
+
+TEST(VolumePreset, RemovableOrTooSmallTargetsGetVolumes)
+{
+    qint64 const mb = 1000 * 1000;
+    struct Case {
+        char const* what;
+        qint64 estimate, freeBytes;
+        bool removable;
+        int32_t size;
+    } const cases[] = {
+        {"fixed disk with room", 50 * mb, 80 * mb, false, 0},
+        {"fixed disk exactly full", 50 * mb, 50 * mb, false, 0},
+        {"fixed disk too small", 500 * mb, 150 * mb, false, 100000000},
+        {"fixed disk nearly full", 5 * mb, 1 * mb, false, 1400000},
+        {"floppy", 5 * mb, 1457664, true, 1400000},
+        {"stick with room", 50 * mb, 30000 * mb, true, 2000000000},
+        {"stick smaller than the archive", 5000 * mb, 800 * mb, true, 700000000},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(TOrbaltBackupF::presetVolumeSize(c.estimate, c.freeBytes, c.removable), c.size) << c.what;
+}
+
+// Three volumes written and restored from the window: no block starts at or after the volume
+// size less 16484, each new disk is asked for, and Cancel there aborts the backup.
+TEST_F(BackupWindow, WritesAndRestoresThreeVolumes)
+{
+    writeFile(m_dir.path() / "root/A1/scan.bin", randomBytes(3000000, 7));
+    auto* volumes = child<QComboBox>("volumeSize");
+    EXPECT_EQ(volumes->currentData().toInt(), 0);   // a fixed disk with room: one volume
+    volumes->setCurrentIndex(volumes->findData(1400000));
+    m_answers.archiveName = QString::fromStdString(m_dir / "vol.bck");
+    runAndWait("createArchive");
+    EXPECT_TRUE(m_answers.errors.isEmpty()) << m_answers.errors.join('\n').toStdString();
+    EXPECT_TRUE(m_answers.informs.last().startsWith("Backup sucessful.")) << m_answers.informs.last().toStdString();
+    EXPECT_EQ(m_window->engine().MaxSize, 1400000);
+    EXPECT_EQ(m_answers.disks, (QStringList{"Please insert disk 2 and click OK to continue.",
+                                            "Please insert disk 3 and click OK to continue."}));
+    ArchiveLayout const layout = walkArchive(m_dir / "vol.bck");
+    EXPECT_TRUE(layout.complete);
+    ASSERT_EQ(layout.volumeSizes.size(), 3u);
+    EXPECT_FALSE(fs::exists(m_dir.path() / "vol.004"));
+    for (auto const& block : layout.blocks)
+        EXPECT_LT(block.offset, 1400000 - 16484) << "volume " << block.volume;
+
+    fs::remove(m_dir.path() / "root/A1/scan.bin");
+    writeFile(m_dir.path() / "root/notes.txt", "spoilt");
+    m_answers.disks.clear();
+    m_window->chooseArchive(QString::fromStdString(m_dir / "vol.bck"));
+    runAndWait("restore");
+    EXPECT_EQ(m_answers.informs.last(), "Restore successfully finished, 4 files of 4 restored");
+    EXPECT_EQ(m_answers.disks.size(), 2);
+    EXPECT_TRUE(readFile(m_dir.path() / "root/A1/scan.bin") == randomBytes(3000000, 7));
+    EXPECT_EQ(readFile(m_dir.path() / "root/notes.txt"), "notes");
+
+    m_answers.diskOk = false;
+    m_answers.archiveName = QString::fromStdString(m_dir / "cancelled.bck");
+    runAndWait("createArchive");
+    EXPECT_EQ(m_answers.informs.last(), "Backup failed or aborted");
+}

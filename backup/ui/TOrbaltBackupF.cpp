@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFormLayout>
@@ -69,7 +71,48 @@ QString describeListLine(QString const& line)
     return TOrbaltBackupF::tr("%1 from %2, %3 bytes").arg(name, QLocale::system().toString(time, QLocale::ShortFormat), size);
 }
 
+// Whether a mounted volume lives on a device the kernel marks removable, or on USB.
+bool onRemovableDevice(QStorageInfo const& storage)
+{
+    QString const device = QString::fromLocal8Bit(storage.device());
+    if (!device.startsWith(QLatin1String("/dev/")))
+        return false;
+    QString const sys = QFileInfo(QStringLiteral("/sys/class/block/") + device.mid(5)).canonicalFilePath();
+    if (sys.contains(QLatin1String("/usb")))
+        return true;
+    // A partition has no flag of its own: the disk above it has.
+    for (QString dir = sys; dir.startsWith(QLatin1String("/sys/devices/")); dir = QFileInfo(dir).path()) {
+        QFile flag(dir + QStringLiteral("/removable"));
+        if (flag.open(QIODevice::ReadOnly))
+            return flag.readAll().trimmed() == "1";
+    }
+    return false;
+}
+
+// What the data tree holds: an archive is at most about that big.
+qint64 treeSize(QString const& root)
+{
+    qint64 total = 0;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        total += it.fileInfo().size();
+    }
+    return total;
+}
+
 } // namespace
+
+int32_t TOrbaltBackupF::presetVolumeSize(qint64 estimatedArchive, qint64 freeBytes, bool removable)
+{
+    if (!removable && freeBytes >= estimatedArchive)
+        return 0;
+    int32_t size = kVolumeSizes[0];
+    for (int32_t offered : kVolumeSizes)
+        if (offered <= freeBytes)
+            size = offered;
+    return size;
+}
 
 QString BackupPrompts::archiveToCreate(QWidget* parent)
 {
@@ -201,6 +244,12 @@ QWidget* TOrbaltBackupF::makeBackupPage()
     for (auto const& item : kLevels)
         m_level->addItem(QString::fromLatin1(item.text));
 
+    m_volumeSize = new QComboBox;
+    m_volumeSize->setObjectName(QStringLiteral("volumeSize"));
+    m_volumeSize->addItem(tr("None"), 0);
+    for (int32_t size : kVolumeSizes)
+        m_volumeSize->addItem(tr("%1 bytes").arg(QLocale().toString(size)), size);
+
     m_createButton = new QPushButton(tr("create archive !"));
     m_createButton->setObjectName(QStringLiteral("createArchive"));
     auto* cancel = new QPushButton(tr("Cancel"));
@@ -214,6 +263,7 @@ QWidget* TOrbaltBackupF::makeBackupPage()
     auto* form = new QFormLayout;
     form->addRow(tr("Backup title:"), m_title);
     form->addRow(tr("Compression level"), m_level);
+    form->addRow(tr("Volume size"), m_volumeSize);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_createButton);
@@ -357,7 +407,8 @@ void TOrbaltBackupF::createArchiveClick()
     QString const archive = m_prompts->archiveToCreate(this);
     if (archive.isEmpty())
         return;
-    m_engine.MaxSize = 0;   // archives go to files; volumes are a command-line choice
+    presetVolumesFor(archive);
+    m_engine.MaxSize = m_volumeSize->currentData().toInt();
     m_engine.BackupTitle = m_title->text().toStdString();
     m_engine.SetBackupMode(TBackupMode::bmAll);
     m_engine.CompressionLevel = kLevels[std::max(0, m_level->currentIndex())].level;
@@ -372,6 +423,20 @@ void TOrbaltBackupF::createArchiveClick()
                     else
                         m_prompts->inform(this, tr("Backup failed or aborted"));
                 });
+}
+
+void TOrbaltBackupF::presetVolumesFor(QString const& archive)
+{
+    if (m_volumeSize->currentData().toInt() != 0)
+        return;   // the user's own choice stands
+    QStorageInfo const storage(QFileInfo(archive).absolutePath());
+    int32_t const size = presetVolumeSize(treeSize(m_dataRoot), storage.bytesAvailable(), onRemovableDevice(storage));
+    if (size == 0)
+        return;
+    m_volumeSize->setCurrentIndex(m_volumeSize->findData(size));
+    m_prompts->inform(this, tr("The target is a removable disk or has too little free space - the archive is written "
+                               "in volumes of %1 bytes; please have new empty disks ready")
+                                .arg(QLocale().toString(size)));
 }
 
 void TOrbaltBackupF::showArchivesIn(QString const& folder)

@@ -49,6 +49,12 @@ public:
     ~TOrbaltBackupF() override;
 
     static constexpr int kHelpTopic = 79;
+    // The sizes the "Volume size" choice offers after "None", smallest first. 1,400,000 is the
+    // floppy size; 2,000,000,000 stays below the 4 GB file limit of FAT32 sticks.
+    static constexpr int32_t kVolumeSizes[] = {1400000, 100000000, 700000000, 2000000000};
+    // The volume size to preset for a target, or 0: none for a fixed disk with room for the
+    // estimated archive, else the largest offered size the free space holds (at least the smallest).
+    static int32_t presetVolumeSize(qint64 estimatedArchive, qint64 freeBytes, bool removable);
 
     TBackupFile& engine() { return m_engine; }
     bool isWorking() const { return m_worker != nullptr; }
@@ -65,6 +71,8 @@ private:
     QWidget* makeBackupPage();
     QWidget* makeRestorePage();
     void createArchiveClick();
+    // Presets the volume size for the archive's folder when it is not chosen yet, and says so.
+    void presetVolumesFor(QString const& archive);
     void restoreClick();
     // folder empty: the stored paths, inside the data root only.
     void startRestore(QString const& folder, bool fullPath);
@@ -91,6 +99,7 @@ private:
     QListWidget* m_backupList;
     QLineEdit* m_title;
     QComboBox* m_level;
+    QComboBox* m_volumeSize;
     QPushButton* m_createButton;
     QComboBox* m_drives;
     QFileSystemModel* m_folders;
