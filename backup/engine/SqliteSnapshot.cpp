@@ -70,6 +70,31 @@ int copyPageByPage(sqlite3* src, std::string const& temp)
     return rc;
 }
 
+// Whether every committed frame of the log is in the database file. Asked of a second connection
+// while a read transaction is open: the reader sees the newest commit then, and no checkpoint
+// writes past a reader's mark into the file, so the file alone stays its state. A passive
+// checkpoint moves frames over without waiting for anyone; it needs the file writable.
+bool logAllInFile(std::string const& database)
+{
+    sqlite3* db = nullptr;
+    int inLog = -1, inFile = -1;
+    bool const yes = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &inLog, &inFile) == SQLITE_OK
+        && inLog >= 0 && inLog == inFile;
+    sqlite3_close(db);
+    return yes;
+}
+
+int64_t pragmaNumber(sqlite3* db, char const* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    int64_t value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
 } // namespace
 
 SqliteSnapshot::~SqliteSnapshot() { close(); }
@@ -127,8 +152,7 @@ bool SqliteSnapshot::open(std::string const& database, std::string& error)
 
 // Under a read transaction the file as it stands is the committed state the transaction sees
 // when the database keeps a rollback journal (the shared lock keeps writers out of the file) or
-// a write-ahead log without frames (no checkpoint writes into the file under a reader that reads
-// the file alone). Returns true when it is to be read in place: the log case, where writers go
+// a write-ahead log whose frames are all in the file (see logAllInFile). Returns true when it is to be read in place: the log case, where writers go
 // on meanwhile. Reads go through the connection's own handle: closing another descriptor of the
 // file would drop the connection's locks.
 bool SqliteSnapshot::readInPlace(std::string const& database)
@@ -147,10 +171,14 @@ bool SqliteSnapshot::readInPlace(std::string const& database)
     if (!wal)
         return false;
     struct stat st;
-    if (::stat((database + "-wal").c_str(), &st) == 0 && st.st_size > kWalHeaderBytes) {
+    bool const noFrames = ::stat((database + "-wal").c_str(), &st) != 0 || st.st_size <= kWalHeaderBytes;
+    // The state's own size: the file may hold pages past its end.
+    int64_t const pages = pragmaNumber(m_db, "PRAGMA page_count"), pageSize = pragmaNumber(m_db, "PRAGMA page_size");
+    if ((!noFrames && !logAllInFile(database)) || pages < 0 || pageSize <= 0 || pages * pageSize > size) {
         m_file = nullptr;
         return false;
     }
+    m_size = pages * pageSize;
     return true;
 }
 

@@ -72,20 +72,24 @@ TEST_F(BackupList, SubfoldersFirstEachFileOnceAndOnlyFiles)
     EXPECT_EQ(listed({p("data/*.db /S")}), (std::vector<std::string>{p("data/a1/y.db"), p("data/master.db")}));
 }
 
-TEST_F(BackupList, TheArchiveItsVolumesAndTheStateFileAreNeverListed)
+TEST_F(BackupList, TheArchiveAndTheStateFileAreNeverListedFilesNamedLikeVolumesAre)
 {
     for (char const* rel : {"data/backup.bck", "data/backup.002", "data/backup.012", "data/backup.txt", "data/.state"})
         writeFile(m_dir.path() / rel, "x");
-    auto const got = listed({p("data/*.*")}, {false, p("data/backup.bck"), p("data/.state")});
-    EXPECT_EQ(got, (std::vector<std::string>{p("data/.hidden"), p("data/b.txt"), p("data/backup.txt"),
-                                             p("data/master.db")}));
+    OwnVolumes own;
+    struct stat st;
+    ASSERT_EQ(::stat(p("data/backup.bck").c_str(), &st), 0);
+    own.hold(), own.add(st);
+    auto const got = listed({p("data/*.*")}, {false, &own, p("data/.state")});
+    EXPECT_EQ(got, (std::vector<std::string>{p("data/.hidden"), p("data/b.txt"), p("data/backup.002"),
+                                             p("data/backup.012"), p("data/backup.txt"), p("data/master.db")}));
 
     // The engine passes its archive on: a second backup into the tree does not take the first.
     TBackupFile engine;
     engine.SetArchiveFlag = false;
     ASSERT_TRUE(engine.Backup({p("data/*.*")}, p("data/backup.bck")));
-    EXPECT_EQ(engine.FilesCount(), 5);   // the four above and the state file, which it does not know
-    EXPECT_EQ(walkArchive(p("data/backup.bck")).names.size(), 5u);
+    EXPECT_EQ(engine.FilesCount(), 7);   // the six above and the state file, which it does not know
+    EXPECT_EQ(walkArchive(p("data/backup.bck")).names.size(), 7u);
 }
 
 TEST_F(BackupList, RelativePatternsBecomeFullPaths)
