@@ -78,7 +78,9 @@ bool logAllInFile(std::string const& database)
 {
     sqlite3* db = nullptr;
     int inLog = -1, inFile = -1;
+    // A first read opens the log; till then the connection knows no log to checkpoint.
     bool const yes = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK
         && sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &inLog, &inFile) == SQLITE_OK
         && inLog >= 0 && inLog == inFile;
     sqlite3_close(db);
@@ -157,10 +159,16 @@ bool SqliteSnapshot::open(std::string const& database, std::string& error)
 // file would drop the connection's locks.
 bool SqliteSnapshot::readInPlace(std::string const& database)
 {
+    if (sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    // Frames are moved into the file before its size and header are read: a young database may
+    // have nothing but its log yet.
+    struct stat st;
+    bool const frames = ::stat((database + "-wal").c_str(), &st) == 0 && st.st_size > kWalHeaderBytes;
+    bool const fileAlone = !frames || logAllInFile(database);
     uint8_t head[100];
     sqlite3_int64 size = 0;
-    if (sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file
         || !m_file->pMethods || m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK || size < sqlite3_int64(sizeof head)
         || m_file->pMethods->xRead(m_file, head, sizeof head, 0) != SQLITE_OK) {
         m_file = nullptr;
@@ -170,11 +178,9 @@ bool SqliteSnapshot::readInPlace(std::string const& database)
     bool const wal = head[18] == 2 || head[19] == 2;
     if (!wal)
         return false;
-    struct stat st;
-    bool const noFrames = ::stat((database + "-wal").c_str(), &st) != 0 || st.st_size <= kWalHeaderBytes;
     // The state's own size: the file may hold pages past its end.
     int64_t const pages = pragmaNumber(m_db, "PRAGMA page_count"), pageSize = pragmaNumber(m_db, "PRAGMA page_size");
-    if ((!noFrames && !logAllInFile(database)) || pages < 0 || pageSize <= 0 || pages * pageSize > size) {
+    if (!fileAlone || pages < 0 || pageSize <= 0 || pages * pageSize > size) {
         m_file = nullptr;
         return false;
     }
