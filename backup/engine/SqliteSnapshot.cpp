@@ -154,9 +154,10 @@ bool SqliteSnapshot::open(std::string const& database, std::string& error)
 
 // Under a read transaction the file as it stands is the committed state the transaction sees
 // when the database keeps a rollback journal (the shared lock keeps writers out of the file) or
-// a write-ahead log whose frames are all in the file (see logAllInFile). Returns true when it is to be read in place: the log case, where writers go
-// on meanwhile. Reads go through the connection's own handle: closing another descriptor of the
-// file would drop the connection's locks.
+// a write-ahead log whose frames are all in the file (see logAllInFile). Returns true when it is
+// to be read in place: the log case, where writers go on meanwhile. Reads go through the
+// connection's own handle: closing another descriptor of the file would drop the connection's
+// locks.
 bool SqliteSnapshot::readInPlace(std::string const& database)
 {
     if (sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
