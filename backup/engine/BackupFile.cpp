@@ -109,7 +109,8 @@ private:
 // their own, so a block costs no call into the system.
 class TBackupFile::Archive {
 public:
-    Archive(std::string name, std::ostream* stream) : m_name(std::move(name)), m_stream(stream)
+    Archive(std::string name, std::ostream* stream, OwnVolumes& volumes)
+        : m_name(std::move(name)), m_stream(stream), m_volumes(volumes)
     {
         if (!m_stream)
             m_buffer.reserve(kBufferSize);
@@ -121,9 +122,16 @@ public:
         m_position = 0;
         if (m_stream)
             return volume == 1;
-        m_fd = ::open((volume == 1 ? m_name : volumeName(m_name, volume)).c_str(),
-                      O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);   // no access for others
-        m_failed = m_fd < 0;
+        std::string const path = volume == 1 ? m_name : volumeName(m_name, volume);
+        auto lock = m_volumes.hold();
+        // A further volume is a new file: a reader already in a file of that name keeps its bytes.
+        if (volume > 1)
+            ::unlink(path.c_str());
+        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);   // no access for others
+        struct stat st;
+        m_failed = m_fd < 0 || ::fstat(m_fd, &st) != 0;
+        if (!m_failed)
+            m_volumes.add(st);
         return !m_failed;
     }
     bool write(void const* data, size_t n)
@@ -179,6 +187,7 @@ private:
 
     std::string m_name;
     std::ostream* m_stream;
+    OwnVolumes& m_volumes;
     int m_fd = -1;
     bool m_failed = false;
     std::vector<char> m_buffer;
@@ -346,20 +355,37 @@ bool TBackupFile::Backup(std::vector<std::string> const& files, std::string cons
 
     bool const toStream = archiveName == kStreamName;
     ArchiveFlags flags(ArchiveStateFile);
+    // The archive as it stands (it is overwritten) and every volume once written are never read.
+    OwnVolumes ownVolumes;
+    if (struct stat st; !toStream && ::stat(archiveName.c_str(), &st) == 0) {
+        auto lock = ownVolumes.hold();
+        ownVolumes.add(st);
+    }
     auto const listed = buildBackupList(
-        files, {m_backupMode == TBackupMode::bmIncremental, toStream ? std::string() : archiveName, ArchiveStateFile},
-        flags);
+        files, {m_backupMode == TBackupMode::bmIncremental, &ownVolumes, ArchiveStateFile}, flags);
 
     BackupPlan plan;
     std::string listText;
+    std::vector<SourceEntry> sources;
     for (auto const& f : listed) {
+        sources.push_back({f.path, f.sqlite, nullptr});
         struct stat st;
         if (::lstat(f.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        m_totalBytes += st.st_size;
+        int64_t size = st.st_size;
+        if (f.sqlite) {
+            // Counted as stored: the snapshot is taken now, and it holds what the log holds too.
+            // One that cannot be had now is tried again, and reported, when its turn comes.
+            auto snapshot = std::make_shared<SqliteSnapshot>();
+            if (std::string ignored; snapshot->open(f.path, ignored)) {
+                size = snapshot->size();
+                sources.back().snapshot = std::move(snapshot);
+            }
+        }
+        m_totalBytes += size;
         if (SaveFileID)
             listText += f.path + '\t' + std::to_string(int32_t(dosStampFromTime(st.st_mtim.tv_sec))) + '='
-                + std::to_string(st.st_size) + "\r\n";
+                + std::to_string(size) + "\r\n";
     }
     std::string listPath;
     if (SaveFileID) {
@@ -367,13 +393,13 @@ bool TBackupFile::Backup(std::vector<std::string> const& files, std::string cons
         if (listPath.empty())
             fail(beTempFile, tempFolder());
         m_totalBytes += int64_t(listText.size());
-        plan.sources.push_back({listPath, false});
+        plan.sources.push_back({listPath, false, nullptr});
         plan.names.emplace_back(kFileListName);
         plan.counted.push_back(false);
     }
-    for (auto const& f : listed) {
-        plan.sources.push_back({f.path, f.sqlite});
-        plan.names.push_back(f.path);
+    for (auto& source : sources) {
+        plan.names.push_back(source.path);
+        plan.sources.push_back(std::move(source));
         plan.counted.push_back(true);
     }
     m_filesCount = int32_t(listed.size());
@@ -381,7 +407,7 @@ bool TBackupFile::Backup(std::vector<std::string> const& files, std::string cons
     bool complete = false;
     if (m_continue) {
         int32_t const maxSize = toStream ? 0 : MaxSize;
-        Archive out(archiveName, toStream ? ArchiveStream : nullptr);
+        Archive out(archiveName, toStream ? ArchiveStream : nullptr, ownVolumes);
         if (maxSize < 0 || (maxSize > 0 && maxSize <= kVolumeMargin + 4)) {
             // A volume must hold at least one block, or every volume would be empty.
             fail(beCannotWriteArchive, "the volume size must be above " + std::to_string(kVolumeMargin + 4));
@@ -391,7 +417,7 @@ bool TBackupFile::Backup(std::vector<std::string> const& files, std::string cons
                    || !out.writeLE32(m_filesCount)) {
             fail(beCannotWriteArchive, archiveName);
         } else {
-            complete = writeEntries(out, plan, maxSize);
+            complete = writeEntries(out, plan, maxSize, ownVolumes);
         }
         if (!out.close() && complete) {
             fail(beCannotWriteArchive, archiveName);
@@ -416,10 +442,13 @@ bool TBackupFile::Backup(std::vector<std::string> const& files, std::string cons
     return complete;
 }
 
-bool TBackupFile::writeEntries(Archive& out, BackupPlan& plan, int32_t maxSize)
+bool TBackupFile::writeEntries(Archive& out, BackupPlan& plan, int32_t maxSize, OwnVolumes& ownVolumes)
 {
     int threads = Threads > 0 ? Threads : int(std::max(1u, std::thread::hardware_concurrency()));
-    BlockSource source(plan.sources, zlibLevel(CompressionLevel), threads);
+    BlockSource source(plan.sources, zlibLevel(CompressionLevel), threads, &ownVolumes);
+    // The source holds the snapshots now: each ends as soon as it is read.
+    for (auto& entry : plan.sources)
+        entry.snapshot.reset();
     int64_t const blockLimit = maxSize > 0 ? int64_t(maxSize) - kVolumeMargin : INT64_MAX;
     int volume = 1;
 

@@ -15,6 +15,8 @@
 
 namespace orbalt::backup {
 
+class OwnVolumes;
+
 enum class TBackupMode { bmAll, bmIncremental };
 enum class TRestoreMode { rmAll, rmNoOverwrite, rmNewer, rmExisting, rmExistingNewer };
 enum class TCompressionLevel { clFastest, clNone, clDefault, clMax };
@@ -132,7 +134,7 @@ private:
     void progress(std::string const& name, int64_t done);
     void notify(std::string const& name, int percent);
     bool askForDisk(int volume);
-    bool writeEntries(Archive& out, struct BackupPlan& plan, int32_t maxSize);
+    bool writeEntries(Archive& out, struct BackupPlan& plan, int32_t maxSize, OwnVolumes& ownVolumes);
     bool readHeader(Reader& in, std::string& title);
     static bool readName(Reader& in, int32_t length, std::string& name);
     // Reads one data segment into sink (empty: skipped unread). Returns 0 or an error code.

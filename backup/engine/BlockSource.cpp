@@ -1,6 +1,7 @@
 #include "BlockSource.h"
 
 #include "ArchiveFormat.h"
+#include "FileList.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -24,8 +25,8 @@ constexpr size_t kMaxItems = 1024;
 
 } // namespace
 
-BlockSource::BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int threads)
-    : m_entries(std::move(entries)), m_level(zlibLevel), m_threaded(threads > 1),
+BlockSource::BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int threads, OwnVolumes* ownVolumes)
+    : m_entries(std::move(entries)), m_ownVolumes(ownVolumes), m_level(zlibLevel), m_threaded(threads > 1),
       m_window(threads > 1 ? size_t(16 * threads) : 1)
 {
     if (!m_threaded)
@@ -184,28 +185,39 @@ bool BlockSource::readStep()
 
 void BlockSource::openNext()
 {
-    SourceEntry const& entry = m_entries[m_nextToOpen];
+    SourceEntry& entry = m_entries[m_nextToOpen];
     EntryHead head;
     head.index = m_nextToOpen++;
+    std::unique_lock<std::mutex> volumesLock;
+    if (m_ownVolumes)
+        volumesLock = m_ownVolumes->hold();
     int fd = ::open(entry.path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    int const openError = errno;
+    bool const statted = fd >= 0 && fstat(fd, &head.st) == 0;
+    bool const ownVolume = statted && m_ownVolumes && m_ownVolumes->contains(head.st);
+    if (volumesLock)
+        volumesLock.unlock();
     if (fd < 0) {
-        if (errno != ENOENT) {
+        if (openError != ENOENT) {
             head.exists = true;
             head.error = 1;
-            head.errorDetail = std::strerror(errno);
+            head.errorDetail = std::strerror(openError);
         }
-    } else if (fstat(fd, &head.st) != 0 || !S_ISREG(head.st.st_mode)) {
-        ::close(fd);   // replaced by something that is not a file: as good as gone
+    } else if (!statted || ownVolume || !S_ISREG(head.st.st_mode)) {
+        ::close(fd);   // replaced by something that is not a file, or by a volume being written: as good as gone
     } else {
         head.exists = true;
         head.dosStamp = format::dosStampFromTime(head.st.st_mtim.tv_sec);
         if (entry.sqlite) {
             ::close(fd);
-            m_snapshot = std::make_unique<SqliteSnapshot>();
-            if (!m_snapshot->open(entry.path, head.errorDetail)) {
-                m_snapshot.reset();
-                head.error = 1;
+            m_snapshot = std::move(entry.snapshot);
+            if (!m_snapshot) {
+                m_snapshot = std::make_shared<SqliteSnapshot>();
+                if (!m_snapshot->open(entry.path, head.errorDetail))
+                    m_snapshot.reset();
             }
+            if (!m_snapshot)
+                head.error = 1;
         } else {
             fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             m_fd = fd;

@@ -20,9 +20,12 @@
 
 namespace orbalt::backup {
 
+class OwnVolumes;
+
 struct SourceEntry {
     std::string path;          // file to read
     bool sqlite = false;       // read a snapshot instead of the live file
+    std::shared_ptr<SqliteSnapshot> snapshot;   // taken already (when its size was counted), or made on opening
 };
 
 struct EntryHead {
@@ -44,8 +47,9 @@ struct BlockBatch {
 
 class BlockSource {
 public:
-    // threads <= 1: everything on the caller's thread.
-    BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int threads);
+    // threads <= 1: everything on the caller's thread. A file that is one of ownVolumes when it
+    // is opened is skipped as gone.
+    BlockSource(std::vector<SourceEntry> entries, int zlibLevel, int threads, OwnVolumes* ownVolumes = nullptr);
     ~BlockSource();
 
     // Moves to the next entry; nullptr after the last.
@@ -72,7 +76,8 @@ private:
     void closeFile();
     ssize_t readFull(uint8_t* buffer, size_t length);
 
-    std::vector<SourceEntry> const m_entries;
+    std::vector<SourceEntry> m_entries;   // a snapshot is moved out when its entry is opened
+    OwnVolumes* const m_ownVolumes;
     int const m_level;
     bool const m_threaded;
     size_t const m_window;    // batches read ahead of the writer
@@ -80,7 +85,7 @@ private:
     // Read side: the reading thread's alone (the caller's without threads).
     size_t m_nextToOpen = 0;
     int m_fd = -1;
-    std::unique_ptr<SqliteSnapshot> m_snapshot;   // or a database being read
+    std::shared_ptr<SqliteSnapshot> m_snapshot;   // or a database being read
     bool m_stopped = false;   // a failure ends the reading
 
     // Shared, under m_mutex.

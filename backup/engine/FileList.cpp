@@ -81,12 +81,6 @@ class ListBuilder {
 public:
     ListBuilder(ListRules const& rules, ArchiveFlags& flags) : m_rules(rules), m_flags(flags)
     {
-        if (!rules.archivePath.empty()) {
-            fs::path a = fs::absolute(rules.archivePath).lexically_normal();
-            m_archiveDir = a.parent_path().string();
-            m_archiveStem = a.stem().string();
-            m_archiveExt = a.extension().string();
-        }
         if (!rules.stateFile.empty())
             m_stateFile = fs::absolute(rules.stateFile).lexically_normal().string();
     }
@@ -120,7 +114,7 @@ private:
     void addFile(std::string const& dir, std::string const& name, struct stat const& st)
     {
         std::string path = joinPath(dir, name);
-        if (m_seen.count(path) || isArchiveVolume(dir, name) || path == m_stateFile)
+        if (m_seen.count(path) || isOwnVolume(st) || path == m_stateFile)
             return;
         if (m_rules.incrementalOnly && !m_flags.isSet(path, st))
             return;
@@ -128,21 +122,17 @@ private:
         m_list.push_back({path, isSqliteDatabase(path)});
     }
 
-    bool isArchiveVolume(std::string const& dir, std::string const& name) const
+    bool isOwnVolume(struct stat const& st) const
     {
-        if (m_archiveStem.empty() || dir != m_archiveDir)
+        if (!m_rules.ownVolumes)
             return false;
-        fs::path p(name);
-        if (p.stem().string() != m_archiveStem)
-            return false;
-        std::string ext = p.extension().string();
-        return ext == m_archiveExt
-            || (ext.size() == 4 && std::all_of(ext.begin() + 1, ext.end(), [](char c) { return std::isdigit((unsigned char)c); }));
+        auto lock = m_rules.ownVolumes->hold();
+        return m_rules.ownVolumes->contains(st);
     }
 
     ListRules const& m_rules;
     ArchiveFlags& m_flags;
-    std::string m_archiveDir, m_archiveStem, m_archiveExt, m_stateFile;
+    std::string m_stateFile;
     std::set<std::string> m_seen;
     std::vector<ListedFile> m_list;
 };

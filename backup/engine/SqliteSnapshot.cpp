@@ -70,6 +70,33 @@ int copyPageByPage(sqlite3* src, std::string const& temp)
     return rc;
 }
 
+// Whether every committed frame of the log is in the database file. Asked of a second connection
+// while a read transaction is open: the reader sees the newest commit then, and no checkpoint
+// writes past a reader's mark into the file, so the file alone stays its state. A passive
+// checkpoint moves frames over without waiting for anyone; it needs the file writable.
+bool logAllInFile(std::string const& database)
+{
+    sqlite3* db = nullptr;
+    int inLog = -1, inFile = -1;
+    // A first read opens the log; till then the connection knows no log to checkpoint.
+    bool const yes = sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK
+        && sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &inLog, &inFile) == SQLITE_OK
+        && inLog >= 0 && inLog == inFile;
+    sqlite3_close(db);
+    return yes;
+}
+
+int64_t pragmaNumber(sqlite3* db, char const* sql)
+{
+    sqlite3_stmt* st = nullptr;
+    int64_t value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        value = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return value;
+}
+
 } // namespace
 
 SqliteSnapshot::~SqliteSnapshot() { close(); }
@@ -127,16 +154,22 @@ bool SqliteSnapshot::open(std::string const& database, std::string& error)
 
 // Under a read transaction the file as it stands is the committed state the transaction sees
 // when the database keeps a rollback journal (the shared lock keeps writers out of the file) or
-// a write-ahead log without frames (no checkpoint writes into the file under a reader that reads
-// the file alone). Returns true when it is to be read in place: the log case, where writers go
-// on meanwhile. Reads go through the connection's own handle: closing another descriptor of the
-// file would drop the connection's locks.
+// a write-ahead log whose frames are all in the file (see logAllInFile). Returns true when it is
+// to be read in place: the log case, where writers go on meanwhile. Reads go through the
+// connection's own handle: closing another descriptor of the file would drop the connection's
+// locks.
 bool SqliteSnapshot::readInPlace(std::string const& database)
 {
+    if (sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    // Frames are moved into the file before its size and header are read: a young database may
+    // have nothing but its log yet.
+    struct stat st;
+    bool const frames = ::stat((database + "-wal").c_str(), &st) == 0 && st.st_size > kWalHeaderBytes;
+    bool const fileAlone = !frames || logAllInFile(database);
     uint8_t head[100];
     sqlite3_int64 size = 0;
-    if (sqlite3_exec(m_db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK
-        || sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_FILE_POINTER, &m_file) != SQLITE_OK || !m_file
         || !m_file->pMethods || m_file->pMethods->xFileSize(m_file, &size) != SQLITE_OK || size < sqlite3_int64(sizeof head)
         || m_file->pMethods->xRead(m_file, head, sizeof head, 0) != SQLITE_OK) {
         m_file = nullptr;
@@ -146,11 +179,13 @@ bool SqliteSnapshot::readInPlace(std::string const& database)
     bool const wal = head[18] == 2 || head[19] == 2;
     if (!wal)
         return false;
-    struct stat st;
-    if (::stat((database + "-wal").c_str(), &st) == 0 && st.st_size > kWalHeaderBytes) {
+    // The state's own size: the file may hold pages past its end.
+    int64_t const pages = pragmaNumber(m_db, "PRAGMA page_count"), pageSize = pragmaNumber(m_db, "PRAGMA page_size");
+    if (!fileAlone || pages < 0 || pageSize <= 0 || pages * pageSize > size) {
         m_file = nullptr;
         return false;
     }
+    m_size = pages * pageSize;
     return true;
 }
 

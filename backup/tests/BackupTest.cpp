@@ -72,20 +72,92 @@ TEST_F(BackupList, SubfoldersFirstEachFileOnceAndOnlyFiles)
     EXPECT_EQ(listed({p("data/*.db /S")}), (std::vector<std::string>{p("data/a1/y.db"), p("data/master.db")}));
 }
 
-TEST_F(BackupList, TheArchiveItsVolumesAndTheStateFileAreNeverListed)
+TEST_F(BackupList, TheArchiveAndTheStateFileAreNeverListedFilesNamedLikeVolumesAre)
 {
     for (char const* rel : {"data/backup.bck", "data/backup.002", "data/backup.012", "data/backup.txt", "data/.state"})
         writeFile(m_dir.path() / rel, "x");
-    auto const got = listed({p("data/*.*")}, {false, p("data/backup.bck"), p("data/.state")});
-    EXPECT_EQ(got, (std::vector<std::string>{p("data/.hidden"), p("data/b.txt"), p("data/backup.txt"),
-                                             p("data/master.db")}));
+    OwnVolumes own;
+    struct stat st;
+    ASSERT_EQ(::stat(p("data/backup.bck").c_str(), &st), 0);
+    {
+        auto lock = own.hold();
+        own.add(st);
+    }
+    auto const got = listed({p("data/*.*")}, {false, &own, p("data/.state")});
+    EXPECT_EQ(got, (std::vector<std::string>{p("data/.hidden"), p("data/b.txt"), p("data/backup.002"),
+                                             p("data/backup.012"), p("data/backup.txt"), p("data/master.db")}));
 
     // The engine passes its archive on: a second backup into the tree does not take the first.
     TBackupFile engine;
     engine.SetArchiveFlag = false;
     ASSERT_TRUE(engine.Backup({p("data/*.*")}, p("data/backup.bck")));
-    EXPECT_EQ(engine.FilesCount(), 5);   // the four above and the state file, which it does not know
-    EXPECT_EQ(walkArchive(p("data/backup.bck")).names.size(), 5u);
+    EXPECT_EQ(engine.FilesCount(), 7);   // the six above and the state file, which it does not know
+    EXPECT_EQ(walkArchive(p("data/backup.bck")).names.size(), 7u);
+}
+
+// Last night's archive reached through another path is not read back into tonight's: read, it
+// would grow as it is written until the disk is full.
+TEST(OwnArchive, NeverReadThroughAnotherPath)
+{
+    struct Case {
+        char const* name;
+        char const* pattern;
+        char const* hardLink;   // made to the archive before the second backup, or null
+        std::vector<std::string> expected;
+    } const cases[] = {
+        {"folder reached through a link", "link/*.* /s", nullptr, {"link/a.txt", "link/b.txt"}},
+        {"archive hard-linked in the tree", "real/*.*", "real/copy.bck", {"real/a.txt", "real/b.txt"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir.path() / "real/a.txt", textBytes(300000, 1));
+        writeFile(dir.path() / "real/b.txt", textBytes(1000, 2));
+        fs::create_directory_symlink(dir.path() / "real", dir.path() / "link");
+        std::string const archive = dir / "real/night.bck";
+        std::vector<std::string> expected;
+        for (auto const& rel : c.expected)
+            expected.push_back(dir / rel);
+        for (int night = 1; night <= 2; ++night) {
+            SCOPED_TRACE(night);
+            if (night == 2 && c.hardLink)
+                fs::create_hard_link(archive, dir.path() / c.hardLink);
+            TBackupFile engine;
+            engine.SetArchiveFlag = false;
+            engine.Threads = 2;
+            engine.OnProgress = [](TBackupFile& e, std::string const&, int, bool& cont) {
+                if (e.BytesProcessed() > 2 * 301000)
+                    cont = false;   // reading itself: stop before the disk fills
+            };
+            ASSERT_TRUE(engine.Backup({dir / c.pattern}, archive)) << engine.ErrorCode();
+            EXPECT_EQ(engine.FilesCount(), int(expected.size()));
+            EXPECT_EQ(engine.BytesProcessed(), 301000);
+            EXPECT_EQ(walkArchive(archive).names, expected);
+            EXPECT_LT(fs::file_size(archive), 301000u / 4);
+        }
+    }
+}
+
+// Files of the archive's folder named like volumes are the user's unless this archive wrote them.
+TEST(OwnArchive, UserFilesNamedLikeVolumesAreArchivedAndRestored)
+{
+    TempDir dir;
+    writeFile(dir.path() / "books/big.dat", randomBytes(40000, 7));
+    writeFile(dir.path() / "books/books.001", "first of the user's");
+    writeFile(dir.path() / "books/books.123", "another of the user's");
+    TBackupFile engine;
+    engine.SetArchiveFlag = false;
+    engine.MaxSize = 30000;
+    ASSERT_TRUE(engine.Backup({dir / "books/*.*"}, dir / "books/books.bck")) << engine.ErrorCode();
+    auto const layout = walkArchive(dir / "books/books.bck");
+    EXPECT_EQ(layout.volumeSizes.size(), 3u);
+    EXPECT_EQ(layout.names, (std::vector<std::string>{dir / "books/big.dat", dir / "books/books.001", dir / "books/books.123"}));
+
+    TBackupFile restorer;
+    restorer.RestoreFullPath = false;
+    ASSERT_TRUE(restorer.Restore(dir / "books/books.bck", dir / "out")) << restorer.ErrorCode();
+    for (char const* name : {"big.dat", "books.001", "books.123"})
+        EXPECT_TRUE(readFile(dir.path() / "out" / name) == readFile(dir.path() / "books" / name)) << name;
 }
 
 TEST_F(BackupList, RelativePatternsBecomeFullPaths)
@@ -386,5 +458,84 @@ TEST(QuietDatabase, ArchivedAsItsCommittedFileWhileOthersWrite)
             EXPECT_EQ(scalar(copy, "SELECT count(*) FROM t"), "20000");
             sqlite3_close(copy);
         }
+    }
+}
+
+// A database whose log holds commits its file does not yet have: the list, the header's total and
+// the progress count the snapshot that is stored, not the smaller file. With nobody reading an
+// older state the log is moved into the file and the file read in place (no temporary copy);
+// with a reader on an older state the snapshot is a copy.
+TEST(LiveDatabase, CountedAsTheSnapshotThatIsStored)
+{
+    for (bool olderReader : {false, true}) {
+        SCOPED_TRACE(olderReader ? "a reader on an older state" : "nobody reading");
+        TempDir dir;
+        std::string const dbPath = dir / "data/year.db";
+        fs::create_directories(dir.path() / "data");
+        sqlite3* w = openDb(dbPath);
+        char const* const rows = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150)"
+                                 " INSERT INTO t(pad) SELECT hex(randomblob(500)) FROM n";
+        ASSERT_EQ(sqlite3_exec(w, "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                                  "CREATE TABLE t(id INTEGER PRIMARY KEY, pad TEXT)", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(w, rows, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3* r = openDb(dbPath);
+        if (olderReader) {
+            ASSERT_EQ(sqlite3_exec(r, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+            ASSERT_EQ(scalar(r, "SELECT count(*) FROM t"), "150");
+        }
+        ASSERT_EQ(sqlite3_exec(w, rows, nullptr, nullptr, nullptr), SQLITE_OK);
+        auto const onDisk = int64_t(fs::file_size(dbPath));
+
+        TBackupFile engine;
+        engine.SetArchiveFlag = false;
+        engine.SaveFileID = true;
+        std::vector<int> percents;
+        engine.OnProgress = [&](TBackupFile&, std::string const& name, int pct, bool&) {
+            if (name == dbPath)
+                percents.push_back(pct);
+        };
+        ASSERT_TRUE(engine.Backup({dbPath}, dir / "db.bck")) << engine.ErrorCode();
+
+        std::vector<TArchiveEntry> entries;
+        TBackupFile reader;
+        ASSERT_TRUE(reader.ReadEntries(dir / "db.bck", entries));
+        ASSERT_EQ(entries.size(), 1u);
+        int64_t const stored = entries[0].size;
+        EXPECT_GT(stored, onDisk);
+        std::vector<std::string> list;
+        reader.ReadArchiveInfo(dir / "db.bck", &list);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_TRUE(list[0].ends_with("=" + std::to_string(stored))) << list[0];
+        EXPECT_EQ(reader.TotalBytes(), stored + int64_t(list[0].size() + 2));
+        EXPECT_EQ(engine.TotalBytes(), reader.TotalBytes());
+        EXPECT_GE(engine.CompressionRate(), 0);
+        EXPECT_LT(engine.CompressionRate(), 100);
+        ASSERT_GE(percents.size(), 2u);
+        EXPECT_LT(percents.front(), 100);
+        EXPECT_EQ(percents.back(), 100);
+
+        TBackupFile restorer;
+        restorer.RestoreFullPath = false;
+        ASSERT_TRUE(restorer.Restore(dir / "db.bck", dir / "out"));
+        EXPECT_EQ(int64_t(fs::file_size(dir.path() / "out/year.db")), stored);
+        sqlite3* copy = openDb(dir / "out/year.db");
+        EXPECT_EQ(scalar(copy, "PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(scalar(copy, "SELECT count(*) FROM t"), "300");
+        sqlite3_close(copy);
+
+        if (!olderReader) {
+            // Read in place: a backup needs no room in the temporary folder.
+            std::string const oldTmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+            setenv("TMPDIR", (dir / "missing").c_str(), 1);
+            ASSERT_EQ(sqlite3_exec(w, rows, nullptr, nullptr, nullptr), SQLITE_OK);
+            TBackupFile noTemp;
+            noTemp.SetArchiveFlag = false;
+            bool const ok = noTemp.Backup({dbPath}, dir / "again.bck");
+            oldTmp.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", oldTmp.c_str(), 1);
+            EXPECT_TRUE(ok) << noTemp.ErrorCode();
+        }
+        sqlite3_close(r);
+        sqlite3_close(w);
     }
 }
