@@ -5,6 +5,7 @@
 #include "AccDM.h"
 
 #include "ui/DatasetModel.h"
+#include "ui/GuardedEvent.h"
 
 #include <QPointer>
 #include <QTableView>
@@ -15,16 +16,7 @@ class QLabel;
 
 namespace orbalt::accounts {
 
-// Runs f on the dataset's event while `guard` lives (the datasets outlive the windows).
-template <typename... Args>
-void onEvent(db::Event<Args...>& event, QObject* guard, std::function<void()> f)
-{
-    QPointer<QObject> g(guard);
-    event.add([g, f](Args...) {
-        if (g)
-            f();
-    });
-}
+using ui::onEvent;
 
 // A grid model that writes what is typed into the dataset: typing into a row puts it into Edit
 // (into a new row when the grid is empty), money and date columns take what reads as one.

@@ -4,6 +4,7 @@
 // of a table's rows, and window code run on a dataset's events while the window lives.
 
 #include "db/Dataset.h"
+#include "ui/GuardedEvent.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -60,15 +61,6 @@ public:
     }
 };
 
-// Runs f on the dataset's event while `guard` lives (the datasets outlive the windows).
-template <typename... Args>
-void onEvent(db::Event<Args...>& event, QObject* guard, std::function<void()> f)
-{
-    QPointer<QObject> g(guard);
-    event.add([g, f](Args...) {
-        if (g)
-            f();
-    });
-}
+using ui::onEvent;
 
 } // namespace orbalt::stock
