@@ -114,7 +114,7 @@ bool LinesModel::setData(QModelIndex const& index, QVariant const& value, int ro
     return stored && accepted;
 }
 
-LinesGrid::LinesGrid(LinesModel* model, QWidget* parent) : QTableView(parent), m_model(model)
+LinesGrid::LinesGrid(LinesModel* model, QWidget* parent) : ui::EntryGrid(parent), m_model(model)
 {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -126,22 +126,6 @@ LinesGrid::LinesGrid(LinesModel* model, QWidget* parent) : QTableView(parent), m
         setCurrentIndex(index);
         edit(index);
     });
-}
-
-void LinesGrid::focusInEvent(QFocusEvent* event)
-{
-    if (entering && !entering()) {
-        clearFocus();
-        return;
-    }
-    QTableView::focusInEvent(event);
-}
-
-void LinesGrid::mousePressEvent(QMouseEvent* event)
-{
-    if (entering && !entering())
-        return;
-    QTableView::mousePressEvent(event);
 }
 
 QLabel* makePostedMark(QWidget* parent)

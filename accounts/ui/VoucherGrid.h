@@ -5,6 +5,7 @@
 #include "AccDM.h"
 
 #include "ui/DatasetModel.h"
+#include "ui/EntryGrid.h"
 #include "ui/GuardedEvent.h"
 
 #include <QPointer>
@@ -54,17 +55,11 @@ private:
 
 // The grid of a voucher's lines: cells open on a key or a double click; an entry refused at
 // column exit opens its cell again.
-class LinesGrid : public QTableView {
+class LinesGrid : public ui::EntryGrid {
     Q_OBJECT
 public:
     LinesGrid(LinesModel* model, QWidget* parent = nullptr);
     LinesModel* linesModel() const { return m_model; }
-    // Runs before the grid takes the focus or a click; false keeps the user out of the grid.
-    std::function<bool()> entering;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     LinesModel* m_model;

@@ -195,7 +195,7 @@ void ChoiceDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, QM
 }
 
 OrderLinesGrid::OrderLinesGrid(OrderLinesModel* model, QStringList columns, bool choiceColumns, QWidget* parent)
-    : QTableView(parent), m_model(model)
+    : ui::EntryGrid(parent), m_model(model)
 {
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -219,22 +219,6 @@ OrderLinesGrid::OrderLinesGrid(OrderLinesModel* model, QStringList columns, bool
 QString OrderLinesGrid::currentField() const
 {
     return m_model->field(currentIndex().column());
-}
-
-void OrderLinesGrid::focusInEvent(QFocusEvent* event)
-{
-    if (entering && !entering()) {
-        clearFocus();
-        return;
-    }
-    QTableView::focusInEvent(event);
-}
-
-void OrderLinesGrid::mousePressEvent(QMouseEvent* event)
-{
-    if (entering && !entering())
-        return;
-    QTableView::mousePressEvent(event);
 }
 
 void OrderLinesGrid::mouseDoubleClickEvent(QMouseEvent* event)

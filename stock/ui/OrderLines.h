@@ -6,6 +6,7 @@
 #include "StockDM.h"
 
 #include "ui/DatasetModel.h"
+#include "ui/EntryGrid.h"
 
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -55,23 +56,19 @@ private:
     TAccDM& m_dm;
 };
 
-class OrderLinesGrid : public QTableView {
+class OrderLinesGrid : public ui::EntryGrid {
     Q_OBJECT
 public:
     // `columns`: the page's fields in the order the page shows them.
     OrderLinesGrid(OrderLinesModel* model, QStringList columns, bool choiceColumns, QWidget* parent = nullptr);
     OrderLinesModel* linesModel() const { return m_model; }
     QString currentField() const;
-    // Runs before the grid takes the focus or a click; false keeps the user out.
-    std::function<bool()> entering;
 
 signals:
     // F2, or a double click on the item column.
     void pickRequested();
 
 protected:
-    void focusInEvent(QFocusEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
