@@ -30,7 +30,7 @@ TLookUpAccPF::TLookUpAccPF(TAccDM& dm, QWidget* parent) : LocalizedDialog(parent
     m_grid->installEventFilter(this);
     m_model = new ui::DatasetModel(dm.AccBQ, columnFields, this);
     m_model->followSelection(m_grid);
-    m_grid->horizontalHeader()->resizeSection(1, 240);
+    m_grid->horizontalHeader()->resizeSection(1, 200);
     m_ok = new QPushButton(this);
     m_ok->setObjectName(QStringLiteral("OK"));
     m_cancel = new QPushButton(this);
@@ -45,7 +45,7 @@ TLookUpAccPF::TLookUpAccPF(TAccDM& dm, QWidget* parent) : LocalizedDialog(parent
     connect(m_grid, &QTableView::doubleClicked, this, &QDialog::accept);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    resize(640, 400);
+    resize(700, 400);
 }
 
 void TLookUpAccPF::retranslate()

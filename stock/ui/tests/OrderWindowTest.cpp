@@ -632,9 +632,16 @@ TEST_F(OrderWindowTest, PagesFitTheWindowInBothLanguages)
         }
     }
     window->partChooser().setCatalogue(false);
-    window->partChooser().show();
-    grab(window->partChooser(), QStringLiteral("chooser"));
-    window->partChooser().hide();
+    // The dialogs of the window, in the language the loop ended with (Arabic).
+    for (auto [dialog, name] : {std::pair<QDialog*, char const*>{&window->partChooser(), "chooser"},
+                                {&window->invoiceDialog(), "invoice-date"},
+                                {&window->accountChooser(), "account-chooser"}}) {
+        dialog->show();
+        QApplication::processEvents();
+        EXPECT_EQ(dialog->layoutDirection(), Qt::RightToLeft) << name;
+        grab(*dialog, QString::fromLatin1(name));
+        dialog->hide();
+    }
 }
 
 } // namespace
