@@ -13,12 +13,7 @@ namespace ErrorCode = db::ErrorCode;
 
 namespace {
 
-db::TableDef const& table(QStringView name)
-{
-    auto const* t = schema::findTable(name);
-    Q_ASSERT_X(t, "TAccDM", "table missing from the schema");
-    return *t;
-}
+using schema::table;
 
 bool blank(QVariant const& v)
 {

@@ -40,10 +40,7 @@ QString tr(char const* text)
     return QCoreApplication::translate("ChartTransfer", text);
 }
 
-TableDef const& table(QStringView name)
-{
-    return *schema::findTable(name);
-}
+using schema::table;
 
 void requireOneOf(CsvRow const& row, QString const& field, QString const& value, QStringList const& list)
 {

@@ -23,10 +23,7 @@ QString tr(char const* text)
     return QCoreApplication::translate("JournalTransfer", text);
 }
 
-TableDef const& table(QStringView name)
-{
-    return *schema::findTable(name);
-}
+using schema::table;
 
 // Header fields that every row of a voucher repeats, and the line fields a row carries.
 QStringList const& headerFields()

@@ -37,7 +37,7 @@ QVariant money(Money m)
 std::unique_ptr<Dataset> rowsOf(db::Database& db, QStringView table, QString const& condition, QVariantMap const& params,
                                 QStringList const& order = {})
 {
-    auto ds = std::make_unique<Dataset>(db, *schema::findTable(table));
+    auto ds = std::make_unique<Dataset>(db, schema::table(table));
     ds->setFilter(condition, params);
     if (!order.isEmpty())
         ds->setIndexFields(order);

@@ -17,10 +17,7 @@ using store::YearState;
 
 namespace {
 
-db::TableDef const& table(QStringView name)
-{
-    return *schema::findTable(name);
-}
+using schema::table;
 
 // Carried into the new year in this order; every other table comes empty from the template.
 QStringList const& masterTables()

@@ -16,7 +16,7 @@ QString lineText(QString const& remarks, QString const& details)
 
 std::vector<CreditInvoice> readCreditInvoices(db::Database& year, CreditInvoiceQuery const& q)
 {
-    db::Dataset heads(year, *schema::findTable(u"MVoucher"));
+    db::Dataset heads(year, schema::table(u"MVoucher"));
     QString condition = QStringLiteral("VNo BETWEEN :fn AND :tn AND VDate BETWEEN :fd AND :td");
     QVariantMap params{{QStringLiteral("fn"), q.fromNo}, {QStringLiteral("tn"), q.toNo},
                        {QStringLiteral("fd"), q.fromDate}, {QStringLiteral("td"), q.toDate}};
@@ -28,7 +28,7 @@ std::vector<CreditInvoice> readCreditInvoices(db::Database& year, CreditInvoiceQ
     heads.setFilter(condition, params);
     heads.open();
 
-    db::Dataset lines(year, *schema::findTable(u"DVoucher"));
+    db::Dataset lines(year, schema::table(u"DVoucher"));
     lines.setIndexFields({QStringLiteral("VNo"), QStringLiteral("VDate"), QStringLiteral("SN")});
     lines.setMaster(&heads, {QStringLiteral("VNo"), QStringLiteral("VDate")}, {QStringLiteral("VNo"), QStringLiteral("VDate")});
     lines.open();

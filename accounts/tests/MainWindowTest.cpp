@@ -162,7 +162,7 @@ TEST_P(MainWindowTest, ArabicMirrorsTheMainWindowAndWindowsOpenedAfterwards)
 TEST_P(MainWindowTest, ReadOnlyYearShowsItsStateAndF10OpensTheCalculator)
 {
     {
-        db::Dataset al(root().storeAs("7593").master(), *schema::findTable(u"AliasData"));
+        db::Dataset al(root().storeAs("7593").master(), schema::table(u"AliasData"));
         al.open();
         al.edit();
         al.setValue(u"Alias_Close", true);

@@ -63,7 +63,7 @@ void setCurrentLanguage(Language lang)
 
 std::optional<Language> readWorkstationLanguage(db::Database& master, QString const& computerName)
 {
-    db::Dataset lng(master, *schema::findTable(u"Lng"));
+    db::Dataset lng(master, schema::table(u"Lng"));
     lng.open();
     if (!lng.locate({QStringLiteral("CName")}, {computerName}))
         return std::nullopt;
@@ -72,7 +72,7 @@ std::optional<Language> readWorkstationLanguage(db::Database& master, QString co
 
 void storeWorkstationLanguage(db::Database& master, QString const& computerName, Language lang)
 {
-    db::Dataset lng(master, *schema::findTable(u"Lng"));
+    db::Dataset lng(master, schema::table(u"Lng"));
     lng.open();
     if (lng.locate({QStringLiteral("CName")}, {computerName})) {
         lng.edit();

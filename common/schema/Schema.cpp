@@ -713,4 +713,11 @@ db::TableDef const* findTable(QStringView name)
     return findIn(yearTables(), name);
 }
 
+db::TableDef const& table(QStringView name)
+{
+    auto const* t = findTable(name);
+    Q_ASSERT_X(t, "schema::table", "table missing from the schema");
+    return *t;
+}
+
 } // namespace orbalt::schema

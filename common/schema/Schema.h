@@ -19,5 +19,7 @@ QStringList const& stockPass();
 
 // Any master or year table by name (without regard to case); nullptr when unknown.
 db::TableDef const* findTable(QStringView name);
+// A table the code names itself; an unknown name is a programming error.
+db::TableDef const& table(QStringView name);
 
 } // namespace orbalt::schema

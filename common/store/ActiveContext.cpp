@@ -10,7 +10,7 @@ using db::Dataset;
 
 namespace {
 
-db::TableDef const& aliasTable() { return *schema::findTable(u"AliasData"); }
+db::TableDef const& aliasTable() { return schema::table(u"AliasData"); }
 
 QStringList const& companyYearKey()
 {
@@ -28,7 +28,7 @@ bool anyLastOpened(db::Database& master)
 
 QString companyName(db::Database& master, int compNo)
 {
-    Dataset comp(master, *schema::findTable(u"CompData"));
+    Dataset comp(master, schema::table(u"CompData"));
     comp.open();
     return comp.findKey({compNo}) ? comp.asString(u"Comp_AName") : QString();
 }
@@ -94,7 +94,7 @@ YearFlags lastOpenedYearFlags(db::Database& master)
 
 std::optional<CompanyLook> readCompanyLook(db::Database& master, int compNo)
 {
-    Dataset comp(master, *schema::findTable(u"CompData"));
+    Dataset comp(master, schema::table(u"CompData"));
     comp.open();
     if (!comp.findKey({compNo}))
         return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<CompanyLook> readCompanyLook(db::Database& master, int compNo)
 
 bool saveCompanyLook(db::Database& master, int compNo, CompanyLook const& look)
 {
-    Dataset comp(master, *schema::findTable(u"CompData"));
+    Dataset comp(master, schema::table(u"CompData"));
     comp.open();
     if (!comp.findKey({compNo}))
         return false;

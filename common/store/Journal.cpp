@@ -9,7 +9,7 @@ qint64 nextGlNo(db::Database& db)
     return db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(db.quote(u"Gl_No"), db.quote(u"GlData"))).toLongLong() + 1;
 }
 
-TableAppender::TableAppender(db::Database& db, QStringView table) : m_rows(db, *schema::findTable(table))
+TableAppender::TableAppender(db::Database& db, QStringView table) : m_rows(db, schema::table(table))
 {
     m_rows.setFilter(QStringLiteral("1 = 0"));
     m_rows.open();

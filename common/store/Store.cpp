@@ -23,12 +23,7 @@ using db::EngineError;
 
 namespace {
 
-db::TableDef const& table(QStringView name)
-{
-    auto const* t = schema::findTable(name);
-    Q_ASSERT(t);
-    return *t;
-}
+using schema::table;
 
 } // namespace
 

@@ -32,7 +32,7 @@ namespace orbalt::ui {
 
 namespace {
 
-db::TableDef const& table(QStringView name) { return *schema::findTable(name); }
+using schema::table;
 
 // The "No / Name / Address" choice of an order, the first one taken.
 QHBoxLayout* orderRow(QWidget* parent, QLabel* label, QButtonGroup* group, QList<QRadioButton*>& buttons)

@@ -345,7 +345,7 @@ void ProgramWindow::loadCustomReports()
     if (!m_reportsMenu)
         return;
     try {
-        db::Dataset reports(m_books.AccMasterDb(), *schema::findTable(m_info.reportsTable));
+        db::Dataset reports(m_books.AccMasterDb(), schema::table(m_info.reportsTable));
         reports.open();
         for (bool ok = reports.first(); ok && !reports.eof() && m_customReports.size() < UserReportEntries; ok = reports.next()) {
             QString name = reports.asString(u"RName");

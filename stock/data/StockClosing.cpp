@@ -16,10 +16,7 @@ using store::StoreError;
 
 namespace {
 
-db::TableDef const& table(QStringView name)
-{
-    return *schema::findTable(name);
-}
+using schema::table;
 
 void reach(StockClosingHooks const& hooks, QString const& point)
 {

@@ -15,12 +15,7 @@ using db::EngineError;
 
 namespace {
 
-db::TableDef const& table(QStringView name)
-{
-    auto const* t = schema::findTable(name);
-    Q_ASSERT_X(t, "TAccDM", "table missing from the schema");
-    return *t;
-}
+using schema::table;
 
 // The stock rows as the program shows them: the stored Tot gives way to the computed one.
 db::TableDef const& partsShown()

@@ -130,14 +130,14 @@ QString createDemoData(store::Store& st)
     books.open();
     db::Transaction tx(books);
 
-    db::Dataset cost(books, *schema::findTable(u"CostData"));
+    db::Dataset cost(books, schema::table(u"CostData"));
     cost.open();
     cost.insert();
     cost.setValue(u"Cost_No", 1);
     cost.setValue(u"Cost_AName", QStringLiteral("Head Office"));
     cost.post();
 
-    db::Dataset acc(books, *schema::findTable(u"AccData"));
+    db::Dataset acc(books, schema::table(u"AccData"));
     acc.open();
     for (auto const& a : chart) {
         acc.insert();
@@ -158,8 +158,8 @@ QString createDemoData(store::Store& st)
         {1, 31, u"January salaries", {{"42", 6800, 0}, {"1102", 0, 6800}}},
         {2, 3, u"Cash deposited at the bank", {{"1102", 3000, 0}, {"1101", 0, 3000}}},
     };
-    db::Dataset gl(books, *schema::findTable(u"GlData"));
-    db::Dataset lines(books, *schema::findTable(u"GlTrData"));
+    db::Dataset gl(books, schema::table(u"GlData"));
+    db::Dataset lines(books, schema::table(u"GlTrData"));
     gl.open();
     lines.setMaster(&gl, {QStringLiteral("Gl_No")}, {QStringLiteral("Gl_No")});
     lines.open();

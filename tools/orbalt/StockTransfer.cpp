@@ -30,10 +30,7 @@ QString tr(char const* text)
     return QCoreApplication::translate("StockTransfer", text);
 }
 
-TableDef const& table(QStringView name)
-{
-    return *schema::findTable(name);
-}
+using schema::table;
 
 // Numbers of the stock tables are stored as REAL; a file gives them with a dot for decimals
 // and no grouping, so that "12,5" is never read as 125.

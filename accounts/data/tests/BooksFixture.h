@@ -57,7 +57,7 @@ protected:
     void account(QString const& no, QString const& kind, QString const& up, double fbal = 0,
                  QString const& nature = QStringLiteral("Debit"), QString const& name = {})
     {
-        db::Dataset acc(year(), *schema::findTable(u"AccData"));
+        db::Dataset acc(year(), schema::table(u"AccData"));
         acc.setFilter(QStringLiteral("1 = 0"));
         acc.open();
         acc.insert();
@@ -77,7 +77,7 @@ protected:
         if (!db.scalar(QStringLiteral("SELECT COUNT(*) FROM GlData WHERE Gl_No = ?"), {glNo}).toInt())
             db.exec(QStringLiteral("INSERT INTO GlData (Gl_No, Gl_Date, Gl_Post) VALUES (?, ?, ?)"),
                     {glNo, date.toString(Qt::ISODate), db.dialect().toDb(db::FieldType::Logical, false)});
-        db::Dataset lines(db, *schema::findTable(u"GlTrData"));
+        db::Dataset lines(db, schema::table(u"GlTrData"));
         lines.setFilter(QStringLiteral("1 = 0"));
         lines.open();
         lines.insert();
@@ -93,7 +93,7 @@ protected:
 
     db::Money openingBalance(QString const& no)
     {
-        db::Dataset acc(year(), *schema::findTable(u"AccData"));
+        db::Dataset acc(year(), schema::table(u"AccData"));
         acc.setFilter(QStringLiteral("Acc_No = :no"), {{QStringLiteral("no"), no}});
         acc.open();
         return acc.asMoney(u"Acc_FBal");

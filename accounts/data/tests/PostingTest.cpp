@@ -67,7 +67,7 @@ protected:
 
     QList<JournalLine> journal(qint64 glNo)
     {
-        db::Dataset ds(year(), *schema::findTable(u"GlTrData"));
+        db::Dataset ds(year(), schema::table(u"GlTrData"));
         ds.setFilter(QStringLiteral("Gl_No = :n"), {{QStringLiteral("n"), glNo}});
         ds.setIndexFields({QStringLiteral("GL_Count")});
         ds.open();
@@ -81,7 +81,7 @@ protected:
     // The header of a journal voucher: remark, totals, posted.
     std::tuple<QString, Money, Money, bool, QDate> header(qint64 glNo)
     {
-        db::Dataset ds(year(), *schema::findTable(u"GlData"));
+        db::Dataset ds(year(), schema::table(u"GlData"));
         ds.setFilter(QStringLiteral("Gl_No = :n"), {{QStringLiteral("n"), glNo}});
         ds.open();
         EXPECT_EQ(ds.recordCount(), 1) << "voucher " << glNo;

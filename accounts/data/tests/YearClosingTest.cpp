@@ -79,7 +79,7 @@ protected:
 
     static Money openingOf(db::Database& db, QString const& no)
     {
-        db::Dataset acc(db, *schema::findTable(u"AccData"));
+        db::Dataset acc(db, schema::table(u"AccData"));
         acc.setFilter(QStringLiteral("Acc_No = :no"), {{QStringLiteral("no"), no}});
         acc.open();
         return acc.asMoney(u"Acc_FBal");

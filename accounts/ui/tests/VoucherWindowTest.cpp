@@ -443,7 +443,7 @@ TEST_P(VoucherWindowTest, PrintedInvoiceSumsEachPageAfresh)
     db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES ('1101', 'Main Street', ?)")
                 .arg(db.quote(u"ACCState"), db.quote(u"AccountNo"), db.quote(u"Desc"), db.quote(u"Desc2")),
             {QStringLiteral("الشارع الرئيسي")});
-    db::Dataset lines(db, *schema::findTable(u"DVoucher"));
+    db::Dataset lines(db, schema::table(u"DVoucher"));
     lines.open();
     const int count = 50;
     for (int i = 1; i <= count; ++i) {

@@ -14,7 +14,7 @@ using orbalt::store::ActiveBooks;
 
 namespace {
 
-db::TableDef const& table(QStringView name) { return *schema::findTable(name); }
+using schema::table;
 
 void setYearFlags(db::Database& master, int company, QString const& year, bool posted, bool closed)
 {

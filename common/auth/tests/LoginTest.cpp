@@ -37,7 +37,7 @@ protected:
     {
         auto& master = root().storeAs("7593").master();
         store::recordLastOpened(master, {1, "Alpha Trading", "2004"});
-        db::Dataset al(master, *schema::findTable(u"AliasData"));
+        db::Dataset al(master, schema::table(u"AliasData"));
         al.open();
         al.edit();
         al.setValue(u"Alias_Close", true);
@@ -120,7 +120,7 @@ TEST_P(LoginTest, ChangeUserInstallsTheNewPasswordAndReopensTheYear)
     ASSERT_TRUE(m_books->AccDB().isReadOnly());
 
     // The year is opened again for entries elsewhere; the new login re-reads its flags.
-    db::Dataset al(m_books->AccMasterDb(), *schema::findTable(u"AliasData"));
+    db::Dataset al(m_books->AccMasterDb(), schema::table(u"AliasData"));
     al.open();
     al.edit();
     al.setValue(u"Alias_Close", false);

@@ -89,7 +89,7 @@ TEST_P(YearDb, EveryLinkCascadesKeyChangesAndRefusesOrphansAndDeletes)
             continue;
         ++links;
         SCOPED_TRACE(t.name.toStdString());
-        auto const& master = *schema::findTable(t.link->masterTable);
+        auto const& master = schema::table(t.link->masterTable);
         insertRow(year, master, {}, 1);
         QVariantMap linked;
         for (int i = 0; i < t.link->fields.size(); ++i)
@@ -139,7 +139,7 @@ TEST_P(YearDb, DeclaredDefaultsFillNewRows)
         {"Vendors", "Kind", QStringLiteral("Local")},
     };
     for (auto const& c : cases) {
-        auto const& t = *schema::findTable(QString::fromLatin1(c.table));
+        auto const& t = schema::table(QString::fromLatin1(c.table));
         // Through the engine's own DEFAULT: a row written by plain SQL.
         year.exec(QStringLiteral("DELETE FROM %1").arg(year.quote(t.name)), {}, db::Op::Delete);
         insertRow(year, t, {}, 1);
@@ -163,7 +163,7 @@ TEST_P(YearDb, TextIsCutToTheFieldSize)
         {QStringLiteral("المستودع المركزي الرئيسي"), QStringLiteral("المستودع المركز")},
         {QStringLiteral("Short"), QStringLiteral("Short")},
     };
-    auto const& stores = *schema::findTable(u"StoreData");
+    auto const& stores = schema::table(u"StoreData");
     db::Dataset ds(year, stores);
     ds.open();
     int no = 0;
@@ -203,8 +203,8 @@ std::string schemaSql(db::Database& d)
 
 TEST_P(YearDb, RebuildRestoresIndexesAndLinksAndKeepsRows)
 {
-    auto const& mv = *schema::findTable(u"MVoucher");
-    auto const& dv = *schema::findTable(u"DVoucher");
+    auto const& mv = schema::table(u"MVoucher");
+    auto const& dv = schema::table(u"DVoucher");
     insertRow(year, mv, {}, 1);
     insertRow(year, dv, {{QStringLiteral("VNo"), 1}, {QStringLiteral("VDate"), QStringLiteral("2004-01-01")}}, 1);
     std::string sound = schemaSql(year);
@@ -228,8 +228,8 @@ TEST_P(YearDb, RebuildRestoresIndexesAndLinksAndKeepsRows)
 
 TEST_P(YearDb, RebuildRefusesOrphansInsteadOfHidingThem)
 {
-    auto const& gl = *schema::findTable(u"GlData");
-    auto const& lines = *schema::findTable(u"GlTrData");
+    auto const& gl = schema::table(u"GlData");
+    auto const& lines = schema::table(u"GlTrData");
     insertRow(year, gl, {}, 1);
     insertRow(year, lines, {{QStringLiteral("Gl_No"), 1}}, 1);
     // A header lost behind the engine's back.

@@ -23,7 +23,7 @@ void fillBooks(test::TestDataRoot& root)
     root.addCompanyYear(1, QStringLiteral("2005"));
     db::Database& year = root.open(QStringLiteral("A12004"));
     db::Transaction tx(year);
-    db::Dataset acc(year, *schema::findTable(u"AccData"));
+    db::Dataset acc(year, schema::table(u"AccData"));
     acc.open();
     struct A { const char* no; const char16_t* name; const char* kind; const char* up; const char* fbal; };
     for (A a : {A{"1", u"الأصول", "Master", "", "100.5"}, A{"11", u"Cash", "Branch", "1", "100.5"},
@@ -36,9 +36,9 @@ void fillBooks(test::TestDataRoot& root)
         acc.setValue(u"Acc_FBal", QString::fromLatin1(a.fbal));
         acc.post();
     }
-    db::Dataset gl(year, *schema::findTable(u"GlData"));
+    db::Dataset gl(year, schema::table(u"GlData"));
     gl.open();
-    db::Dataset lines(year, *schema::findTable(u"GlTrData"));
+    db::Dataset lines(year, schema::table(u"GlTrData"));
     lines.setMaster(&gl, {QStringLiteral("Gl_No")}, {QStringLiteral("Gl_No")});
     lines.open();
     for (int v = 1; v <= 3; ++v) {

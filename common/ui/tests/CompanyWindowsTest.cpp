@@ -33,7 +33,7 @@ protected:
         root().addCompanyYear(2, "2005", "Alpha Trading");
         {
             auto& master = root().storeAs("7593").master();
-            db::Dataset comp(master, *schema::findTable(u"CompData"));
+            db::Dataset comp(master, schema::table(u"CompData"));
             comp.open();
             for (auto [no, addr, drive] : {std::tuple{1, "A Street", "D"}, std::tuple{2, "Z Street", "E"}}) {
                 ASSERT_TRUE(comp.findKey({no}));
@@ -161,7 +161,7 @@ TEST_P(CompanyWindowsTest, TypingIntoAFieldEditsTheRowAndKeepsWhatWasTyped)
     EXPECT_EQ(manager->text(), "Sara");
     m_window->navigator()->click(ui::DbNavigator::Button::Post);
     EXPECT_EQ(comp.state(), db::DsState::Browse);
-    db::Dataset check(m_books->AccMasterDb(), *schema::findTable(u"CompData"));
+    db::Dataset check(m_books->AccMasterDb(), schema::table(u"CompData"));
     check.open();
     ASSERT_TRUE(check.findKey({1}));
     EXPECT_EQ(check.asString(u"Comp_AName"), "Omega");

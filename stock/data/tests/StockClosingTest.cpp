@@ -19,7 +19,7 @@ namespace {
 // Every row of a table in key order, one line each.
 QString rows(db::Database& db, QString const& table, QString const& where = {})
 {
-    db::TableDef const& t = *schema::findTable(table);
+    db::TableDef const& t = schema::table(table);
     QStringList order;
     for (auto const& k : t.primaryKey)
         order << db.quote(k);
