@@ -2,33 +2,15 @@
 
 #include "Database.h"
 #include "Dialect.h"
+#include "FileSystemKind.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <sys/vfs.h>
 
 namespace orbalt::db {
 
 namespace {
-
-bool onNetworkFileSystem(QString const& path)
-{
-    struct statfs st {};
-    QByteArray dir = QFileInfo(path).absolutePath().toLocal8Bit();
-    if (statfs(dir.constData(), &st) != 0)
-        return false;
-    switch (static_cast<unsigned long>(st.f_type)) {
-    case 0x6969UL:      // NFS
-    case 0x517BUL:      // SMB
-    case 0xFF534D42UL:  // CIFS
-    case 0xFE534D42UL:  // SMB2
-    case 0x65735546UL:  // FUSE (sshfs and the like)
-        return true;
-    default:
-        return false;
-    }
-}
 
 class SqliteDialect final : public Dialect {
 public:
@@ -135,7 +117,7 @@ public:
         QSqlQuery q(connection);
         q.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
         q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        if (onNetworkFileSystem(connection.databaseName()))
+        if (fileSystemOf(QFileInfo(connection.databaseName()).absolutePath()).network)
             q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
         else
             q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
