@@ -1,5 +1,5 @@
 #pragma once
-// Data roots on tmpfs and a way to run the datacheck program for the checks' tests.
+// Data roots on tmpfs, files, and a way to run the datacheck program for the checks' tests.
 
 #include <QFile>
 #include <QProcess>
@@ -14,6 +14,19 @@ inline QString makeTmpfsRoot(QTemporaryDir& dir)
 {
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return dir.path();
+}
+
+inline QByteArray readFile(QString const& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeFile(QString const& path, QByteArray const& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
 }
 
 inline QTemporaryDir tmpfsDir()

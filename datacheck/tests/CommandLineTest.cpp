@@ -7,15 +7,6 @@
 
 using namespace orbalt::datacheck::test;
 
-namespace {
-
-QByteArray readAll(QString const& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-} // namespace
 
 TEST(CommandLine, SafeAndUnsafeDataRoots)
 {
@@ -65,13 +56,13 @@ TEST(CommandLine, RegistryFileFirstAndSecondRun)
         QStringLiteral("  HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\LanmanServer\\Parameters\\EnableOpLocks = "
                        "missing: set to dword:00000000\n")));
     EXPECT_TRUE(first.out.contains(QStringLiteral("Settings were changed: restart the computer for them to take effect.")));
-    QByteArray written = readAll(reg);
+    QByteArray written = readFile(reg);
     EXPECT_TRUE(written.contains("\"DisablePopup\"=dword:00000000"));
 
     ProgramRun second = runDatacheck(args, config.path());
     EXPECT_TRUE(second.out.contains(QStringLiteral("No setting needed a change."))) << second.out.toStdString();
     EXPECT_TRUE(second.out.contains(QStringLiteral("EnableOpLocks = dword:00000000: kept")));
-    EXPECT_EQ(readAll(reg), written);
+    EXPECT_EQ(readFile(reg), written);
     EXPECT_EQ(first.exitCode, second.exitCode);
 }
 
@@ -79,11 +70,7 @@ TEST(CommandLine, BadInput)
 {
     QTemporaryDir config;
     QString reg = config.filePath(QStringLiteral("bad.reg"));
-    {
-        QFile f(reg);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a registry\n");
-    }
+    writeFile(reg, "not a registry\n");
     QString good = config.filePath(QStringLiteral("good.reg"));
     struct Case {
         QStringList args;
@@ -106,7 +93,7 @@ TEST(CommandLine, BadInput)
         EXPECT_EQ(run.err.toStdString(), c.error.toStdString());
         EXPECT_TRUE(run.out.isEmpty());
     }
-    EXPECT_EQ(readAll(reg), QByteArray("not a registry\n"));
+    EXPECT_EQ(readFile(reg), QByteArray("not a registry\n"));
     EXPECT_FALSE(QFileInfo::exists(good));
 }
 

@@ -1,5 +1,6 @@
 // The network settings of both Windows families applied to a registry file.
 
+#include "CheckKit.h"
 #include "RegistrySettings.h"
 
 #include <QFile>
@@ -10,22 +11,7 @@
 
 using namespace orbalt::datacheck;
 
-namespace {
-
-QByteArray readAll(QString const& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(QString const& path, QByteArray const& text)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
-}
-
-} // namespace
+using namespace orbalt::datacheck::test;
 
 // The tables, written out whole from an empty registry: names, kinds and byte lengths.
 TEST(RegistrySettings, EmptyRegistryReceivesEveryWantedValue)
@@ -63,7 +49,7 @@ TEST(RegistrySettings, EmptyRegistryReceivesEveryWantedValue)
         RegistryOutcome outcome = applyRegistrySettings(registry, registrySettings(c.family));
         EXPECT_TRUE(outcome.changed());
         EXPECT_FALSE(outcome.failed());
-        EXPECT_EQ(readAll(path).toStdString(), c.expected);
+        EXPECT_EQ(readFile(path).toStdString(), c.expected);
     }
 }
 
@@ -134,13 +120,13 @@ TEST(RegistrySettings, SecondRunWritesNothing)
                       .value(QStringLiteral("CachedOpenLimit")),
                   RegValue::number(5));
     }
-    QByteArray afterFirst = readAll(path);
+    QByteArray afterFirst = readFile(path);
     FileRegistry again(path);
     RegistryOutcome second = applyRegistrySettings(again, registrySettings(Family::WinNT));
     EXPECT_FALSE(second.changed());
     for (RegistryStep const& step : second.steps)
         EXPECT_EQ(step.result, RegistryStep::Result::Kept) << step.text().toStdString();
-    EXPECT_EQ(readAll(path), afterFirst);
+    EXPECT_EQ(readFile(path), afterFirst);
 }
 
 // A registry whose keys can be refused: the Windows registry refuses keys this machine cannot.
@@ -210,7 +196,7 @@ TEST(FileRegistry, ReadsWhatRegeditWrites)
     FileRegistry reread(path);
     EXPECT_EQ(reread.openKey(QStringLiteral("SYSTEM\\CurrentControlSet\\Control\\FileSystem"))->value(QStringLiteral("DriveWriteBehind")),
               RegValue::binary(0, 4));
-    EXPECT_TRUE(readAll(path).contains("[HKEY_CURRENT_USER\\Software\\Other]\n\"Kept\"=dword:0000000a\n"));
+    EXPECT_TRUE(readFile(path).contains("[HKEY_CURRENT_USER\\Software\\Other]\n\"Kept\"=dword:0000000a\n"));
 }
 
 TEST(FileRegistry, RefusesWhatItCannotKeep)

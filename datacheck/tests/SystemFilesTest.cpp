@@ -1,5 +1,6 @@
 // Versions of the older family's network system files, read from version resources.
 
+#include "CheckKit.h"
 #include "SetupCheck.h"
 #include "SystemFiles.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace orbalt::datacheck;
+using namespace orbalt::datacheck::test;
 
 namespace {
 
@@ -56,13 +58,6 @@ QByteArray systemFile(quint32 ms, quint32 ls, bool wide)
     return code + QByteArray(37, '\x90') + versionResource(ms, ls, wide) + QByteArray(64, '\xCC');
 }
 
-void write(QString const& path, QByteArray const& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 } // namespace
 
 TEST(SystemFiles, VersionMessages)
@@ -88,7 +83,7 @@ TEST(SystemFiles, VersionMessages)
         QTemporaryDir dir;
         QString path = QDir::toNativeSeparators(dir.path() + QStringLiteral("/VREDIR.VXD"));
         if (c.content)
-            write(path, *c.content);
+            writeFile(path, *c.content);
         std::optional<QString> message = systemFileMessage(dir.path(), vredir);
         if (!c.version) {
             EXPECT_FALSE(message) << message->toStdString();
@@ -108,8 +103,8 @@ TEST(SystemFiles, TheTwoFilesAndTheirMinimums)
     auto files = systemFiles();
     ASSERT_EQ(files.size(), 2u);
     QTemporaryDir dir;
-    write(dir.filePath(QStringLiteral("VREDIR.VXD")), systemFile(0x40000, 1112, false));
-    write(dir.filePath(QStringLiteral("VNETSUP.VXD")), systemFile(0x40000, 1112, false));
+    writeFile(dir.filePath(QStringLiteral("VREDIR.VXD")), systemFile(0x40000, 1112, false));
+    writeFile(dir.filePath(QStringLiteral("VNETSUP.VXD")), systemFile(0x40000, 1112, false));
     // 4.0.1112 is enough for VNETSUP but not for VREDIR.
     EXPECT_TRUE(systemFileMessage(dir.path(), files[0]));
     EXPECT_FALSE(systemFileMessage(dir.path(), files[1]));

@@ -169,11 +169,7 @@ TEST(WorkstationChecks, ArabicFonts)
     // fontconfig reads no font folder from an empty configuration: a machine without fonts.
     QTemporaryDir dir;
     QString conf = dir.filePath(QStringLiteral("fonts.conf"));
-    {
-        QFile f(conf);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + QFile::encodeName(dir.path()) + "</cachedir></fontconfig>\n");
-    }
+    writeFile(conf, "<?xml version=\"1.0\"?>\n<fontconfig><cachedir>" + QFile::encodeName(dir.path()) + "</cachedir></fontconfig>\n");
     QByteArray saved = qgetenv("FONTCONFIG_FILE");
     qputenv("FONTCONFIG_FILE", QFile::encodeName(conf));
     Finding none = checkArabicFonts();
