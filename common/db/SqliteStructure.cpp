@@ -26,8 +26,6 @@ TableStructure readSqliteTable(Database& db, QString const& table)
     }
     for (auto const& [pos, name] : key)
         s.primaryKey << name;
-    // A key column is NOT NULL whether or not it was declared so (a non-integer key in SQLite
-    // is not, but every table here declares it).
 
     QSqlQuery idx = db.exec(QStringLiteral("SELECT l.name, x.name, x.coll FROM pragma_index_list(?) l "
                                            "JOIN pragma_index_xinfo(l.name) x WHERE l.origin = 'c' AND x.key = 1 "
