@@ -1,6 +1,8 @@
 #include "Dialect.h"
 
+#include "Database.h"
 #include "Money.h"
+#include "RecordLock.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -16,6 +18,12 @@ QString Dialect::columnSql(FieldDef const& field) const
     if (field.required)
         sql += QStringLiteral(" NOT NULL");
     return sql;
+}
+
+void Dialect::refuseWhileEdited(Database& db, TableDef const& table)
+{
+    if (db.locks().othersHold(table.name))
+        throw EngineError(ErrorCode::TableBusy, QStringLiteral("Table %1 is being edited by another program").arg(table.name));
 }
 
 QString Dialect::defaultLiteral(FieldDef const& field) const

@@ -81,6 +81,9 @@ public:
 
 protected:
     QString columnSql(FieldDef const& field) const;
+    // Inside the rebuild's transaction, once the table is locked: TableBusy while another
+    // program has a row of it in edit.
+    static void refuseWhileEdited(Database& db, TableDef const& table);
 };
 
 std::unique_ptr<Dialect> makeSqliteDialect();

@@ -202,6 +202,7 @@ public:
         QString t = quote(table.name);
         Transaction tx(db);
         db.exec(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE NOWAIT").arg(t));
+        refuseWhileEdited(db, table);
         QStringList existing;
         {
             QSqlQuery q = db.exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "

@@ -169,6 +169,24 @@ bool RecordLock::isLockedByMe(QString const& table, QVariantList const& key) con
     return m_held.contains(table.toLower() + QChar(0x1e) + keyText(key));
 }
 
+bool RecordLock::othersHold(QString const& table)
+{
+    if (m_db.dialect().backend() == Backend::Postgres)
+        return m_db.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND objsubid = 2 "
+                                          "AND granted AND pid <> pg_backend_pid() AND classid = hashtext(?)::oid AND "
+                                          "database = (SELECT oid FROM pg_database WHERE datname = current_database())"),
+                           {advisorySpace(table)})
+                   .toInt() > 0;
+    QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ? AND %1 <> ?")
+                                .arg(m_db.quote(u"Owner"), m_db.quote(u"Host"), m_db.quote(u"Pid"), m_db.quote(u"PStart"),
+                                     m_db.quote(u"Heartbeat"), m_db.quote(recordLocksTable().name), m_db.quote(u"TableName")),
+                            {table.toLower(), m_db.ownerId()}, Op::Read);
+    while (nextRow(q))
+        if (!ownerIsDead(q.value(1).toString(), q.value(2).toLongLong(), q.value(3).toLongLong(), q.value(4).toLongLong()))
+            return true;
+    return false;
+}
+
 void RecordLock::heartbeat()
 {
     if (m_held.isEmpty() || !m_db.isOpen() || m_db.isReadOnly() || m_db.dialect().backend() == Backend::Postgres)

@@ -29,6 +29,9 @@ public:
     void unlock(QString const& table, QVariantList const& key);
     void unlockAll();
     bool isLockedByMe(QString const& table, QVariantList const& key) const;
+    // Whether another live owner (process or workstation) holds a lock on any row of the table:
+    // its program is editing there, so the table is not to be rebuilt under it.
+    bool othersHold(QString const& table);
 
     // Refreshes this owner's heartbeat; called by a timer while an event loop runs.
     void heartbeat();

@@ -165,7 +165,8 @@ public:
 
         db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         try {
-            Transaction tx(db);
+            Transaction tx(db);   // the write lock: no other program writes meanwhile
+            refuseWhileEdited(db, table);
             db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quote(tmpName)));
             db.exec(createTableSql(table, tmpName));
             QString cols = common.join(QStringLiteral(", "));
