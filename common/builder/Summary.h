@@ -14,8 +14,8 @@ void presentAmounts(QueryResult& result);
 // (General) naming the expression when it is not one of these or names no column.
 QString evaluateSummary(QString const& expression, QueryResult const& result);
 
-// A value as the grid, the printed report and the CSV show it: numbers with a fraction in
-// three decimals, everything else as text.
+// A value as the grid, the printed report and the CSV show it: real numbers (amounts among
+// them) with three decimals, everything else as text.
 QString displayText(QVariant const& value);
 
 } // namespace orbalt::builder
