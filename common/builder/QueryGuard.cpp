@@ -312,4 +312,20 @@ QueryResult QueryGuard::run(QString const& sql, QueryType type)
     return result;
 }
 
+int QueryGuard::change(QString const& sql, QVariantList const& params)
+{
+    if (!isOpen())
+        throw db::EngineError(db::ErrorCode::General, QStringLiteral("No database is chosen"));
+    QSqlQuery q(m_conn);
+    m_clock.start();
+    bool ok = q.prepare(sql);
+    for (int i = 0; ok && i < params.size(); ++i)
+        q.bindValue(i, params[i]);
+    ok = ok && q.exec();
+    m_clock.invalidate();
+    if (!ok)
+        throw failure(q.lastError());
+    return q.numRowsAffected();
+}
+
 } // namespace orbalt::builder

@@ -57,6 +57,12 @@ public:
     // message (or the guard's); a run past the time limit throws one saying so.
     QueryResult run(QString const& sql, QueryType type = QueryType::Select);
 
+    // One statement of the program's own with values (the grid's edits); returns the rows
+    // changed. The guard applies to it as to the user's SQL.
+    int change(QString const& sql, QVariantList const& params);
+    QString quote(QStringView identifier) const { return m_dialect->quote(identifier); }
+    QVariant storedValue(db::FieldType type, QVariant const& value) const { return m_dialect->toDb(type, value); }
+
     // Called by the SQLite authorizer and progress handler.
     int authorize(int action, char const* a1, char const* a2) const;
     bool overTime() const { return m_clock.isValid() && m_clock.elapsed() > m_timeoutMs; }

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -106,7 +107,8 @@ TREpBuilderF::TREpBuilderF(store::ActiveBooks& books, db::Notifier& notifier, Pr
 
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(QStringLiteral("ResultGrid"));
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    connect(m_grid, &QTableWidget::itemChanged, this, &TREpBuilderF::cellEdited);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->horizontalHeader()->setStretchLastSection(true);
@@ -387,6 +389,9 @@ bool TREpBuilderF::runQuery()
         auto const type = static_cast<QueryType>(std::max(0, m_queryType->currentIndex()));
         m_result = m_guard.run(m_sql->toPlainText(), type);
         presentAmounts(m_result);
+        // A live result: the rows of one table, changed in place where the session may write.
+        if (m_result.affected < 0 && m_guard.writable())
+            m_target = editTarget(m_sql->toPlainText(), m_result);
     } catch (db::EngineError const& e) {
         m_result = {};
         ui::reportEngineError(m_notifier, e);
@@ -399,6 +404,8 @@ bool TREpBuilderF::runQuery()
 void TREpBuilderF::clearResult()
 {
     m_result = {};
+    m_target.reset();
+    QSignalBlocker quiet(m_grid);
     m_grid->clear();
     m_grid->setRowCount(0);
     m_grid->setColumnCount(0);
@@ -407,6 +414,7 @@ void TREpBuilderF::clearResult()
 
 void TREpBuilderF::showResult()
 {
+    QSignalBlocker quiet(m_grid);
     m_grid->setColumnCount(int(m_result.columns.size()));
     m_grid->setHorizontalHeaderLabels(m_result.columns);
     m_grid->setRowCount(int(m_result.rows.size()));
@@ -416,6 +424,8 @@ void TREpBuilderF::showResult()
             auto* item = new QTableWidgetItem(displayText(v));
             if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (!m_target || !m_target->editable(c))
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             m_grid->setItem(r, c, item);
         }
     m_grid->resizeColumnsToContents();
@@ -423,6 +433,21 @@ void TREpBuilderF::showResult()
         m_grid->setCurrentCell(0, 0);
     m_count->setText(m_result.affected >= 0 ? tr("%n row(s) changed", nullptr, m_result.affected)
                                             : QString::number(m_result.rows.size()));
+}
+
+void TREpBuilderF::cellEdited(QTableWidgetItem* item)
+{
+    if (!m_target)
+        return;
+    int const row = item->row(), column = item->column();
+    try {
+        writeCell(m_guard, *m_target, m_result, row, column, item->text());
+    } catch (db::EngineError const& e) {
+        ui::reportEngineError(m_notifier, e);
+    }
+    // The cell shows what is stored: the value written, or the old one after a refusal.
+    QSignalBlocker quiet(m_grid);
+    item->setText(displayText(m_result.rows[size_t(row)][column]));
 }
 
 Summary TREpBuilderF::summary() const

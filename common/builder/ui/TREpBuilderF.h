@@ -3,6 +3,7 @@
 // the result, gives it a title, options and up to four summary expressions, previews and
 // prints it, exports it to a workbook and saves it as a report of the Reports menu.
 
+#include "builder/LiveResult.h"
 #include "builder/QueryGuard.h"
 #include "builder/ReportFiles.h"
 
@@ -22,6 +23,7 @@ class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
 class QTableWidget;
+class QTableWidgetItem;
 class QToolButton;
 
 namespace orbalt::builder {
@@ -95,6 +97,7 @@ private:
     void listColumns();
     void append(QString const& text);
     void showResult();
+    void cellEdited(QTableWidgetItem* item);
     void clearResult();
     Summary summary() const;
     void setSummary(Summary const& s);
@@ -113,6 +116,8 @@ private:
     ReportFolder m_folder;
     QueryGuard m_guard;
     QueryResult m_result;
+    std::optional<EditTarget> m_target;   // set while the grid may be edited
+    bool m_filling = false;
     int m_database = 1;
     ReportOptions m_reportOptions;
 

@@ -247,6 +247,41 @@ TEST_P(BuilderWindowTest, ExportsTheResultToAWorkbookNamedByTheSheet)
     EXPECT_FALSE(w.exportToExcel(dir));
 }
 
+TEST_P(BuilderWindowTest, GridEditsChangeTheRowOfAOneTableResultOnly)
+{
+    auto fbal = [this](char const* no) {
+        db::Database& year = root().open(QStringLiteral("A12004"));
+        return year.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(year.quote(u"Acc_FBal"), year.quote(u"AccData"), year.quote(u"Acc_No")),
+                           {QString::fromLatin1(no)}).toLongLong();
+    };
+    auto editable = [](QTableWidgetItem* item) { return bool(item->flags() & Qt::ItemIsEditable); };
+    TREpBuilderF& w = open();
+    w.sqlEdit()->setPlainText(QStringLiteral("SELECT Acc_No, Acc_AName, Acc_FBal FROM AccData WHERE Acc_No > '1' ORDER BY Acc_No"));
+    ASSERT_TRUE(w.runQuery());
+    EXPECT_FALSE(editable(w.grid()->item(0, 0)));   // the key
+    ASSERT_TRUE(editable(w.grid()->item(1, 2)));
+    w.grid()->item(1, 2)->setText(QStringLiteral("99.5"));
+    EXPECT_EQ(fbal("1102"), 995000);
+    EXPECT_EQ(fbal("1101"), 1500000);
+    EXPECT_EQ(w.grid()->item(1, 2)->text(), QStringLiteral("99.500"));
+    w.grid()->item(0, 2)->setText(QStringLiteral("lots"));   // refused: the old value comes back
+    EXPECT_EQ(notifier.texts().size(), 1);
+    EXPECT_EQ(w.grid()->item(0, 2)->text(), QStringLiteral("150.000"));
+    EXPECT_EQ(fbal("1101"), 1500000);
+
+    // No edits where the rows are not one table's, or the session may not write.
+    for (QString const sql : {"SELECT Acc_AName, Acc_FBal FROM AccData", "SELECT Acc_No, Acc_FBal * 2 FROM AccData",
+                              "SELECT a.Acc_No, a.Acc_FBal FROM AccData a JOIN AccData b ON a.Acc_No = b.Acc_No"}) {
+        w.sqlEdit()->setPlainText(sql);
+        ASSERT_TRUE(w.runQuery()) << sql.toStdString();
+        EXPECT_FALSE(editable(w.grid()->item(0, 1))) << sql.toStdString();
+    }
+    TREpBuilderF& readOnly = open(QStringLiteral("SRprts"), true, QStringLiteral("quirk"));
+    readOnly.sqlEdit()->setPlainText(QStringLiteral("SELECT Acc_No, Acc_FBal FROM AccData"));
+    ASSERT_TRUE(readOnly.runQuery());
+    EXPECT_FALSE(editable(readOnly.grid()->item(0, 1)));
+}
+
 TEST_P(BuilderWindowTest, ArabicWindowRunsRightToLeftWithTheSqlLeftToRight)
 {
     ui::switchProgramLanguage(i18n::Language::Arabic);
