@@ -607,31 +607,34 @@ bool TREpBuilderF::exportToExcel(QString const& folder)
     return true;
 }
 
-void TREpBuilderF::saveDialog()
+QString TREpBuilderF::askReportFile(bool saving)
 {
     QDir().mkpath(m_folder.dir());
-    QString const path = QFileDialog::getSaveFileName(this, tr("Save Report"), m_folder.dir(), tr("Reports (*.sql)"), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
+    QString const title = saving ? tr("Save Report") : tr("Load Report");
+    QString const path = saving ? QFileDialog::getSaveFileName(this, title, m_folder.dir(), tr("Reports (*.sql)"), nullptr,
+                                                               QFileDialog::DontUseNativeDialog)
+                                : QFileDialog::getOpenFileName(this, title, m_folder.dir(), tr("Reports (*.sql)"), nullptr,
+                                                               QFileDialog::DontUseNativeDialog);
     if (path.isEmpty())
-        return;
+        return {};
+    // The dialogs can browse anywhere; reports live in the report folder only.
     if (QFileInfo(path).absoluteDir() != QDir(m_folder.dir())) {
         refuse(tr("Reports are kept in the report folder %1").arg(QDir::toNativeSeparators(m_folder.dir())));
-        return;
+        return {};
     }
-    saveReport(QFileInfo(path).fileName());
+    return QFileInfo(path).fileName();
+}
+
+void TREpBuilderF::saveDialog()
+{
+    if (QString const name = askReportFile(true); !name.isEmpty())
+        saveReport(name);
 }
 
 void TREpBuilderF::loadDialog()
 {
-    QString const path = QFileDialog::getOpenFileName(this, tr("Load Report"), m_folder.dir(), tr("Reports (*.sql)"), nullptr,
-                                                      QFileDialog::DontUseNativeDialog);
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).absoluteDir() != QDir(m_folder.dir())) {
-        refuse(tr("Reports are kept in the report folder %1").arg(QDir::toNativeSeparators(m_folder.dir())));
-        return;
-    }
-    loadReport(QFileInfo(path).fileName());
+    if (QString const name = askReportFile(false); !name.isEmpty())
+        loadReport(name);
 }
 
 void TREpBuilderF::showDeleteWindow()

@@ -101,6 +101,8 @@ private:
     void clearResult();
     Summary summary() const;
     void setSummary(Summary const& s);
+    // A report file chosen in the report folder by the save or open dialog; empty when none.
+    QString askReportFile(bool saving);
     void saveDialog();
     void loadDialog();
     void showDeleteWindow();

@@ -140,6 +140,9 @@ TEST_P(BuilderWindowTest, WritesRunsAndSavesAReportThatLoadsAndRunsAgain)
     for (QString const t : {"opening balances", "acc_aname", "bank", "total", "175.000"})
         EXPECT_TRUE(texts.contains(t)) << t.toStdString();
     EXPECT_GT(doc.pages()[0].size.width(), doc.pages()[0].size.height());
+    if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty()) {
+        w.grab().save(dir + QStringLiteral("/TREpBuilderF_en.png"));
+    }
 
     // A fresh window loads it from its menu item, chooses its database and runs it.
     TREpBuilderF& again = open();
