@@ -298,7 +298,13 @@ TEST_P(BuilderWindowTest, ArabicWindowRunsRightToLeftWithTheSqlLeftToRight)
     EXPECT_NE(w.windowTitle(), QStringLiteral("Orbalt Report Builder"));
     w.optionsWindow()->show();
     EXPECT_FALSE(w.optionsWindow()->gridLinesBox()->isVisible());
+    w.deleteWindow()->show();
+    if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty()) {
+        w.optionsWindow()->grab().save(dir + QStringLiteral("/TRepOF_ar.png"));
+        w.deleteWindow()->grab().save(dir + QStringLiteral("/TDelRepF_ar.png"));
+    }
     w.optionsWindow()->hide();
+    w.deleteWindow()->hide();
     w.sqlEdit()->setPlainText(QStringLiteral("SELECT Acc_No, Acc_AName FROM AccData"));
     ASSERT_TRUE(w.runQuery());
     if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty())
