@@ -7,6 +7,7 @@
 #include "ReportWindows.h"
 #include "VoucherWindows.h"
 
+#include "builder/ui/ReportBuilderHookup.h"
 #include "ui/Appearance.h"
 #include "ui/CompanyWindows.h"
 #include "ui/GuiNotifier.h"
@@ -59,8 +60,15 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     m_dateForm = new ui::TBrDateForm(this);
     m_colorF = new ui::TColorF(books, this);
     m_deActive = new ui::TDeActiveF(settings, this);
+#ifdef ORBALT_ACCOUNTS2
+    bool const reportLimit = true;
+#else
+    bool const reportLimit = false;   // the first build saves past 20; later names get no entry
+#endif
+    m_builder = new builder::TREpBuilderF(books, notifier, {QStringLiteral("Rprts"), reportLimit}, this);
 
     buildMenus();
+    builder::connectReportBuilder(*this, *m_builder);
     auto commands = [this](QString const& caption) { return command(caption); };
     // The chart of accounts, cost centres, statement details and balance-sheet groups.
     (new ChartWindows(books, notifier, this))->connectCommands(commands);
@@ -126,13 +134,13 @@ void TMainF::buildMenus()
     addCommand(reports, QT_TR_NOOP("Balance Sheet"), false);
     addCommand(reports, QT_TRANSLATE_NOOP3("orbalt::accounts::TMainF", "Credit Invoices", "report"), false);
     reports->addSeparator();
-    // Held for the saved custom reports; the report builder fills them in.
-    holdReportEntries(reports);
+    // Held for the saved custom reports; each opens the builder with its report run.
+    holdReportEntries(reports, [this](QString const& name) { m_builder->openReport(name); });
 
     QMenu* options = addMenu(QT_TR_NOOP("Options"));
     connect(addCommand(options, QT_TR_NOOP("Color And Background")), &QAction::triggered, m_colorF, &QDialog::exec);
     addCalculator(options);
-    addCommand(options, QT_TR_NOOP("Report Builder"), false);
+    addCommand(options, QT_TR_NOOP("Report Builder"));
     options->addSeparator();
     addLanguageSwitch(options, QT_TR_NOOP("Switch to Arabic"), QT_TR_NOOP("Switch to English"));
     addHelpMenu();

@@ -4,6 +4,10 @@
 
 #include "ui/ProgramWindow.h"
 
+namespace orbalt::builder {
+class TREpBuilderF;
+}
+
 namespace orbalt::ui {
 class TBrDateForm;
 class TColorF;
@@ -23,6 +27,7 @@ public:
 
     ui::TColorF* colorWindow() const { return m_colorF; }
     ui::TDeActiveF* deActiveWindow() const { return m_deActive; }
+    builder::TREpBuilderF* reportBuilder() const { return m_builder; }
 
 protected:
     void showCompanyLook() override;
@@ -33,6 +38,7 @@ private:
     ui::TBrDateForm* m_dateForm;
     ui::TColorF* m_colorF;
     ui::TDeActiveF* m_deActive;
+    builder::TREpBuilderF* m_builder;
 };
 
 } // namespace orbalt::accounts

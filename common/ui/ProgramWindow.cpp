@@ -360,6 +360,17 @@ void ProgramWindow::loadCustomReports()
     }
 }
 
+void ProgramWindow::reloadCustomReports()
+{
+    if (!m_reportsMenu)
+        return;
+    for (QAction* entry : m_reportEntries) {
+        m_reportsMenu->removeAction(entry);
+        entry->setText(QString());
+    }
+    loadCustomReports();
+}
+
 void ProgramWindow::switchLanguage(i18n::Language lang)
 {
     switchProgramLanguage(lang);

@@ -79,6 +79,8 @@ public:
     // Names read from the report table at the first showing, blank ones included.
     QStringList customReports() const { return m_customReports; }
     QList<QAction*> customReportEntries() const { return m_reportEntries; }
+    // Reads the report table again and puts the entries back into the Reports menu.
+    void reloadCustomReports();
 
     void switchLanguage(i18n::Language lang);
     void ShowYearState();

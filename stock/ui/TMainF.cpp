@@ -4,6 +4,7 @@
 #include "MasterWindows.h"
 #include "TEdOrderF.h"
 
+#include "builder/ui/ReportBuilderHookup.h"
 #include "ui/CompanyWindows.h"
 #include "ui/GuiNotifier.h"
 #include "ui/TPasswordDlg.h"
@@ -81,7 +82,9 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
         updateCaption(false);
         ShowYearState();
     });
+    m_builder = new builder::TREpBuilderF(books, notifier, {QStringLiteral("SRprts"), true}, this);
     buildMenus();
+    builder::connectReportBuilder(*this, *m_builder);
 }
 
 TMainF::~TMainF() = default;
@@ -115,10 +118,10 @@ void TMainF::buildMenus()
     addCommand(reports, QT_TR_NOOP("Main Stock Reports"), false);
     addCommand(reports, QT_TR_NOOP("Stock Trans. Reports"), false);
     reports->addSeparator();
-    holdReportEntries(reports, [this](QString const& name) { runUserReport(name); });
+    holdReportEntries(reports, [this](QString const& name) { m_builder->openReport(name); });
 
     QMenu* options = addMenu(QT_TR_NOOP("Options"));
-    addCommand(options, QT_TR_NOOP("Report Builder"), false);
+    addCommand(options, QT_TR_NOOP("Report Builder"));
     addCalculator(options);
     connect(addCommand(options, QT_TR_NOOP("Close Stock Period")), &QAction::triggered, this, &TMainF::closeStockPeriod);
     options->addSeparator();
@@ -147,11 +150,6 @@ void TMainF::closeStockPeriod()
         return;   // cancelled, or the transfer failed and said why
     notifier().inform(TEndPeriodF::restartMessage());
     exitProgram();
-}
-
-void TMainF::runUserReport(QString const& name)
-{
-    notifier().warn(tr("The report \"%1\" needs the report builder, which is not available yet.").arg(name));
 }
 
 void TMainF::closeDatasets()

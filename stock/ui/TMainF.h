@@ -9,6 +9,10 @@
 
 #include <memory>
 
+namespace orbalt::builder {
+class TREpBuilderF;
+}
+
 namespace orbalt::stock {
 
 class TCloseSTF;
@@ -32,6 +36,7 @@ public:
     TAccDM& dm() { return *m_dm; }
     TEdOrderF* orderWindow() const { return m_orderF; }
     TEndPeriodF* periodClosingWindow() const { return m_endPeriod; }
+    builder::TREpBuilderF* reportBuilder() const { return m_builder; }
 
 private:
     void buildMenus();
@@ -39,8 +44,6 @@ private:
     void openStockTransactions();
     // "Close Stock Period": after a transfer the program ends (the indexes are rebuilt first).
     void closeStockPeriod();
-    // A user report of the Reports menu: it needs the report builder.
-    void runUserReport(QString const& name);
     // Closes every dataset of the data module (after a window that used them).
     void closeDatasets();
 
@@ -48,6 +51,7 @@ private:
     TEdOrderF* m_orderF;
     TCloseSTF* m_closeST;
     TEndPeriodF* m_endPeriod;
+    builder::TREpBuilderF* m_builder;
 };
 
 } // namespace orbalt::stock

@@ -2,6 +2,7 @@
 
 #include "AccountCommands.h"
 #include "ClosingCommands.h"
+#include "CustomReportCommands.h"
 #include "DemoData.h"
 #include "FinancialReportCommands.h"
 #include "JournalCommands.h"
@@ -119,7 +120,7 @@ int run(QStringList const& args, Io const& io)
     migrateCmd->add_option("--to", migrateTo, "postgresql or sqlite")->required()->check(CLI::IsMember({"postgresql", "sqlite"}));
 
     CommandSet accountCommands = addAccountCommands(app);
-    CommandSet reportCommands = addListingCommands(app, addReportCommands(app));
+    CommandSet reportCommands = addCustomReportCommands(app, addListingCommands(app, addReportCommands(app)));
     CommandSet journalCommands = addJournalCommands(app);
     CommandSet closingCommands = addClosingCommands(app);
     CommandSet financialCommands = addFinancialReportCommands(app);

@@ -4,6 +4,8 @@
 
 #include "ui/TAccF.h"
 
+#include "builder/ui/TREpBuilderF.h"
+
 #include "auth/Login.h"
 #include "ui/DbNavigator.h"
 #include "ui/Localized.h"
@@ -13,6 +15,9 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -147,6 +152,37 @@ TEST_P(MainCommandsTest, BookkeeperBuildsAFourLevelChartInBothLanguages)
             EXPECT_EQ(balanceOf(no), db::Money::fromDouble(250.5)) << no.toStdString();
     }
     EXPECT_TRUE(m_notifier.log().isEmpty()) << m_notifier.texts().join(u'|').toStdString();
+}
+
+// A query written in the builder, saved, and run again from its entry of the Reports menu.
+TEST_P(MainCommandsTest, ASavedQueryBecomesAReportsMenuEntryThatRunsIt)
+{
+    QAction* open = m_main->command(QStringLiteral("Report Builder"));
+    ASSERT_TRUE(open && open->isEnabled());
+    auto tools = m_main->toolBarActions();
+    ASSERT_TRUE(std::any_of(tools.begin(), tools.end(), [](QAction* a) { return a->text() == u"Report Builder" && a->isEnabled(); }));
+
+    builder::TREpBuilderF* b = m_main->reportBuilder();
+    QTimer::singleShot(0, b, [b] {
+        b->sqlEdit()->setPlainText(QStringLiteral("SELECT Cost_No FROM CostData"));
+        b->runQuery();
+        b->saveReport(QStringLiteral("Cost list"));
+        b->close();
+    });
+    open->trigger();
+    EXPECT_TRUE(m_notifier.log().isEmpty()) << m_notifier.texts().join(u'|').toStdString();
+    QAction* entry = m_main->customReportEntries().value(0);
+    ASSERT_EQ(entry->text(), QStringLiteral("Cost list"));
+    ASSERT_TRUE(m_main->menuBar()->actions().value(2)->menu()->actions().contains(entry));
+
+    m_books->AccDB().exec(QStringLiteral("INSERT INTO CostData (Cost_No, Cost_AName) VALUES (4, 'Workshop')"), {}, db::Op::Insert);
+    b->sqlEdit()->clear();
+    entry->trigger();
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_EQ(b->sqlEdit()->toPlainText(), QStringLiteral("SELECT Cost_No FROM CostData"));
+    ASSERT_EQ(b->grid()->rowCount(), 1);
+    EXPECT_EQ(b->grid()->item(0, 0)->text(), QStringLiteral("4"));
+    b->close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MainCommandsTest, orbalt::test::engines(), orbalt::test::engineName);

@@ -9,6 +9,7 @@
 #include "auth/Login.h"
 #include "db/Dataset.h"
 #include "schema/Schema.h"
+#include "builder/ui/TREpBuilderF.h"
 #include "ui/Localized.h"
 #include "ui/StartAbout.h"
 #include "ui/TPasswordDlg.h"
@@ -24,6 +25,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -236,12 +239,31 @@ TEST_P(StockMainWindowTest, UserReportsComeFromTheStockRegisterBlanksGetNoEntry)
         expected << zone(i);
     EXPECT_EQ(shown, expected);
 
-    // Running one says plainly that it cannot run yet.
+    // Running one opens the builder with the report loaded and run.
+    builder::ReportFolder(root().path() + "/SqlFiles")
+        .save("Aged Stock", {"SELECT Store_No FROM StoreData", {}, {}, 1});
+    auto& year = m_books->AccDB();
+    year.exec("INSERT INTO " + year.quote(u"StoreData") + " (" + year.quote(u"Store_No") + ") VALUES (?)", {3}, db::Op::Insert);
     m_main->customReportEntries().value(2)->trigger();
-    ASSERT_EQ(m_notifier.log().size(), 1);
-    EXPECT_EQ(m_notifier.log().first().kind, "warn");
-    EXPECT_EQ(m_notifier.log().first().text,
-              "The report \"Aged Stock\" needs the report builder, which is not available yet.");
+    builder::TREpBuilderF* builder = m_main->reportBuilder();
+    EXPECT_TRUE(builder->isVisible());
+    EXPECT_EQ(builder->sqlEdit()->toPlainText(), "SELECT Store_No FROM StoreData");
+    EXPECT_EQ(builder->grid()->rowCount(), 1);
+    EXPECT_TRUE(m_notifier.log().isEmpty()) << m_notifier.texts().join(" | ").toStdString();
+
+    // The register is past its 20: a new report is refused, one deleted leaves its entry.
+    EXPECT_FALSE(builder->saveReport("Aged Stock 2"));
+    EXPECT_EQ(m_notifier.texts(),
+              QStringList{"You have reached maximum count of custom reports 20 ,please remove some reports to proceed"});
+    builder->deleteReport("Reorder List");
+    EXPECT_EQ(m_main->customReports().mid(0, 4), (QStringList{"", " ", "Aged Stock", zone(1)}));
+    QStringList after;
+    for (QAction* a : reports->actions())
+        if (m_main->customReportEntries().contains(a))
+            after << a->text();
+    EXPECT_EQ(after.mid(0, 2), (QStringList{"Aged Stock", zone(1)}));
+    EXPECT_EQ(after.size(), 18);
+    builder->close();
 }
 
 // Every command of the menus, in English and in Arabic: a window of the right kind in the
@@ -266,7 +288,7 @@ TEST_P(StockMainWindowTest, EveryCommandOpensItsWindowOrSaysItIsNotAvailable)
         {"Client / Ord", ""},
         {"Stock Close", "orbalt::stock::TCloseSTF"},
         {"Main Stock Reports", ""}, {"Stock Trans. Reports", ""},
-        {"Report Builder", ""},
+        {"Report Builder", "orbalt::builder::TREpBuilderF"},
         {"Calculator", "orbalt::ui::TCalcF"},
         {"Close Stock Period", "orbalt::stock::TEndPeriodF"},
         {"Contents", "orbalt::ui::HelpWindow"},
@@ -329,10 +351,10 @@ TEST_P(StockMainWindowTest, ToolBarRepeatsTheCommandsReportButtonsWaitForTheirRe
     for (QAction* a : tools)
         (a->isEnabled() ? enabled : disabled) << a->text();
     EXPECT_EQ(enabled, (QStringList{"Company Data", "Stores", "Vendors", "Master Items", "Items", "Open Specific Account",
-                                    "Change Active Password", "Exit", "&Transactions", "Calculator", "&Close Period", "Arabic",
-                                    "English", "Help"}));
+                                    "Change Active Password", "Exit", "&Transactions", "Report Builder", "Calculator", "&Close Period",
+                                    "Arabic", "English", "Help"}));
     EXPECT_EQ(disabled, (QStringList{"&Query", "&Items R.", "It&ems R2.", "E&nding Stock R.", "Sto&re R.", "Ite&m Card R.",
-                                     "&Orders R.", "Item&s Total R.", "&Unit Kind R.", "&Vendor Total R.", "Report Builder"}));
+                                     "&Orders R.", "Item&s Total R.", "&Unit Kind R.", "&Vendor Total R."}));
     EXPECT_EQ(tools[10]->toolTip(), "Items R.\nNot available yet");
 }
 

@@ -1,0 +1,27 @@
+#include "SavedRun.h"
+
+#include "store/WriteAccess.h"
+
+namespace orbalt::builder {
+
+QStringList databaseAliases(QString const& yearAlias)
+{
+    return {store::MasterAlias, yearAlias, store::EmptyDataAlias};
+}
+
+bool writesAllowed(store::Store& st, db::Rights rights, QString const& alias)
+{
+    if (rights != db::Rights::Full)
+        return false;
+    for (auto const& y : st.years())
+        if (y.alias.compare(alias, Qt::CaseInsensitive) == 0)
+            return store::yearTakesEntries(store::yearState(y.posted, y.closed));
+    return true;
+}
+
+ReportFolder reportFolder(store::Store const& st)
+{
+    return ReportFolder(st.paths().sqlFilesDir());
+}
+
+} // namespace orbalt::builder

@@ -1,0 +1,37 @@
+#pragma once
+// The delete window: the report folder's "*.sql" files, "Delete Report" and "Close".
+
+#include "builder/ReportFiles.h"
+
+#include "ui/Localized.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace orbalt::builder {
+
+class TDelRepF : public ui::LocalizedDialog {
+    Q_OBJECT
+public:
+    explicit TDelRepF(ReportFolder folder, QWidget* parent = nullptr);
+    QListWidget* list() const { return m_list; }
+    QPushButton* deleteButton() const { return m_delete; }
+    // Lists the folder again.
+    void refresh();
+
+signals:
+    // The chosen report's name; the builder removes its record, files and menu item.
+    void deleteRequested(QString const& name);
+
+protected:
+    void retranslate() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ReportFolder m_folder;
+    QListWidget* m_list;
+    QPushButton* m_delete;
+    QPushButton* m_close;
+};
+
+} // namespace orbalt::builder

@@ -1,0 +1,195 @@
+#include "CustomReportCommands.h"
+
+#include "ReportCommands.h"   // writeCsv, writePdf, outPath
+
+#include "builder/GridReport.h"
+#include "builder/ReportRegister.h"
+#include "builder/SavedRun.h"
+#include "builder/Summary.h"
+
+#include "report/PdfOutput.h"
+#include "store/WriteAccess.h"
+
+#include <CLI/CLI.hpp>
+#include <QFile>
+#include <QTextStream>
+
+namespace orbalt::admin {
+
+namespace {
+
+using store::StoreError;
+
+struct Options {
+    bool list = false;
+    int company = 0;
+    std::string year;
+    std::string program = "accounts";
+    std::string save;
+    std::string title;
+    std::vector<std::string> positional;
+    std::string format = "csv";
+    std::string out;
+    std::string lang = "en";
+};
+
+QString registerTable(Options const& o)
+{
+    return o.program == "stock" ? QStringLiteral("SRprts") : QStringLiteral("Rprts");
+}
+
+QString csvField(QString const& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
+    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+}
+
+// The year the report runs on; refuses a company or year the store does not have.
+QString yearAlias(store::Store& st, Options const& o)
+{
+    if (o.company <= 0 || o.year.empty())
+        throw StoreError(QStringLiteral("give --company and --year"));
+    QString const year = QString::fromStdString(o.year);
+    auto const years = st.years(o.company);
+    auto y = std::find_if(years.begin(), years.end(), [&](store::YearRow const& r) { return r.year == year; });
+    if (y == years.end())
+        throw StoreError(QStringLiteral("company %1 has no year %2").arg(o.company).arg(year));
+    st.registerAllAliases();
+    return y->alias;
+}
+
+void saveReport(store::Store& st, Options const& o, Io const& io)
+{
+    if (o.positional.size() != 1)
+        throw StoreError(QStringLiteral("--save NAME needs the .sql file to read"));
+    yearAlias(st, o);
+    store::requireFullRights(st);
+    QString const file = QString::fromStdString(o.positional.front());
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        throw StoreError(QStringLiteral("cannot read %1: %2").arg(file, f.errorString()));
+    builder::SavedReport report;
+    report.sql = QString::fromUtf8(f.readAll()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
+    if (report.sql.isEmpty())
+        throw StoreError(QStringLiteral("%1 holds no SQL").arg(file));
+    report.options = builder::ReportOptions{QString::fromStdString(o.title)};
+    report.summary = builder::Summary{};
+    report.databaseIndex = 1;   // the year
+    QString const base = builder::reportBase(QString::fromStdString(o.save));
+    builder::ReportRegister reg(st.master(), registerTable(o));
+    // The register first: a refused name leaves no files behind; files that cannot be written
+    // take a new name out again.
+    bool added = false;
+    try {
+        added = reg.add(base, true);
+    } catch (builder::RegisterFull const&) {
+        throw StoreError(QStringLiteral("You have reached maximum count of custom reports 20 ,please remove some reports to proceed"));
+    }
+    try {
+        builder::reportFolder(st).save(base, report);
+    } catch (...) {
+        if (added)
+            reg.remove(base);
+        throw;
+    }
+    io.out(QStringLiteral("Saved report %1 in %2").arg(base, builder::reportFolder(st).dir()));
+}
+
+void runSaved(store::Store& st, Options const& o, Io const& io)
+{
+    if (o.positional.size() != 1)
+        throw StoreError(QStringLiteral("name the report to run (see --list)"));
+    QString const name = QString::fromStdString(o.positional.front());
+    QString const base = builder::reportBase(name);
+    builder::SavedReport const report = builder::reportFolder(st).load(base);
+    QStringList const aliases = builder::databaseAliases(yearAlias(st, o));
+    int const index = report.databaseIndex.value_or(1);
+    if (index < 0 || index >= aliases.size())
+        throw StoreError(QStringLiteral("report %1 names database %2, which is not in the list").arg(base).arg(index));
+    QString const alias = aliases[index];
+
+    builder::QueryGuard guard(st.master().session(), st.aliases());
+    guard.open(alias, builder::writesAllowed(st, st.master().rights(), alias));
+    builder::QueryResult result = guard.run(report.sql, builder::QueryType::Select);
+    guard.close();
+    builder::presentAmounts(result);
+    builder::ReportOptions const options = report.options.value_or(builder::ReportOptions{});
+    builder::Summary const summary = report.summary.value_or(builder::Summary{});
+
+    if (o.format == "csv") {
+        writeCsv(o.out, io, [&](QTextStream& s) {
+            QStringList header;
+            for (auto const& c : result.columns)
+                header << csvField(c);
+            s << header.join(u',') << '\n';
+            for (auto const& row : result.rows) {
+                QStringList cells;
+                for (auto const& v : row)
+                    cells << csvField(builder::displayText(v));
+                s << cells.join(u',') << '\n';
+            }
+        });
+    } else if (o.format == "xlsx") {
+        QString const path = outPath(o.out, o.format);
+        builder::exportResult(result, path, base);
+        io.out(QStringLiteral("Exported %1 rows to %2").arg(result.rows.size()).arg(path));
+    } else {
+        builder::GridReport rf(result, options, summary, o.lang == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        writePdf(rf, outPath(o.out, o.format), options.title.isEmpty() ? base : options.title, io);
+    }
+}
+
+void runCustom(store::Store& st, Options const& o, Io const& io)
+{
+    try {
+        if (o.list) {
+            for (QString const& name : builder::ReportRegister(st.master(), registerTable(o)).names())
+                if (!name.trimmed().isEmpty())
+                    io.out(name);
+        } else if (!o.save.empty()) {
+            saveReport(st, o, io);
+        } else {
+            runSaved(st, o, io);
+        }
+    } catch (builder::ReportFileError const& e) {
+        throw StoreError(e.message());
+    } catch (report::ReportError const& e) {
+        throw StoreError(e.message());
+    } catch (db::EngineError const& e) {
+        // What the engine or the guard refused of the report's SQL is the user's to mend.
+        if (e.code() == db::ErrorCode::InvalidPassword)
+            throw;
+        throw StoreError(e.message());
+    }
+}
+
+} // namespace
+
+CommandSet addCustomReportCommands(CLI::App& app, CommandSet reports)
+{
+    auto options = std::make_shared<Options>();
+    CLI::App* group = app.get_subcommand("report");
+    auto* sub = group->add_subcommand("custom", "Users' saved SQL reports: list, run (csv, pdf, xlsx) or save one from a .sql file");
+    Options& o = *options;
+    sub->add_flag("--list", o.list, "List the saved reports of the program's register");
+    sub->add_option("--company", o.company, "Company number");
+    sub->add_option("--year", o.year, "Year, four digits");
+    sub->add_option("--program", o.program, "accounts or stock: whose register (default accounts)")
+        ->check(CLI::IsMember({"accounts", "stock"}));
+    sub->add_option("--save", o.save, "Save the .sql file given as a report of this name (over the year's database)");
+    sub->add_option("--title", o.title, "With --save: the printed report's title");
+    sub->add_option("--format", o.format, "csv, pdf or xlsx (default csv)")->check(CLI::IsMember({"csv", "pdf", "xlsx"}));
+    sub->add_option("--out", o.out, "Output file (CSV: standard output without it)");
+    sub->add_option("--lang", o.lang, "en or ar (pdf)")->check(CLI::IsMember({"en", "ar"}));
+    sub->add_option("args", o.positional, "NAME to run, or FILE.sql with --save");
+    return CommandSet{[reports, sub] { return reports.selected() || sub->parsed(); },
+                      [reports, sub, options](store::Store& st, Io const& io) {
+                          if (sub->parsed())
+                              runCustom(st, *options, io);
+                          else
+                              reports.run(st, io);
+                      }};
+}
+
+} // namespace orbalt::admin
