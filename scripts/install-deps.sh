@@ -13,6 +13,9 @@ PACKAGES=(
   postgresql postgresql-client
   poppler-utils fonts-dejavu-core fonts-noto-core
   hledger
+  libzip-dev
+  qt6-charts-dev
+  breeze-icon-theme
 )
 
 missing=()
