@@ -15,6 +15,7 @@ PACKAGES=(
   hledger
   libzip-dev
   qt6-charts-dev
+  libqt6opengl6-dev
   breeze-icon-theme
 )
 

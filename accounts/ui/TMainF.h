@@ -12,6 +12,8 @@ class TDeActiveF;
 
 namespace orbalt::accounts {
 
+class YearChart;
+
 class TMainF : public ui::ProgramWindow {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
 
     ui::TColorF* colorWindow() const { return m_colorF; }
     ui::TDeActiveF* deActiveWindow() const { return m_deActive; }
+    YearChart* yearChart() const { return m_yearChart; }
 
 protected:
     void showCompanyLook() override;
@@ -33,6 +36,7 @@ private:
     ui::TBrDateForm* m_dateForm;
     ui::TColorF* m_colorF;
     ui::TDeActiveF* m_deActive;
+    YearChart* m_yearChart;
 };
 
 } // namespace orbalt::accounts
