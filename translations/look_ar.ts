@@ -64,4 +64,29 @@
         <translation>تعذر حفظ الرسم البياني في %1</translation>
     </message>
 </context>
+<context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>الغاء</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>orbalt::accounts::ReportWindows</name>
+    <message>
+        <source>Preparing %1</source>
+        <translation>جاري اعداد %1</translation>
+    </message>
+</context>
+<context>
+    <name>JournalTransfer</name>
+    <message>
+        <source>Importing vouchers</source>
+        <translation>جاري استيراد القيود</translation>
+    </message>
+</context>
 </TS>

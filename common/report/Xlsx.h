@@ -33,6 +33,8 @@ std::vector<XlsxSheet> readXlsx(QString const& path);
 
 // "A1" style reference, 0-based row and column.
 QString cellName(int row, int column);
+// "AB12" -> row 11, column 27; false when it is not a cell reference.
+bool parseCellName(QStringView ref, int& row, int& column);
 
 // A sheet name Excel accepts: no []:*?/\ (replaced by "_"), at most 31 characters, not blank.
 QString validSheetName(QString const& name);

@@ -147,22 +147,6 @@ QString number(double v)
     return QString::number(v, 'g', QLocale::FloatingPointShortest);
 }
 
-// "B12" -> (11, 1); false when it is not a cell reference.
-bool parseRef(QStringView ref, int& row, int& column)
-{
-    int c = 0;
-    qsizetype i = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i)
-        c = c * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-    bool ok = false;
-    int r = ref.mid(i).toInt(&ok);
-    if (i == 0 || !ok || r < 1 || c < 1)
-        return false;
-    row = r - 1;
-    column = c - 1;
-    return true;
-}
-
 struct Cell {
     enum class Kind { Number, Text, Blank, Formula } kind = Kind::Blank;
     double number = 0;
@@ -400,7 +384,7 @@ QString XlsxUpdate::Impl::changedSheetXml(Sheet const& s, int firstXf)
                 continue;
             int cr = 0, cc = 0;
             QString text = xml.mid(es[j].begin, es[j].end - es[j].begin);
-            if (parseRef(es[j].attributes.value(QLatin1String("r")), cr, cc)) {
+            if (parseCellName(es[j].attributes.value(QLatin1String("r")), cr, cc)) {
                 lastColumn = cc;
             } else {   // a cell placed by its order: name it, since cells may now come before it
                 lastColumn += 1;
@@ -457,9 +441,9 @@ QString XlsxUpdate::Impl::changedSheetXml(Sheet const& s, int firstXf)
         QString ref;
         int r1, c1, r2, c2;
         QStringList parts = e.attributes.value(QLatin1String("ref")).toString().split(u':');
-        if (parts.size() >= 1 && parseRef(parts[0], r1, c1))
+        if (parts.size() >= 1 && parseCellName(parts[0], r1, c1))
             b.add(r1, c1);
-        if (parts.size() == 2 && parseRef(parts[1], r2, c2))
+        if (parts.size() == 2 && parseCellName(parts[1], r2, c2))
             b.add(r2, c2);
         static QRegularExpression const refAttr(QStringLiteral("\\bref=\"[^\"]*\""));
         edits.replace(e.begin, e.tagEnd - e.begin,
