@@ -14,6 +14,10 @@ PACKAGES=(
   poppler-utils fonts-dejavu-core fonts-noto-core
   hledger
   fontconfig
+  libzip-dev
+  qt6-charts-dev
+  libqt6opengl6-dev
+  breeze-icon-theme
 )
 
 missing=()

@@ -265,7 +265,8 @@ QStringList const& journalColumns()
     return list;
 }
 
-VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csvText, VoucherImportOptions const& options)
+VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csvText, VoucherImportOptions const& options,
+                                   db::Progress& progress)
 {
     db::Database& db = books.AccDB();
     refuseReadOnly(db);
@@ -297,6 +298,7 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csv
     dm.GlTrT.setFilter(QStringLiteral("1 = 0"));
     dm.GlTrT.open();
     dm.GlT.disableControls();
+    progress.begin(tr("Importing vouchers"), qint64(vouchers.size()));
     for (auto const& v : vouchers) {
         step(v.firstLine, [&] {
             dm.GlT.setFilter(QStringLiteral("Gl_No = :no"), {{QStringLiteral("no"), v.no}});
@@ -324,8 +326,10 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csv
         }
         ++result.vouchers;
         result.lines += int(v.lines.size());
+        progress.step(result.vouchers);   // a stop rolls the transaction back
     }
     tx.commit();
+    progress.end();
     return result;
 }
 

@@ -8,6 +8,7 @@
 
 #include "CsvRows.h"
 
+#include "db/Progress.h"
 #include "store/ActiveContext.h"
 
 namespace orbalt::accounts {
@@ -33,8 +34,10 @@ struct VoucherImportResult {
 };
 
 // Adds the vouchers of the file to the open year of `books` (AccDB and ActiveYear). Throws
-// TransferError for the first bad row, EngineError(ReadOnly) on a read-only connection.
-VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csvText, VoucherImportOptions const& options);
+// TransferError for the first bad row, EngineError(ReadOnly) on a read-only connection, and
+// db::Cancelled when `progress` is stopped (one step a voucher); nothing is written then.
+VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csvText, VoucherImportOptions const& options,
+                                   db::Progress& progress = db::noProgress());
 
 // Every journal line in voucher and line order.
 QString exportJournalCsv(db::Database& db);

@@ -150,21 +150,29 @@ bool YearClosing::nextYearExists()
 void YearClosing::createNewYear(ClosingHooks const& hooks)
 {
     // The next year's row, folder, alias and tables; an existing next year is kept as it is.
-    if (!nextYearExists())
+    bool const created = !nextYearExists();
+    if (created)
         m_store.addYear(m_company, m_nextYear);
     reach(hooks, QStringLiteral("year created"));
 
-    auto thisYear = m_store.openYear(m_company, m_year);
-    auto nextYear = m_store.openYear(m_company, m_nextYear);
-    db::Transaction tx(*nextYear);
-    for (auto const& name : masterTables())
-        replaceRows(*thisYear, *nextYear, table(name));
-    reach(hooks, QStringLiteral("master tables copied"));
-    // The new chart's running totals and openings start empty; the carry fills the openings.
-    nextYear->exec(QStringLiteral("UPDATE AccData SET Acc_Date = NULL, Acc_TD = NULL, Acc_TC = NULL, Acc_FBal = NULL"),
-                   {}, db::Op::Update);
-    carryBalances(*thisYear, *nextYear, hooks);
-    tx.commit();
+    try {
+        auto thisYear = m_store.openYear(m_company, m_year);
+        auto nextYear = m_store.openYear(m_company, m_nextYear);
+        db::Transaction tx(*nextYear);
+        for (auto const& name : masterTables())
+            replaceRows(*thisYear, *nextYear, table(name));
+        reach(hooks, QStringLiteral("master tables copied"));
+        // The new chart's running totals and openings start empty; the carry fills the openings.
+        nextYear->exec(QStringLiteral("UPDATE AccData SET Acc_Date = NULL, Acc_TD = NULL, Acc_TC = NULL, Acc_FBal = NULL"),
+                       {}, db::Op::Update);
+        carryBalances(*thisYear, *nextYear, hooks);
+        tx.commit();
+    } catch (db::Cancelled const&) {
+        // Stopped by the person (the databases are closed by now): nothing of this run stays.
+        if (created)
+            m_store.deleteYear(m_company, m_nextYear);
+        throw;
+    }
     reach(hooks, QStringLiteral("next year written"));
     mark(ClosingStep::CreateNewYear);
 }
@@ -201,6 +209,8 @@ void YearClosing::carryBalances(Database& thisYear, Database& nextYear, ClosingH
     int done = 0;
     if (hooks.progress)
         hooks.progress(0, total);
+    if (hooks.work)
+        hooks.work->begin(progressCaption(), total);
     for (bool ok = chart.first(); ok && !chart.eof(); ok = chart.next()) {
         QString const accNo = chart.asString(u"Acc_No");
         Movement const m = totals.movement(accNo, chart.asString(u"Acc_Kind"));
@@ -214,8 +224,12 @@ void YearClosing::carryBalances(Database& thisYear, Database& nextYear, ClosingH
         ++done;
         if (hooks.progress)
             hooks.progress(done, total);
+        if (hooks.work)
+            hooks.work->step(done);
         reach(hooks, QStringLiteral("carried %1").arg(done));
     }
+    if (hooks.work)
+        hooks.work->end();
 }
 
 void YearClosing::mark(ClosingStep step)

@@ -9,6 +9,7 @@
 // changes are one transaction, and the year is marked only after them, in one transaction of
 // the master database.
 
+#include "db/Progress.h"
 #include "store/ActiveContext.h"
 #include "store/Settings.h"
 #include "store/Store.h"
@@ -32,6 +33,9 @@ struct ClosingHooks {
     std::function<void(int done, int total)> progress;        // accounts carried so far
     // Named points between and inside the steps ("year created", "carried 3" …).
     std::function<void(QString const& point)> checkpoint;
+    // Shows the carry and may stop it (db::Cancelled): the next year's writes are rolled back,
+    // and a next year this run created is removed again, so the year stays as it was.
+    db::Progress* work = nullptr;
 };
 
 class YearClosing {

@@ -3,8 +3,10 @@
 #include "report/Formats.h"
 #include "report/PdfOutput.h"   // ReportError
 #include "report/Xlsx.h"
+#include "report/XlsxUpdate.h"
 
 #include <QFileInfo>
+#include <memory>
 #include <optional>
 
 namespace orbalt::accounts::reports {
@@ -57,20 +59,22 @@ void writeSheet(SheetLayout const& layout, std::vector<SheetLine> const& lines, 
     QString defaultName = layout.sheetFromFileName ? QFileInfo(path).completeBaseName() : QStringLiteral("Sheet1");
     QString sheetName = report::validSheetName(target.addToExisting && !target.sheetName.trimmed().isEmpty() ? target.sheetName
                                                                                                            : defaultName);
-    std::vector<report::XlsxSheet> existing;
-    if (target.addToExisting && QFileInfo::exists(path))
-        existing = report::readXlsx(path);
-
-    XlsxWriter w(path);
-    int sheet = -1;
-    for (auto const& s : existing) {
-        int index = w.addSheet(s);
-        if (s.name.compare(sheetName, Qt::CaseInsensitive) == 0)
-            sheet = index;
+    // An existing workbook is changed in place: only the sheet written to and the styles are
+    // rewritten, so what we cannot read (names, merged cells, charts) survives.
+    std::unique_ptr<report::XlsxOutput> out;
+    int sheet = 0;
+    bool newSheet = true;
+    if (target.addToExisting && QFileInfo::exists(path)) {
+        auto update = std::make_unique<report::XlsxUpdate>(path);
+        sheet = update->sheet(sheetName);
+        newSheet = update->isNewSheet(sheet);
+        out = std::move(update);
+    } else {
+        auto writer = std::make_unique<XlsxWriter>(path);
+        sheet = writer->addSheet(sheetName);
+        out = std::move(writer);
     }
-    bool newSheet = sheet < 0;
-    if (newSheet)
-        sheet = w.addSheet(sheetName);
+    report::XlsxOutput& w = *out;
     int firstRow = target.addToExisting ? target.rowNo - 1 : FirstDataRow;
 
     QString const amountFormat = QStringLiteral("#,##0.000");

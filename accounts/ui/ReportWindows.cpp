@@ -9,8 +9,10 @@
 #include "TrialBalanceExport.h"
 
 #include "report/PdfOutput.h"
+#include "report/ProgressSink.h"
 #include "report/ui/ReportPreview.h"
 #include "ui/GuiNotifier.h"
+#include "ui/ProgressDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,6 +30,7 @@ ReportWindows::ReportWindows(store::ActiveBooks& books, db::Notifier& notifier, 
     preview = [parent](report::Document doc, QString const& title, Qt::LayoutDirection dir) {
         report::previewModal(std::move(doc), title, dir, parent);
     };
+    progress = [parent] { return std::make_unique<ui::ProgressDialog>(parent); };
 }
 
 ReportWindows::~ReportWindows() = default;
@@ -52,7 +55,17 @@ void ReportWindows::connectCommands(std::function<QAction*(QString const&)> cons
 void ReportWindows::show(report::BandedReport& layout, QString const& title)
 {
     report::Document doc;
-    if (layout.render(doc) == 0)
+    auto watch = progress();
+    watch->begin(tr("Preparing %1").arg(title), 0);
+    report::ProgressSink pages(doc, *watch);
+    try {
+        layout.render(pages);
+    } catch (db::Cancelled const&) {
+        watch->end();
+        return;   // stopped: the pages made so far are dropped
+    }
+    watch->end();
+    if (pages.pages() == 0)
         return;   // nothing to print: no preview
     preview(std::move(doc), title, layout.context().direction);
 }

@@ -107,25 +107,47 @@ void TEndPeriodF::reject()
 {
     if (!m_running)
         LocalizedDialog::reject();
+    else
+        m_stopAsked = true;   // the carry stops at its next account and undoes itself
 }
 
 void TEndPeriodF::runClosing()
 {
+    // The window's own bar shows the carry; Cancel stops it.
+    class BarProgress : public db::Progress {
+    public:
+        BarProgress(QProgressBar* bar, bool const& stop) : m_bar(bar), m_stop(stop) {}
+        void begin(QString const&, qint64 total) override
+        {
+            m_bar->setMaximum(int(std::max<qint64>(total, 1)));
+            m_bar->setValue(0);
+        }
+        bool advance(qint64 done) override
+        {
+            m_bar->setValue(int(done));
+            QCoreApplication::processEvents();   // drawn, and the Cancel button heard
+            return !m_stop;
+        }
+
+    private:
+        QProgressBar* m_bar;
+        bool const& m_stop;
+    };
+
     auto const& ctx = m_books.context();
     m_running = true;
+    m_stopAsked = false;
     m_closeYear->setEnabled(false);
-    m_cancel->setEnabled(false);
     bool done = false;
     try {
         YearClosing closing(m_books.store().settings(), ctx.ActiveCompNo, ctx.ActiveYear);
-        closing.run({[this](int value, int total) {
-                         m_progress->setMaximum(std::max(total, 1));
-                         m_progress->setValue(value);
-                         // The window stays drawn while the balances are carried.
-                         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                     },
-                     {}});
+        BarProgress bar(m_progress, m_stopAsked);
+        ClosingHooks hooks;
+        hooks.work = &bar;
+        closing.run(hooks);
         done = true;
+    } catch (db::Cancelled const&) {
+        m_progress->setValue(0);   // stopped: the year is as it was
     } catch (store::StoreError const& e) {
         m_notifier.error(e.message());
     } catch (db::EngineError const& e) {
@@ -139,7 +161,6 @@ void TEndPeriodF::runClosing()
     // Nothing was marked: the closing can be run again from where the year stands.
     readState();
     m_closeYear->setEnabled(true);
-    m_cancel->setEnabled(true);
 }
 
 } // namespace orbalt::accounts

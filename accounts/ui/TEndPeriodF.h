@@ -40,6 +40,7 @@ private:
     db::Notifier& m_notifier;
     store::YearState m_state = store::YearState::Open;
     bool m_running = false;
+    bool m_stopAsked = false;
     QLabel* m_first;
     QLabel* m_second;
     QLabel* m_stations;

@@ -6,6 +6,7 @@
 #include "ListingWindows.h"
 #include "ReportWindows.h"
 #include "VoucherWindows.h"
+#include "YearChart.h"
 
 #include "builder/ui/ReportBuilderHookup.h"
 #include "ui/Appearance.h"
@@ -16,6 +17,7 @@
 #include "ui/TPasswordDlg.h"
 
 #include <QMenu>
+#include <QVBoxLayout>
 
 namespace orbalt::accounts {
 
@@ -85,6 +87,10 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     connect(closingWindows, &ClosingWindows::programEnds, this, &QWidget::close);
     // Profit and loss, trading and balance sheet, with the results they keep for the session.
     (new FinancialWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);
+
+    // The year at a glance over the company's background.
+    m_yearChart = new YearChart(books, notifier, centralWidget());
+    (new QVBoxLayout(centralWidget()))->addWidget(m_yearChart);
 }
 
 TMainF::~TMainF() = default;
@@ -155,6 +161,7 @@ void TMainF::showCompanyLook()
     } catch (db::EngineError const& e) {
         ui::reportEngineError(notifier(), e);
     }
+    m_yearChart->refresh();   // another company or year is open
 }
 
 } // namespace orbalt::accounts

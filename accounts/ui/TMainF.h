@@ -16,6 +16,8 @@ class TDeActiveF;
 
 namespace orbalt::accounts {
 
+class YearChart;
+
 class TMainF : public ui::ProgramWindow {
     Q_OBJECT
 public:
@@ -28,6 +30,7 @@ public:
     ui::TColorF* colorWindow() const { return m_colorF; }
     ui::TDeActiveF* deActiveWindow() const { return m_deActive; }
     builder::TREpBuilderF* reportBuilder() const { return m_builder; }
+    YearChart* yearChart() const { return m_yearChart; }
 
 protected:
     void showCompanyLook() override;
@@ -39,6 +42,7 @@ private:
     ui::TColorF* m_colorF;
     ui::TDeActiveF* m_deActive;
     builder::TREpBuilderF* m_builder;
+    YearChart* m_yearChart;
 };
 
 } // namespace orbalt::accounts

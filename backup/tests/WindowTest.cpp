@@ -303,7 +303,7 @@ TEST_P(CancelWhileBusy, AsksAndStopsOnYes)
     if (yes) {
         EXPECT_EQ(m_answers.informs.last(), "Backup failed or aborted");
         EXPECT_EQ(m_window->engine().BytesProcessed(), processedAtCancel);
-        EXPECT_FALSE(walkArchive(m_dir / "c.bck").complete);
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "c.bck"));   // no unfinished archive is left
     } else {
         EXPECT_TRUE(m_answers.informs.last().startsWith("Backup sucessful."));
         EXPECT_TRUE(walkArchive(m_dir / "c.bck").complete);

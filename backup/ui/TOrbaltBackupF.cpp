@@ -417,11 +417,16 @@ void TOrbaltBackupF::createArchiveClick()
     for (QString const& entry : list)
         files.push_back(entry.toStdString());
     runInWorker([this, files, name = archive.toStdString()] { return m_engine.Backup(files, name); },
-                [this](bool ok) {
-                    if (ok)
+                [this, archive](bool ok) {
+                    if (ok) {
                         m_prompts->inform(this, tr("Backup sucessful. Compression rate = %1 %").arg(m_engine.CompressionRate()));
-                    else
-                        m_prompts->inform(this, tr("Backup failed or aborted"));
+                        return;
+                    }
+                    // An unfinished archive cannot be restored: none is left to be mistaken for one.
+                    QFile::remove(archive);
+                    for (int v = 2; QFile::exists(QString::fromStdString(format::volumeName(archive.toStdString(), v))); ++v)
+                        QFile::remove(QString::fromStdString(format::volumeName(archive.toStdString(), v)));
+                    m_prompts->inform(this, tr("Backup failed or aborted"));
                 });
 }
 

@@ -30,6 +30,21 @@ QString cellName(int row, int column)
     return letters + QString::number(row + 1);
 }
 
+bool parseCellName(QStringView ref, int& row, int& column)
+{
+    int c = 0;
+    qsizetype i = 0;
+    for (; i < ref.size() && ref[i].isLetter(); ++i)
+        c = c * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
+    bool ok = false;
+    int r = ref.mid(i).toInt(&ok);
+    if (i == 0 || !ok || r < 1 || c < 1)
+        return false;
+    row = r - 1;
+    column = c - 1;
+    return true;
+}
+
 QString validSheetName(QString const& name)
 {
     QString out;
@@ -47,22 +62,6 @@ QString validSheetName(QString const& name)
 // ---- reading -------------------------------------------------------------------------------
 
 namespace {
-
-// "AB12" -> (11, 27); false when it is not a cell reference.
-bool parseCellName(QStringView ref, int& row, int& column)
-{
-    int c = 0;
-    qsizetype i = 0;
-    for (; i < ref.size() && ref[i].isLetter(); ++i)
-        c = c * 26 + (ref[i].toUpper().unicode() - u'A' + 1);
-    bool ok = false;
-    int r = ref.mid(i).toInt(&ok);
-    if (i == 0 || !ok || r < 1 || c < 1)
-        return false;
-    row = r - 1;
-    column = c - 1;
-    return true;
-}
 
 // Text of every <t> under the current element (skipping phonetic runs), up to its end.
 QString collectText(QXmlStreamReader& x)

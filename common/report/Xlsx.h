@@ -33,6 +33,8 @@ std::vector<XlsxSheet> readXlsx(QString const& path);
 
 // "A1" style reference, 0-based row and column.
 QString cellName(int row, int column);
+// "AB12" -> row 11, column 27; false when it is not a cell reference.
+bool parseCellName(QStringView ref, int& row, int& column);
 
 // A sheet name Excel accepts: no []:*?/\ (replaced by "_"), at most 31 characters, not blank.
 QString validSheetName(QString const& name);
@@ -49,12 +51,27 @@ struct CellStyle {
     QString numberFormat;           // e.g. "0.000"; empty: general
 };
 
+// Where cells of a sheet go: a new workbook (XlsxWriter) or an existing one (XlsxUpdate).
+class XlsxOutput {
+public:
+    virtual ~XlsxOutput() = default;
+    virtual int style(CellStyle const& s) = 0;   // a format to pass to the writes below; 0 = none
+    virtual void writeNumber(int sheet, int row, int column, double value, int style = 0) = 0;
+    virtual void writeText(int sheet, int row, int column, QString const& text, int style = 0) = 0;
+    virtual void writeBlank(int sheet, int row, int column, int style) = 0;
+    // expression without "="; result is what a reader shows before recalculating
+    virtual void writeFormula(int sheet, int row, int column, QString const& expression, double result, int style = 0) = 0;
+    virtual void setColumnWidth(int sheet, int firstColumn, int lastColumn, double width) = 0;
+    // Writes the file; throws ReportError on failure.
+    virtual void close() = 0;
+};
+
 // A new workbook. Nothing appears at the path until close() succeeds; an existing file there
 // is then replaced in one step.
-class XlsxWriter {
+class XlsxWriter : public XlsxOutput {
 public:
     explicit XlsxWriter(QString path);
-    ~XlsxWriter();
+    ~XlsxWriter() override;
     XlsxWriter(XlsxWriter const&) = delete;
     XlsxWriter& operator=(XlsxWriter const&) = delete;
 
@@ -62,17 +79,14 @@ public:
     int addSheet(QString const& name);
     // Copies the values, formulas and column widths of a sheet read with readXlsx.
     int addSheet(XlsxSheet const& sheet);
-    int style(CellStyle const& s);   // a format to pass to the writes below; 0 = none
+    int style(CellStyle const& s) override;
 
-    void writeNumber(int sheet, int row, int column, double value, int style = 0);
-    void writeText(int sheet, int row, int column, QString const& text, int style = 0);
-    void writeBlank(int sheet, int row, int column, int style);
-    // expression without "="; result is what a reader shows before recalculating
-    void writeFormula(int sheet, int row, int column, QString const& expression, double result, int style = 0);
-    void setColumnWidth(int sheet, int firstColumn, int lastColumn, double width);
-
-    // Writes the file; throws ReportError on failure.
-    void close();
+    void writeNumber(int sheet, int row, int column, double value, int style = 0) override;
+    void writeText(int sheet, int row, int column, QString const& text, int style = 0) override;
+    void writeBlank(int sheet, int row, int column, int style) override;
+    void writeFormula(int sheet, int row, int column, QString const& expression, double result, int style = 0) override;
+    void setColumnWidth(int sheet, int firstColumn, int lastColumn, double width) override;
+    void close() override;
 
 private:
     struct Impl;

@@ -1,126 +1,102 @@
 #include "ZipReader.h"
 
+#include "PdfOutput.h"   // ReportError
+
 #include <QFile>
-#include <zlib.h>
+#include <zip.h>
 
 namespace orbalt::report {
 
 namespace {
 
-constexpr quint32 EndOfDirectory = 0x06054b50;
-constexpr quint32 DirectoryEntry = 0x02014b50;
-constexpr quint32 LocalHeader = 0x04034b50;
-constexpr qint64 MaxMember = qint64(1) << 30;   // a workbook member larger than this is not ours
+constexpr zip_uint64_t MaxMember = zip_uint64_t(1) << 30;   // a workbook member larger than this is not ours
 
-quint16 u16(QByteArray const& d, qint64 at)
+QString zipError(int code)
 {
-    auto p = reinterpret_cast<uchar const*>(d.constData()) + at;
-    return quint16(p[0] | (p[1] << 8));
-}
-
-quint32 u32(QByteArray const& d, qint64 at)
-{
-    return quint32(u16(d, at)) | (quint32(u16(d, at + 2)) << 16);
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    QString text = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
 }
 
 } // namespace
 
-bool ZipReader::fail(QString const& why)
-{
-    m_error = why;
-    m_valid = false;
-    m_entries.clear();
-    return false;
-}
-
 ZipReader::ZipReader(QString const& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        fail(f.errorString());
-        return;
-    }
-    m_data = f.readAll();
-    qint64 n = m_data.size();
-    qint64 eocd = -1;
-    for (qint64 at = n - 22; at >= 0 && at >= n - 22 - 65535; --at)
-        if (u32(m_data, at) == EndOfDirectory) {
-            eocd = at;
-            break;
-        }
-    if (eocd < 0) {
-        fail(QStringLiteral("not a zip file"));
-        return;
-    }
-    quint16 count = u16(m_data, eocd + 10);
-    qint64 at = u32(m_data, eocd + 16);
-    for (int i = 0; i < count; ++i) {
-        if (at + 46 > n || u32(m_data, at) != DirectoryEntry) {
-            fail(QStringLiteral("damaged zip directory"));
-            return;
-        }
-        Entry e;
-        e.method = u16(m_data, at + 10);
-        e.crc = u32(m_data, at + 16);
-        e.compressedSize = u32(m_data, at + 20);
-        e.size = u32(m_data, at + 24);
-        quint16 nameLen = u16(m_data, at + 28), extraLen = u16(m_data, at + 30), commentLen = u16(m_data, at + 32);
-        e.localOffset = u32(m_data, at + 42);
-        if (at + 46 + nameLen > n) {
-            fail(QStringLiteral("damaged zip directory"));
-            return;
-        }
-        e.name = QString::fromUtf8(m_data.constData() + at + 46, nameLen);
-        m_entries.push_back(e);
-        at += 46 + nameLen + extraLen + commentLen;
-    }
-    m_valid = true;
+    int code = 0;
+    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    if (!m_zip)
+        m_error = zipError(code);
+}
+
+ZipReader::~ZipReader()
+{
+    if (m_zip)
+        zip_discard(m_zip);
 }
 
 QStringList ZipReader::names() const
 {
     QStringList out;
-    for (auto const& e : m_entries)
-        out << e.name;
+    if (!m_zip)
+        return out;
+    zip_int64_t n = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t i = 0; i < n; ++i)
+        if (char const* name = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS))
+            out << QString::fromUtf8(name);
     return out;
 }
 
 std::optional<QByteArray> ZipReader::read(QString const& name) const
 {
-    for (auto const& e : m_entries) {
-        if (e.name != name)
-            continue;
-        qint64 n = m_data.size();
-        qint64 at = qint64(e.localOffset);
-        if (at + 30 > n || u32(m_data, at) != LocalHeader || qint64(e.size) > MaxMember)
-            return std::nullopt;
-        qint64 start = at + 30 + u16(m_data, at + 26) + u16(m_data, at + 28);
-        if (start + qint64(e.compressedSize) > n)
-            return std::nullopt;
-        QByteArray out;
-        if (e.method == 0) {
-            out = m_data.mid(start, qint64(e.compressedSize));
-        } else if (e.method == 8) {
-            out.resize(qint64(e.size));
-            z_stream z{};
-            if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-                return std::nullopt;
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_data.constData() + start));
-            z.avail_in = uInt(e.compressedSize);
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = uInt(e.size);
-            int rc = inflate(&z, Z_FINISH);
-            inflateEnd(&z);
-            if (rc != Z_STREAM_END || z.total_out != e.size)
-                return std::nullopt;
-        } else {
-            return std::nullopt;
+    if (!m_zip)
+        return std::nullopt;
+    QByteArray n = name.toUtf8();
+    zip_stat_t st;
+    if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > MaxMember)
+        return std::nullopt;
+    zip_file_t* f = zip_fopen(m_zip, n.constData(), 0);
+    if (!f)
+        return std::nullopt;
+    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
+    zip_int64_t got = zip_fread(f, data.data(), st.size);
+    // libzip checks the CRC when the last byte has been read; a short or damaged member fails here.
+    char extra;
+    bool ok = got == zip_int64_t(st.size) && zip_fread(f, &extra, 1) == 0;
+    zip_fclose(f);
+    return ok ? std::optional(data) : std::nullopt;
+}
+
+void updateZip(QString const& path, std::map<QString, QByteArray> const& members)
+{
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CHECKCONS, &code);
+    if (!z)
+        throw ReportError(QStringLiteral("%1 is not a readable workbook: %2").arg(path, zipError(code)));
+    auto fail = [&](QString const& what) {
+        QString why = QString::fromUtf8(zip_strerror(z));
+        zip_discard(z);   // nothing written
+        throw ReportError(QStringLiteral("Cannot write %1 (%2): %3").arg(path, what, why));
+    };
+    for (auto const& [name, data] : members) {
+        // The source only borrows the bytes; `members` outlives zip_close.
+        zip_source_t* src = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!src)
+            fail(name);
+        QByteArray n = name.toUtf8();
+        zip_int64_t index = zip_name_locate(z, n.constData(), 0);
+        bool done = index >= 0 ? zip_file_replace(z, zip_uint64_t(index), src, ZIP_FL_ENC_UTF_8) == 0
+                               : zip_file_add(z, n.constData(), src, ZIP_FL_ENC_UTF_8) >= 0;
+        if (!done) {
+            zip_source_free(src);
+            fail(name);
         }
-        if (crc32(0, reinterpret_cast<Bytef const*>(out.constData()), uInt(out.size())) != e.crc)
-            return std::nullopt;
-        return out;
     }
-    return std::nullopt;
+    // libzip writes a temporary file beside the workbook and renames it over it at the end;
+    // members not replaced are copied without being decompressed.
+    if (zip_close(z) != 0)
+        fail(QStringLiteral("close"));
 }
 
 } // namespace orbalt::report

@@ -1,38 +1,39 @@
 #pragma once
-// Reads the members of a zip file (stored or deflated), enough for the workbooks we update.
+// Zip files through libzip: reading the members of a workbook, and replacing some members of an
+// existing one while every other member is copied exactly as it is stored.
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <optional>
-#include <vector>
+
+struct zip;
 
 namespace orbalt::report {
 
 class ZipReader {
 public:
-    // Reads the central directory; isValid() is false for anything that is not a readable zip.
+    // Opens the archive; isValid() is false for anything that is not a readable zip.
     explicit ZipReader(QString const& path);
+    ~ZipReader();
+    ZipReader(ZipReader const&) = delete;
+    ZipReader& operator=(ZipReader const&) = delete;
 
-    bool isValid() const { return m_valid; }
+    bool isValid() const { return m_zip != nullptr; }
     QString errorString() const { return m_error; }
     QStringList names() const;
-    // The uncompressed member; nullopt when absent or damaged.
+    // The uncompressed member; nullopt when absent or damaged (a bad checksum included).
     std::optional<QByteArray> read(QString const& name) const;
 
 private:
-    struct Entry {
-        QString name;
-        quint16 method = 0;
-        quint32 crc = 0;
-        quint64 compressedSize = 0, size = 0, localOffset = 0;
-    };
-    bool fail(QString const& why);
-
-    QByteArray m_data;
-    std::vector<Entry> m_entries;
-    bool m_valid = false;
+    ::zip* m_zip = nullptr;
     QString m_error;
 };
+
+// Writes `members` into the zip at `path`, replacing those it has and adding the others; the
+// rest keep their stored bytes. The file is replaced in one step when all is written, so a
+// failure leaves it as it was. Throws ReportError.
+void updateZip(QString const& path, std::map<QString, QByteArray> const& members);
 
 } // namespace orbalt::report

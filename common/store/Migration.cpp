@@ -178,7 +178,8 @@ qint64 copyTable(db::Database& src, db::Database& dst, db::TableDef const& t)
     return n;
 }
 
-MigrationResult migrate(Settings const& from, Settings const& to, std::function<void(QString const&)> const& reached)
+MigrationResult migrate(Settings const& from, Settings const& to, std::function<void(QString const&)> const& reached,
+                        db::Progress& progress)
 {
     auto const step = [&](QString const& name) {
         if (reached)
@@ -214,6 +215,11 @@ MigrationResult migrate(Settings const& from, Settings const& to, std::function<
         if (Database::exists(p.target))
             throw StoreError(QStringLiteral("The target already holds %1; nothing was copied").arg(p.name));
 
+    qint64 tables = 0, copied = 0;
+    for (auto const& p : pairs)
+        tables += p.tables.size();
+    progress.begin(QStringLiteral("Copying tables"), tables);
+
     QList<db::DbLocation> made;
     try {
         for (auto const& p : pairs) {
@@ -233,9 +239,11 @@ MigrationResult migrate(Settings const& from, Settings const& to, std::function<
             dst.exec(QStringLiteral("DELETE FROM %1").arg(dst.quote(pw.name)), {}, db::Op::Delete);
             copyTable(src, dst, pw);
             step(QStringLiteral("copying ") + p.name);
-            for (auto const& t : inLinkOrder(p.tables))
+            for (auto const& t : inLinkOrder(p.tables)) {
                 if (src.dialect().tableExists(src, t.name))
                     result.rows += copyTable(src, dst, t);
+                progress.step(++copied);
+            }
             tx.commit();
             for (auto const& t : p.tables) {
                 if (!src.dialect().tableExists(src, t.name))
@@ -271,8 +279,10 @@ MigrationResult migrate(Settings const& from, Settings const& to, std::function<
         // The master last, as an interrupted removal must leave it marked.
         for (auto it = made.crbegin(); it != made.crend(); ++it)
             Database::destroy(*it);
+        progress.end();
         throw;
     }
+    progress.end();
     return result;
 }
 

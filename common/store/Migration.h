@@ -1,6 +1,7 @@
 #pragma once
 // Moving a whole data tree between backends: SQLite files <-> a PostgreSQL server.
 
+#include "db/Progress.h"
 #include "Settings.h"
 
 #include <QStringList>
@@ -26,9 +27,11 @@ struct MigrationResult {
 // the target (Store::master refuses it, see requireFinishedMigration). Nothing of the source
 // is changed. A migration killed at any moment is simply run again: the unfinished target is
 // removed and copied anew. `reached` is told each named step as it is reached (tests stop
-// the program there).
+// the program there). `progress` counts the tables copied; stopped, it throws db::Cancelled
+// after the target is removed again.
 MigrationResult migrate(Settings const& from, Settings const& to,
-                        std::function<void(QString const& step)> const& reached = {});
+                        std::function<void(QString const& step)> const& reached = {},
+                        db::Progress& progress = db::noProgress());
 
 // Refuses (StoreError) a master database into which a migration has not finished.
 void requireFinishedMigration(db::Database& master);

@@ -9,6 +9,7 @@
 #include "StartAbout.h"
 #include "TCalcF.h"
 #include "TPasswordDlg.h"
+#include "ThemeIcons.h"
 #include "UpdateCheck.h"
 
 #include "db/Dataset.h"
@@ -53,7 +54,8 @@ private:
     QPixmap m_picture;
 };
 
-// Tool bar glyph: a coloured square with a short mark, readable in both directions.
+// Tool bar glyph where the icon theme is missing: a coloured square with a short mark,
+// readable in both directions.
 QIcon glyph(QString const& mark, QColor colour)
 {
     QPixmap pm(32, 32);
@@ -94,6 +96,7 @@ ProgramWindow::ProgramWindow(store::ActiveBooks& books, store::Settings const& s
 {
     setObjectName(QStringLiteral("TMainF"));
     resize(980, 640);
+    useIconTheme();
     setCentralWidget(new Background(this));
 
     m_compF = new TCompF2(m_books, m_notifier, this);
@@ -160,6 +163,8 @@ QAction* ProgramWindow::addCommand(QMenu* menu, Caption caption, bool live)
     if (caption.comment)
         key = QString::fromUtf8(caption.comment) + QStringLiteral(": ") + key;
     m_commands.insert(key, a);
+    if (QString icon = commandIconName(QString::fromUtf8(caption.source)); !icon.isEmpty())
+        m_icons << Icon{a, icon, {}};
     // A command enabled later (its window arrived) loses the "not available" hint.
     connect(a, &QAction::changed, this, [this, a] { setCommandTip(a); });
     return a;
@@ -212,7 +217,9 @@ void ProgramWindow::addToolButtons(std::span<ToolButton const> buttons)
 {
     for (auto const& t : buttons) {
         QAction* command = m_commands.value(QString::fromUtf8(t.command));
-        auto* a = m_toolBar->addAction(glyph(QString::fromUtf8(t.mark), QColor(t.colour)), QString());
+        auto* a = m_toolBar->addAction(QString());
+        m_icons << Icon{a, commandIconName(QString::fromUtf8(*t.command ? t.command : t.hint)),
+                        glyph(QString::fromUtf8(t.mark), QColor(t.colour))};
         m_toolTexts << std::pair{a, t.hint};
         if (!command) {   // a button whose window is not part of this build yet
             a->setEnabled(false);
@@ -256,6 +263,17 @@ void ProgramWindow::retranslate()
     for (auto const& [a, hint] : m_toolTexts)
         setToolTexts(a, hint);
     m_toolBar->setWindowTitle(tr("Tools"));
+    applyIcons();
+}
+
+void ProgramWindow::applyIcons()
+{
+    // Called with each language: some icons point one way and turn round right to left.
+    Qt::LayoutDirection const direction = directionOf(i18n::currentLanguage());
+    for (auto const& [action, name, fallback] : m_icons) {
+        QIcon icon = themeIcon(name, direction);
+        action->setIcon(icon.isNull() ? fallback : icon);
+    }
 }
 
 void ProgramWindow::setCommandTip(QAction* command)

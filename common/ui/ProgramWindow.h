@@ -11,6 +11,7 @@
 #include "store/Settings.h"
 
 #include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <functional>
 #include <span>
@@ -127,6 +128,7 @@ protected:
 private:
     QString translated(Caption caption) const;
     void retranslate();
+    void applyIcons();
     // A command's hint: its text, or that it is not available yet while disabled.
     void setCommandTip(QAction* command);
     // A tool-bar button's text and hint; a disabled one says it is not available yet.
@@ -153,6 +155,12 @@ private:
     QStringList m_customReports;
     QToolBar* m_toolBar = nullptr;
     QList<std::pair<QAction*, char const*>> m_toolTexts;
+    struct Icon {
+        QAction* action;
+        QString themeName;                             // empty: none in the theme
+        QIcon fallback;                                // the drawn glyph of a tool-bar button
+    };
+    QList<Icon> m_icons;
     QLabel* m_image1 = nullptr;                        // year-state picture
     QLabel* m_label1 = nullptr;                        // year-state label
     QLabel* m_openBooks = nullptr;                     // company and year, also where windows have no title bar

@@ -188,7 +188,7 @@ int run(QStringList const& args, Io const& io)
             };
             auto result = store::migrate(settings, settings.onBackend(toServer ? db::Backend::Postgres : db::Backend::Sqlite,
                                                                       settings.pgConnection()),
-                                         reached);
+                                         reached, progressOf(io));
             if (result.restarted)
                 io.out(QStringLiteral("The target held an interrupted migration; it was removed and copied again."));
             for (auto const& line : result.checked)
@@ -265,6 +265,9 @@ int run(QStringList const& args, Io const& io)
         return 2;
     } catch (StoreError const& e) {
         io.err(e.message());
+        return 2;
+    } catch (db::Cancelled const&) {   // Ctrl+C on a terminal: the work undid itself
+        io.err(QStringLiteral("stopped; nothing was changed"));
         return 2;
     } catch (db::EngineError const& e) {
         switch (e.code()) {

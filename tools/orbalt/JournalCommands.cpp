@@ -43,11 +43,16 @@ void importVoucherFile(store::Store& st, Options const& o, Io const& io)
     ctx.ActiveAlias = row.alias;
     books.AccDB().setAlias(row.alias);
     books.AccDB().open();
+    db::Progress& progress = progressOf(io);
     try {
-        auto r = accounts::importVouchers(books, text, {!o.noCheckYear, o.post});
+        auto r = accounts::importVouchers(books, text, {!o.noCheckYear, o.post}, progress);
         io.out(QStringLiteral("Imported %1 vouchers with %2 lines into %3 (%4 posted)").arg(r.vouchers).arg(r.lines).arg(row.alias).arg(r.posted));
     } catch (accounts::TransferError const& e) {
+        progress.end();
         throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(path, e.message()));
+    } catch (db::Cancelled const&) {
+        progress.end();
+        throw StoreError(QStringLiteral("%1: stopped; nothing was imported").arg(path));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "TrialBalanceExport.h"
 
 #include "report/PdfOutput.h"
+#include "report/ProgressSink.h"
 
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
@@ -79,9 +80,21 @@ void writePdf(report::BandedReport& layout, QString const& path, QString const& 
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw StoreError(QStringLiteral("PDF output needs the graphical application object"));
-    report::PdfSink sink(path, title);
-    int pages = layout.render(sink);
-    sink.finish();
+    db::Progress& progress = progressOf(io);
+    int pages = 0;
+    {
+        report::PdfSink sink(path, title);   // a stopped run leaves no file: the sink drops it
+        report::ProgressSink counted(sink, progress);
+        progress.begin(QStringLiteral("Writing %1").arg(title), 0);
+        try {
+            pages = layout.render(counted);
+            sink.finish();
+        } catch (db::Cancelled const&) {
+            progress.end();
+            throw StoreError(QStringLiteral("stopped; %1 was not written").arg(path));
+        }
+        progress.end();
+    }
     if (pages == 0)
         io.out(QStringLiteral("Nothing to print in this selection; no file was written"));
     else

@@ -1,4 +1,5 @@
 #include "Admin.h"
+#include "TerminalProgress.h"
 
 #include <QGuiApplication>
 #include <QTextStream>
@@ -76,6 +77,10 @@ int main(int argc, char** argv)
             return QString::fromStdString(line);
         },
         [] { return isatty(STDIN_FILENO) == 1; },
+        [] () -> orbalt::db::Progress& {
+            static orbalt::admin::TerminalProgress terminal;
+            return terminal;
+        },
     };
     return orbalt::admin::run(args, io);
 }

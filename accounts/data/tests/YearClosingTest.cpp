@@ -3,6 +3,7 @@
 // the step back, and a closing cut short at every point that, run again, ends as if it never
 // was interrupted.
 #include "BooksFixture.h"
+#include "CancelAt.h"
 
 #include "TrialBalance.h"
 #include "YearClosing.h"
@@ -335,6 +336,34 @@ TEST_P(YearClosingTest, AnInterruptedClosingRunAgainEndsTheSame)
         EXPECT_EQ(yearRows(), expectedRows);
         EXPECT_EQ(snapshot(*openYear(QStringLiteral("2005"))), expected);
     }
+}
+
+TEST_P(YearClosingTest, AClosingStoppedMidwayLeavesTheYearsAsTheyWere)
+{
+    books2004();
+    QStringList const years = yearRows();
+    QString const folder = root().path() + QStringLiteral("/1/2005");
+    // A next year this run would make goes again; one that was there keeps its rows.
+    test::CancelAt stop(3);   // of five accounts
+    ClosingHooks hooks;
+    hooks.work = &stop;
+    EXPECT_THROW(close(hooks), db::Cancelled);
+    EXPECT_EQ(stop.totals, std::vector<qint64>{5});
+    EXPECT_EQ(yearRows(), years);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/year.db")));
+    EXPECT_EQ(row(QStringLiteral("2004")).posted, false);
+
+    root().storeAs(QStringLiteral("7593")).addYear(1, QStringLiteral("2005"));
+    QStringList const next = snapshot(*openYear(QStringLiteral("2005")));
+    QStringList const withNext = yearRows();
+    test::CancelAt again(2);
+    hooks.work = &again;
+    EXPECT_THROW(close(hooks), db::Cancelled);
+    EXPECT_EQ(snapshot(*openYear(QStringLiteral("2005"))), next);
+    EXPECT_EQ(yearRows(), withNext);
+
+    ASSERT_EQ(close(), ClosingStep::CreateNewYear);   // and it closes afterwards
+    EXPECT_EQ(openingOf(*openYear(QStringLiteral("2005")), QStringLiteral("11")), money(130));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, YearClosingTest, orbalt::test::engines(), orbalt::test::engineName);

@@ -1,6 +1,7 @@
 // The report dialogs and the commands that run them, driven on the offscreen platform.
 #include "Books.h"
 
+#include "CancelAt.h"
 #include "RecordingNotifier.h"
 #include "ui/ReportWindows.h"
 #include "ui/TAccTrDlg.h"
@@ -223,6 +224,36 @@ TEST_P(ReportWindowsTest, ArabicReportsRunRightToLeft)
     ASSERT_EQ(previews, 1);
     EXPECT_EQ(shownDirection, Qt::RightToLeft);
     EXPECT_TRUE(shown.texts().contains(QStringLiteral("ميزان المراجعة العام")));
+}
+
+TEST_P(ReportWindowsTest, ALedgerStoppedMidwayShowsNothing)
+{
+    // The whole ledger runs to several pages, each one a step of the progress.
+    auto ledger = [this](qint64 stopAt) {
+        auto* watch = new test::CancelAt(stopAt);
+        windows->progress = [watch] { return std::unique_ptr<db::Progress>(watch); };
+        answer([](QDialog& dlg) { static_cast<TAccTrDlg&>(dlg).OkBtn->click(); });
+        std::vector<qint64> steps;
+        QAction command;
+        windows->connectCommands([&](QString const& caption) { return caption == u"General Ledger" ? &command : nullptr; });
+        // The progress object lives as long as the run; its record is read inside it.
+        windows->preview = [this, watch, &steps](report::Document doc, QString const&, Qt::LayoutDirection) {
+            steps = watch->steps;
+            shown = std::move(doc);
+            ++previews;
+        };
+        command.trigger();
+        return steps;
+    };
+    auto steps = ledger(1000);
+    ASSERT_EQ(previews, 1);
+    int const pages = shown.pageCount();
+    ASSERT_GT(pages, 2);
+    EXPECT_EQ(steps.size(), size_t(pages));
+    EXPECT_EQ(steps.back(), pages);
+
+    ledger(2);   // stopped at the second page: no preview, nothing kept
+    EXPECT_EQ(previews, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowsTest, orbalt::test::engines(), orbalt::test::engineName);

@@ -3,6 +3,9 @@
 
 #include "QtPrinters.h"
 
+#include <QAction>
+#include <QHash>
+#include <QIcon>
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
@@ -85,4 +88,22 @@ TEST(ReportPreview, SavesPdfAndPrintsRanges)
     EXPECT_FALSE(text.contains(QStringLiteral("Page body 1")));
     EXPECT_TRUE(text.contains(QStringLiteral("Page body 2")) && text.contains(QStringLiteral("Page body 3")));
     EXPECT_EQ(text.count(u'\f'), 2);
+}
+
+// The page arrows come from the icon theme and point the reading way: right to left, "next"
+// shows the theme's leftward arrow.
+TEST(ReportPreview, PageArrowsFollowTheDirection)
+{
+    for (auto direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+        ReportPreview preview(pages(2), QStringLiteral("Test"), direction);
+        if (QIcon::themeName() != QStringLiteral("breeze"))
+            GTEST_SKIP() << "the Breeze icon theme is not installed";
+        QHash<QString, QString> icons;
+        for (QAction* a : preview.findChildren<QAction*>())
+            icons.insert(a->text(), a->icon().name());
+        bool const rtl = direction == Qt::RightToLeft;
+        EXPECT_EQ(icons.value(QStringLiteral("Next Page")), rtl ? QStringLiteral("go-previous-view-page") : QStringLiteral("go-next-view-page"));
+        EXPECT_EQ(icons.value(QStringLiteral("First Page")), rtl ? QStringLiteral("go-last-view-page") : QStringLiteral("go-first-view-page"));
+        EXPECT_EQ(icons.value(QStringLiteral("Print...")), QStringLiteral("document-print"));
+    }
 }

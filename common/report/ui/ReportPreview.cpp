@@ -2,6 +2,7 @@
 
 #include "report/PagePainter.h"
 #include "report/PdfOutput.h"
+#include "ui/ThemeIcons.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orbalt::report {
@@ -73,9 +75,23 @@ ReportPreview::ReportPreview(Document document, QString const& title, Qt::Layout
     m_zoomBox->setCurrentIndex(2);
     bar->addWidget(m_zoomBox);
     bar->addSeparator();
-    bar->addAction(tr("Print..."), this, &ReportPreview::print);
-    bar->addAction(tr("Save as PDF..."), this, &ReportPreview::savePdfAs);
-    bar->addAction(tr("Close"), this, &QDialog::accept);
+    QAction* print = bar->addAction(tr("Print..."), this, &ReportPreview::print);
+    QAction* save = bar->addAction(tr("Save as PDF..."), this, &ReportPreview::savePdfAs);
+    QAction* close = bar->addAction(tr("Close"), this, &QDialog::accept);
+    // Theme icons; the page arrows show only theirs (their text is the hint), the rest keep their text.
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    std::pair<QAction*, char const*> const icons[] = {
+        {m_first, "go-first-view-page"}, {m_prior, "go-previous-view-page"}, {m_next, "go-next-view-page"},
+        {m_last, "go-last-view-page"},   {print, "document-print"},          {save, "document-save-as"},
+        {close, "window-close"}};
+    ui::useIconTheme();
+    for (auto [action, name] : icons) {
+        QIcon icon = ui::themeIcon(QString::fromLatin1(name), direction);
+        action->setIcon(icon);
+        if (!icon.isNull() && (action == m_first || action == m_prior || action == m_next || action == m_last))
+            if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(action)))
+                b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
 
     m_view = new QLabel;
     m_view->setAlignment(Qt::AlignCenter);

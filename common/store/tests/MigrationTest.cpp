@@ -5,6 +5,7 @@
 #include "db/Dataset.h"
 #include "schema/Schema.h"
 
+#include "CancelAt.h"
 #include "TestDataRoot.h"
 
 #include <QDate>
@@ -154,6 +155,14 @@ TEST(Migration, AFailureAtAnyStepLeavesNoTargetAndTheSourceAsItWas)
             EXPECT_FALSE(db::Database::exists(loc)) << loc.schema.toStdString();
         EXPECT_EQ(contents(lite.open(QStringLiteral("A12004"))), before);
     }
+    // Stopped by the person between two tables: the same.
+    test::CancelAt stop(20);
+    EXPECT_THROW(store::migrate(from, to, {}, stop), db::Cancelled);
+    EXPECT_GT(stop.totals.at(0), 20);
+    EXPECT_EQ(stop.ended, 1);
+    for (auto const& loc : {target.masterLocation(), target.templateLocation(), target.yearLocation(1, QStringLiteral("2004"))})
+        EXPECT_FALSE(db::Database::exists(loc)) << loc.schema.toStdString();
+    EXPECT_EQ(contents(lite.open(QStringLiteral("A12004"))), before);
     EXPECT_EQ(store::migrate(from, to).databases, 4);
     db::Database year(QStringLiteral("AccDB"), owner);
     year.setLocation(target.yearLocation(1, QStringLiteral("2004")));

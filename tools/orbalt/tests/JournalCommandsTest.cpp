@@ -4,6 +4,7 @@
 
 #include "Csv.h"
 #include "ReadOnlyUser.h"
+#include "CancelAt.h"
 #include "CliTestKit.h"
 #include "TestEngines.h"
 #include "TrialBalance.h"
@@ -43,6 +44,7 @@ const QString goodFile = lines({
 struct JournalCli : ::testing::TestWithParam<QString> {
     std::unique_ptr<orbalt::test::TestPlace> place;
     QStringList out, err;
+    std::unique_ptr<orbalt::test::CancelAt> stopper;   // a person who stops long work
 
     QString root() const { return place->dirPath(QStringLiteral("Data")); }
 
@@ -75,6 +77,8 @@ struct JournalCli : ::testing::TestWithParam<QString> {
         err.clear();
         orbalt::admin::Io io{[this](QString const& l) { out << l; }, [this](QString const& l) { err << l; },
                              [](QString const&) { return QString(); }, [] { return QString(); }};
+        if (stopper)
+            io.progress = [this]() -> orbalt::db::Progress& { return *stopper; };
         return orbalt::admin::run(QStringList{QStringLiteral("--data-root"), root()} + line.split(u' ', Qt::SkipEmptyParts), io);
     }
 
@@ -468,6 +472,20 @@ TEST_P(JournalCli, LedgerExportBalancesInHledgerAsTheTrialBalance)
             period.insert(row.accNo, row.periodDebit - row.periodCredit);
     EXPECT_EQ(hledgerTotals, period);
     EXPECT_EQ(period.size(), 3);
+}
+
+TEST_P(JournalCli, AnImportStoppedMidwayWritesNothing)
+{
+    QString const file = write(QStringLiteral("good.csv"), goodFile);
+    stopper = std::make_unique<orbalt::test::CancelAt>(1);   // after the first of two vouchers
+    EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --post ") + file), 2);
+    EXPECT_EQ(err, QStringList{file + QStringLiteral(": stopped; nothing was imported")});
+    EXPECT_EQ(stopper->totals, std::vector<qint64>{2});
+    EXPECT_EQ(counts(), std::pair(0, 0));
+
+    stopper.reset();
+    ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --post ") + file), 0) << err.join(u'\n').toStdString();
+    EXPECT_EQ(counts(), std::pair(2, 5));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, JournalCli, orbalt::test::engines(), orbalt::test::engineName);

@@ -1,5 +1,6 @@
 // `orbalt report …` driven as an administrator would, on the demo books.
 #include "Admin.h"
+#include "CancelAt.h"
 
 #include "QtPrinters.h"
 #include "ReadOnlyUser.h"
@@ -7,6 +8,7 @@
 #include "report/Xlsx.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -19,6 +21,7 @@ namespace {
 struct ReportCli : ::testing::Test {
     QTemporaryDir tmp;
     QStringList out, err;
+    std::unique_ptr<orbalt::test::CancelAt> stopper;   // a person who stops long work
     QString year = QString::number(QDate::currentDate().year());
 
     void SetUp() override
@@ -36,6 +39,8 @@ struct ReportCli : ::testing::Test {
         err.clear();
         orbalt::admin::Io io{[this](QString const& l) { out << l; }, [this](QString const& l) { err << l; },
                              [](QString const&) { return QString(); }, [] { return QString(); }};
+        if (stopper)
+            io.progress = [this]() -> orbalt::db::Progress& { return *stopper; };
         QStringList args{QStringLiteral("--data-root"), tmp.filePath(QStringLiteral("Data"))};
         QString command = line.contains(QStringLiteral("%1")) ? line.arg(year) : line;
         return orbalt::admin::run(args + command.split(u' ', Qt::SkipEmptyParts), io);
@@ -98,6 +103,28 @@ TEST_F(ReportCli, PdfAndSpreadsheetFiles)
     QString none = tmp.filePath(QStringLiteral("none.pdf"));
     ASSERT_EQ(run(QStringLiteral("report ledger --company 1 --year %1 --from-acc 7 --to-acc 8 --out ") + none), 0);
     EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST_F(ReportCli, AStoppedPdfLeavesNoFileAndAnEarlierOneAsItWas)
+{
+    QString const pdf = tmp.filePath(QStringLiteral("ledger.pdf"));
+    stopper = std::make_unique<orbalt::test::CancelAt>(4);   // of ten pages
+    EXPECT_EQ(run(QStringLiteral("report ledger --company 1 --year %1 --out ") + pdf), 2);
+    EXPECT_EQ(err, QStringList{QStringLiteral("stopped; %1 was not written").arg(pdf)});
+    EXPECT_EQ(stopper->steps, (std::vector<qint64>{1, 2, 3, 4}));
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(QDir(tmp.path()).entryList({QStringLiteral("ledger*")}, QDir::Files | QDir::Hidden).isEmpty());
+
+    stopper.reset();
+    ASSERT_EQ(run(QStringLiteral("report ledger --company 1 --year %1 --from-acc 1101 --to-acc 1101 --out ") + pdf), 0);
+    QFile before(pdf);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    QByteArray const bytes = before.readAll();
+    stopper = std::make_unique<orbalt::test::CancelAt>(2);
+    EXPECT_EQ(run(QStringLiteral("report ledger --company 1 --year %1 --out ") + pdf), 2);
+    QFile after(pdf);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
 }
 
 TEST_F(ReportCli, BadChoicesAreRefused)
