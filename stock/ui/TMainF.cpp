@@ -2,6 +2,7 @@
 
 #include "ClosingWindows.h"
 #include "MasterWindows.h"
+#include "QueryWindows.h"
 #include "TEdOrderF.h"
 
 #include "ui/CompanyWindows.h"
@@ -95,6 +96,8 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     m_output = std::make_unique<ReportOutput>(this);
     addDocumentAndCardReports(m_reports, *m_dm, notifier, *m_output, this);
     addListAndTotalReports(m_reports, *m_dm, notifier, *m_output, this);
+    if (auto invoice = m_reports.value(QStringLiteral("Print Invoice")))
+        m_orderF->printInvoice = [invoice] { invoice(ReportAction::View); };
     buildMenus();
 }
 
@@ -112,7 +115,7 @@ void TMainF::buildMenus()
     addWindowCommand(stockData, QT_TR_NOOP("Items"), new TBrPartsForm(*m_dm, notifier(), this));
     addWindowCommand(stockData, QT_TR_NOOP("Employees"), new TEmp2F(*m_dm, notifier(), this));
     addWindowCommand(stockData, QT_TR_NOOP("Clients"), new TEdCustForm(*m_dm, notifier(), this));
-    addCommand(main, QT_TR_NOOP("Fast Items Query"), false);
+    addWindowCommand(main, QT_TR_NOOP("Fast Items Query"), new TFastQueryF(*m_dm, notifier(), this));
     main->addSeparator();
     addOpenSpecificAccount(main);
     addChangeActivePassword(main);
@@ -122,7 +125,7 @@ void TMainF::buildMenus()
     QMenu* trans = addMenu(QT_TR_NOOP("Transactions"));
     connect(addCommand(trans, QT_TR_NOOP("Stock Transactions")), &QAction::triggered, this, &TMainF::openStockTransactions);
     QMenu* query = addMenu(QT_TR_NOOP("Stock Query"), trans);
-    addCommand(query, QT_TR_NOOP("Client / Ord"), false);
+    addWindowCommand(query, QT_TR_NOOP("Client / Ord"), new TOrdByCustF(*m_dm, notifier(), this));
     addWindowCommand(trans, QT_TR_NOOP("Stock Close"), m_closeST);
 
     QMenu* reports = addMenu(QT_TR_NOOP("Reports"));
