@@ -208,6 +208,18 @@ TEST_P(CardWindowsTest, OkRefusesBadDatesAndNumbersAndStaysOpen)
         EXPECT_EQ(notifier.texts(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
         d->reject();
     }
+    // In Arabic the dialog and its messages are Arabic.
+    ui::switchProgramLanguage(i18n::Language::Arabic);
+    TRangeDlg* d = dialog(Mode::ItemCard);
+    d->show();
+    EXPECT_EQ(d->windowTitle(), QString::fromUtf8("كرت صنف"));
+    EXPECT_EQ(d->layoutDirection(), Qt::RightToLeft);
+    notifier.clear();
+    d->toDate()->setText("32/01/2004");
+    d->ok();
+    EXPECT_EQ(notifier.texts(), QStringList{QString::fromUtf8("  تاريخ غير صحيح")});
+    d->reject();
+    d->toDate()->setText("01/01/2005");
     EXPECT_EQ(dialog(Mode::ItemCard)->cardQuery().fromOrder, 1);
     EXPECT_EQ(dialog(Mode::ItemCard)->cardQuery().fromDate, QDate(2004, 1, 1));
 }
