@@ -113,6 +113,39 @@ TEST_P(CardsTest, InvoiceFilterAndKindOfTheCards)
     }
 }
 
+// The other families on one small fixture: a purchase of vendor V1 with two lines (one
+// discounted), its return, a transfer between the stores and a damaged line at catalogue cost.
+TEST_P(CardsTest, CardAndDocumentFamiliesGoldenCsv)
+{
+    order({4, "Purchase", QDate(2004, 2, 2), QDate(2004, 2, 4),
+           {{"VendorNo", "V1"}, {"PO", "PO-9"}, {"Terms", "Credit"}, {"SumExtPrice", 46}, {"ItemsTotal", 46}, {"AmountPaid", 20},
+            {"JobNo", "J-4"}}});
+    line({4, "Purchase", 1, "P1", QDate(2004, 2, 2), 10, 1, 4});
+    line({4, "Purchase", 2, "P2", QDate(2004, 2, 2), 8, 2, 1, 25, "V1", "on pallet"});
+    order({4, "Purchase Return", QDate(2004, 2, 20), {}, {{"VendorNo", "V1"}, {"SumExtPrice", 4}, {"ItemsTotal", 4}}});
+    line({4, "Purchase Return", 1, "P1", QDate(2004, 2, 20), 1, 1, 4});
+    order({5, "Stores", QDate(2004, 2, 21), {}, {{"StoreN1", 1}, {"StoreN2", 2}}});
+    line({5, "Stores", 1, "P1", QDate(2004, 2, 21), 3, 1});
+    order({6, "Damaged", QDate(2004, 2, 22)});
+    line({6, "Damaged", 1, "P2", QDate(2004, 2, 22), 2, 2, 9});
+
+    CardQuery cards;
+    cards.fromDate = QDate(2004, 1, 1);
+    cards.toDate = QDate(2004, 12, 31);
+    VendorQuery vendors{"V", "W", QDate(2004, 1, 1), QDate(2004, 12, 31)};
+    OrdersQuery orders;
+    orders.toDate = QDate(2004, 12, 31);
+    struct Case { char const* golden; report::RowTable table; };
+    Case const cases[] = {
+        {"store-card.csv", storeCardTable(computeStoreCards(year(), cards))},
+        {"transfers.csv", transfersTable(computeStoresTransactions(year(), cards))},
+        {"vendor-card.csv", vendorCardTable(computeVendorCards(year(), vendors))},
+        {"orders.csv", ordersTable(computeOrders(year(), orders))},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(csv(c.table).split(u'\n', Qt::SkipEmptyParts), goldenLines(c.golden)) << c.golden;
+}
+
 TEST_P(CardsTest, ItemCardGoldenCsv)
 {
     stockRow(1, "P1", "V1", 8, 10);
