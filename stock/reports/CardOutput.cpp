@@ -145,24 +145,48 @@ report::RowTable ordersTable(std::vector<OrderDocument> const& docs)
     return t;
 }
 
+namespace {
+
+PrintGroup itemCardGroup(ItemCard const& c, Language lang)
+{
+    PrintGroup g;
+    g.heading = {{Caption{u"PartNo", u"رقم الصنف"}(lang), c.partNo},
+                 {Caption{u"Description", u"الوصف"}(lang), c.description},
+                 {Caption{u"Total OnHand", u"الرصيد الكلي"}(lang), number(c.totalOnHand)},
+                 {Caption{u"Initial Quantity", u"الكمية الافتتاحية"}(lang), number(c.initialQty)},
+                 {Caption{u"Periodec OnHand", u"رصيد أول الفترة"}(lang), number(c.periodOnHand)}};
+    for (auto const& l : c.lines)
+        g.lines.push_back(cardCells(l, lang, false));
+    g.footer << Caption{u"Current", u"الرصيد"}(lang) + QStringLiteral(" ") + number(c.finalBalance);
+    return g;
+}
+
+QString itemCardTitle(Language lang)
+{
+    return Caption{u"Item Card", u"كرت صنف"}(lang);
+}
+
+} // namespace
+
 std::unique_ptr<GroupedReport> itemCardReport(std::vector<ItemCard> const& cards, LayoutOptions const& o)
 {
-    Language lang = o.language;
     std::vector<PrintGroup> groups;
-    for (auto const& c : cards) {
-        PrintGroup g;
-        g.heading = {{Caption{u"PartNo", u"رقم الصنف"}(lang), c.partNo},
-                     {Caption{u"Description", u"الوصف"}(lang), c.description},
-                     {Caption{u"Total OnHand", u"الرصيد الكلي"}(lang), number(c.totalOnHand)},
-                     {Caption{u"Initial Quantity", u"الكمية الافتتاحية"}(lang), number(c.initialQty)},
-                     {Caption{u"Periodec OnHand", u"رصيد أول الفترة"}(lang), number(c.periodOnHand)}};
-        for (auto const& l : c.lines)
-            g.lines.push_back(cardCells(l, lang, false));
-        g.footer << Caption{u"Current", u"الرصيد"}(lang) + QStringLiteral(" ") + number(c.finalBalance);
-        groups.push_back(std::move(g));
-    }
-    return std::make_unique<GroupedReport>(Caption{u"Item Card", u"كرت صنف"}(lang), itemCardColumns, std::move(groups),
+    for (auto const& c : cards)
+        groups.push_back(itemCardGroup(c, o.language));
+    return std::make_unique<GroupedReport>(itemCardTitle(o.language), itemCardColumns, std::move(groups),
                                            report::Orientation::Landscape, o);
+}
+
+std::unique_ptr<GroupedReport> itemCardReport(ItemCardReader& reader, LayoutOptions const& o)
+{
+    auto next = [&reader, lang = o.language](PrintGroup& g) {
+        ItemCard card;
+        if (!reader.next(card))
+            return false;
+        g = itemCardGroup(card, lang);
+        return true;
+    };
+    return std::make_unique<GroupedReport>(itemCardTitle(o.language), itemCardColumns, next, report::Orientation::Landscape, o);
 }
 
 std::unique_ptr<GroupedReport> storeCardReport(std::vector<StoreCard> const& cards, LayoutOptions const& o)

@@ -19,6 +19,9 @@ report::RowTable vendorCardTable(std::vector<VendorCard> const& cards);
 report::RowTable ordersTable(std::vector<OrderDocument> const& docs);
 
 std::unique_ptr<GroupedReport> itemCardReport(std::vector<ItemCard> const& cards, LayoutOptions const& o);
+// The item cards as the reader gives them, one at a time: memory stays flat however many print.
+// Renders once.
+std::unique_ptr<GroupedReport> itemCardReport(ItemCardReader& reader, LayoutOptions const& o);
 std::unique_ptr<GroupedReport> storeCardReport(std::vector<StoreCard> const& cards, LayoutOptions const& o);
 std::unique_ptr<GroupedReport> transfersReport(std::vector<ItemTransfers> const& items, LayoutOptions const& o);
 std::unique_ptr<GroupedReport> vendorCardReport(std::vector<VendorCard> const& cards, LayoutOptions const& o);

@@ -9,7 +9,20 @@ constexpr int FooterSlots = 12;
 
 GroupedReport::GroupedReport(QString const& title, std::span<Column const> columns, std::vector<PrintGroup> printed,
                              report::Orientation orientation, LayoutOptions const& options)
-    : BandedReport(report::PageSetup{orientation}), m_columns(columns), m_groups(std::move(printed))
+    : GroupedReport(title, columns, GroupSource(), orientation, options)
+{
+    m_groups = std::move(printed);
+    m_source = [this](PrintGroup& g) {
+        if (m_next >= m_groups.size())
+            return false;
+        g = m_groups[m_next++];
+        return true;
+    };
+}
+
+GroupedReport::GroupedReport(QString const& title, std::span<Column const> columns, GroupSource source,
+                             report::Orientation orientation, LayoutOptions const& options)
+    : BandedReport(report::PageSetup{orientation}), m_columns(columns), m_source(std::move(source))
 {
     applyLanguage(context(), options);
     double const w = bandWidth();
@@ -24,7 +37,7 @@ GroupedReport::GroupedReport(QString const& title, std::span<Column const> colum
     double y = addColumnTitles(g.header, m_columns, options.language, (HeadingSlots / 3) * 5.5 + 1);
     g.header.height = y;
     g.header.beforePrint = [this](report::Band& b, report::PrintEvent&) {
-        auto const& h = m_groups[m_group].heading;
+        auto const& h = m_current.heading;
         for (int i = 0; i < HeadingSlots; ++i) {
             bool used = i < int(h.size());
             b[QStringLiteral("H%1Caption").arg(i)].text = used ? h[i].first : QString();
@@ -36,7 +49,7 @@ GroupedReport::GroupedReport(QString const& title, std::span<Column const> colum
     g.footer.addLine(QPointF(0, 0.5), QPointF(w, 0.5));
     g.footer.beforePrint = [this](report::Band& b, report::PrintEvent&) {
         // The footer prints after the next group's record was read: it shows the one it closes.
-        QStringList const& f = m_groups[m_closing].footer;
+        QStringList const& f = m_closing;
         for (int i = 0; i < FooterSlots; ++i)
             b.setText(QStringLiteral("F%1").arg(i), f.value(i));
         b.height = 2 + 5 * std::min<int>(int(f.size()), FooterSlots);
@@ -51,41 +64,42 @@ GroupedReport::GroupedReport(QString const& title, std::span<Column const> colum
             e.print = false;   // a group without lines
             return;
         }
-        setColumnCells(b, m_columns, m_groups[m_group].lines[size_t(m_line)]);
+        setColumnCells(b, m_columns, m_current.lines[size_t(m_line)]);
     };
 }
 
 void GroupedReport::beforeRender()
 {
-    m_group = m_closing = 0;
+    m_next = 0;
+    m_groupNo = 0;
     m_line = -1;
     m_started = false;
 }
 
 bool GroupedReport::nextRecord()
 {
-    if (!m_started) {
-        m_started = true;
-        m_line = m_groups.empty() || m_groups[0].lines.empty() ? -1 : 0;
-        return !m_groups.empty();
-    }
-    if (m_line >= 0 && m_line + 1 < int(m_groups[m_group].lines.size())) {
+    if (m_started && m_line >= 0 && m_line + 1 < int(m_current.lines.size())) {
         ++m_line;
         return true;
     }
-    m_closing = m_group;
-    if (++m_group >= m_groups.size()) {
-        m_group = m_groups.size() - 1;
+    if (m_started)
+        m_closing = std::move(m_current.footer);
+    PrintGroup next;
+    if (!m_source(next)) {
         m_line = -1;
         return false;
     }
-    m_line = m_groups[m_group].lines.empty() ? -1 : 0;
+    if (m_started)
+        ++m_groupNo;
+    m_started = true;
+    m_current = std::move(next);
+    m_line = m_current.lines.empty() ? -1 : 0;
     return true;
 }
 
 QVariant GroupedReport::groupKey(int) const
 {
-    return qulonglong(m_group);
+    return m_groupNo;
 }
 
 } // namespace orbalt::stock::reports

@@ -5,6 +5,8 @@
 
 #include "StockLayout.h"
 
+#include <functional>
+
 namespace orbalt::stock::reports {
 
 struct PrintGroup {
@@ -13,13 +15,18 @@ struct PrintGroup {
     QStringList footer;
 };
 
+// Gives the next group to print; false when there is none. Pulled as the pages are laid out,
+// so that a long report never holds more than one group.
+using GroupSource = std::function<bool(PrintGroup&)>;
+
 class GroupedReport : public report::BandedReport {
 public:
     // `columns` must outlive the report.
     GroupedReport(QString const& title, std::span<Column const> columns, std::vector<PrintGroup> groups,
                   report::Orientation orientation, LayoutOptions const& options);
-
-    std::vector<PrintGroup> const& printGroups() const { return m_groups; }
+    // Groups pulled from a source; such a report renders once.
+    GroupedReport(QString const& title, std::span<Column const> columns, GroupSource source,
+                  report::Orientation orientation, LayoutOptions const& options);
 
 protected:
     void beforeRender() override;
@@ -28,9 +35,12 @@ protected:
 
 private:
     std::span<Column const> m_columns;
-    std::vector<PrintGroup> m_groups;
-    size_t m_group = 0;
-    size_t m_closing = 0;                   // the group a footer closes
+    std::vector<PrintGroup> m_groups;       // when not pulled from a source
+    size_t m_next = 0;
+    GroupSource m_source;
+    PrintGroup m_current;
+    QStringList m_closing;                  // the footer of the group a footer band closes
+    qulonglong m_groupNo = 0;
     int m_line = -1;                        // -1: the group's first record, before its lines
     bool m_started = false;
 };

@@ -7,6 +7,7 @@
 // number of lines before it.
 //
 //   bench_stock [--stores 20] [--items 20000] [--transactions 2000] [--lines 100] [--long 1000]
+//   bench_stock --item-card …    the item card to PDF instead (ItemCardBench.cpp)
 
 #include "BenchKit.h"
 #include "StockDM.h"
@@ -71,8 +72,13 @@ const KindMove kindMoves[] = {
 
 } // namespace
 
+int itemCardBench(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--item-card") == 0)
+            return itemCardBench(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList const args = app.arguments();
     auto option = [&](QString const& name, int fallback) {

@@ -102,7 +102,17 @@ std::vector<StockReportDef> documentAndCardReports()
                                 q.fromNo = QString::fromStdString(f->fromNo);
                             if (!f->toNo.empty())
                                 q.toNo = QString::fromStdString(f->toNo);
-                            return output(computeItemCards(r.year, q), r, itemCardTable, itemCardReport);
+                            if (r.format == u"pdf") {
+                                // Pages of one item at a time: flat memory however many items print.
+                                auto reader = std::make_shared<ItemCardReader>(r.year, q);
+                                StockReportOutput out;
+                                out.table = itemCardTable({});
+                                out.layout = itemCardReport(*reader, r.layout);
+                                out.data = reader;
+                                return out;
+                            }
+                            return output(computeItemCards(r.year, q), r, itemCardTable,
+                                          [](auto const& cards, LayoutOptions const& o) { return itemCardReport(cards, o); });
                         }});
     }
     {
