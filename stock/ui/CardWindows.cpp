@@ -269,7 +269,7 @@ void addDocumentAndCardReports(ReportRunners& runners, TAccDM& dm, db::Notifier&
     runners.insert(QStringLiteral("Item Card"),
                    cardRunner(dialog(Mode::ItemCard), "Item Card", dm, output,
                               [](db::Database& db, TRangeDlg const& d) { return computeItemCards(db, d.cardQuery()); },
-                              itemCardReport));
+                              [](auto const& cards, LayoutOptions const& o) { return itemCardReport(cards, o); }));
     runners.insert(QStringLiteral("Store Card"),
                    cardRunner(dialog(Mode::StoreCard), "Store Card", dm, output,
                               [](db::Database& db, TRangeDlg const& d) { return computeStoreCards(db, d.cardQuery()); },
