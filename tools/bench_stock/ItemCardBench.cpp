@@ -7,6 +7,7 @@
 //   bench_stock --item-card [--items 50000] [--stock-rows 200000] [--lines 1000000]
 
 #include "BenchKit.h"
+#include "Sequence.h"
 
 #include "db/Database.h"
 #include "store/Store.h"
@@ -50,17 +51,6 @@ void resetPeakRss()
     if (f.open(QIODevice::WriteOnly))
         f.write("5");
 }
-
-struct Sequence {
-    quint64 state = 88172645463325252ull;
-    int operator()(int below)
-    {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return int(state % quint64(below));
-    }
-};
 
 // A year of `items` items, `rows` stock rows and `lines` lines, in one transaction.
 void generate(Cli& cli, int items, int rows, qint64 lines)

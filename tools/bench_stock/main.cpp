@@ -10,6 +10,7 @@
 //   bench_stock --item-card …    the item card to PDF instead (ItemCardBench.cpp)
 
 #include "BenchKit.h"
+#include "Sequence.h"
 #include "StockDM.h"
 #include "StockTransfer.h"
 
@@ -30,18 +31,6 @@ using namespace orbalt;
 using namespace orbalt::bench;
 
 namespace {
-
-// A fixed sequence, so every run imports the same files.
-struct Sequence {
-    quint64 state = 88172645463325252ull;
-    int operator()(int below)
-    {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return int(state % quint64(below));
-    }
-};
 
 struct Counters {
     double onHand = 0, onOrder = 0;

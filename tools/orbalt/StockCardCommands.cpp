@@ -61,6 +61,15 @@ CardQuery cardQuery(CardFlags const& f)
     return q;
 }
 
+// The item numbers of the range, where given (compared as text).
+void itemRange(CardQuery& q, CardFlags const& f)
+{
+    if (!f.fromNo.empty())
+        q.fromNo = QString::fromStdString(f.fromNo);
+    if (!f.toNo.empty())
+        q.toNo = QString::fromStdString(f.toNo);
+}
+
 double storeNo(std::string const& text, double fallback, char const* name)
 {
     if (text.empty())
@@ -98,10 +107,7 @@ std::vector<StockReportDef> documentAndCardReports()
                         },
                         [f](StockReportRun const& r) {
                             CardQuery q = cardQuery(*f);
-                            if (!f->fromNo.empty())
-                                q.fromNo = QString::fromStdString(f->fromNo);
-                            if (!f->toNo.empty())
-                                q.toNo = QString::fromStdString(f->toNo);
+                            itemRange(q, *f);
                             if (r.format == u"pdf") {
                                 // Pages of one item at a time: flat memory however many items print.
                                 auto reader = std::make_shared<ItemCardReader>(r.year, q);
@@ -135,10 +141,7 @@ std::vector<StockReportDef> documentAndCardReports()
                         [f](CLI::App& sub) { addCardOptions(sub, *f, "First item number, compared as text (default empty)"); },
                         [f](StockReportRun const& r) {
                             CardQuery q = cardQuery(*f);
-                            if (!f->fromNo.empty())
-                                q.fromNo = QString::fromStdString(f->fromNo);
-                            if (!f->toNo.empty())
-                                q.toNo = QString::fromStdString(f->toNo);
+                            itemRange(q, *f);
                             return output(computeStoresTransactions(r.year, q), r, transfersTable, transfersReport);
                         }});
     }
