@@ -9,6 +9,8 @@
 #include "BenchKit.h"
 #include "Sequence.h"
 
+#include "StockCards.h"
+
 #include "db/Database.h"
 #include "store/Store.h"
 
@@ -105,6 +107,7 @@ void generate(Cli& cli, int items, int rows, qint64 lines)
 }
 
 struct Figures {
+    double readSeconds = 0;                 // the cards read alone, without pages
     double seconds = 0;
     long peakKb = 0;
     long startKb = 0;                       // resident when the report started
@@ -124,6 +127,24 @@ Figures itemCardPdf(QString const& dir, int items, int rows, qint64 lines)
     say("  generated %d items, %d stock rows, %lld lines in %.1f s\n", items, rows, lines, t.nsecsElapsed() / 1e9);
 
     Figures f;
+    {
+        db::Session session;
+        session.addPassword(QStringLiteral("7593"));
+        store::Store st(store::Settings(cli.root), session);
+        auto db = st.openYear(1, QStringLiteral("2004"));
+        stock::reports::CardQuery q;
+        q.fromDate = QDate(2004, 1, 1);
+        q.toDate = QDate(2004, 12, 31);
+        t.restart();
+        stock::reports::ItemCardReader reader(*db, q);
+        stock::reports::ItemCard card;
+        qint64 read = 0;
+        while (reader.next(card))
+            read += qint64(card.lines.size());
+        f.readSeconds = t.nsecsElapsed() / 1e9;
+        if (read == 0)
+            throw std::runtime_error("the item cards read no line");
+    }
     QString const pdf = dir + QStringLiteral("/cards.pdf");
     admin::Io io{[&f](QString const& l) { f.said = l; }, [&f](QString const& l) { f.said = l; },
                  [](QString const&) { return QString(); }, [] { return QString(); }};
@@ -172,9 +193,9 @@ int itemCardBench(int argc, char** argv)
             int const part = k == 0 ? 4 : 1;   // a quarter, then the whole
             QString const dir = tmp.filePath(QStringLiteral("size%1").arg(k));
             Figures const& f = sizes[k] = itemCardPdf(dir, items / part, rows / part, lines / part);
-            say("  %s: %s in %.1f s (%.0f lines/s), PDF %.1f MB; RSS at the start %.1f MB, peak during the report %.1f MB "
-                "(+%.1f MB)\n",
-                k == 0 ? "quarter" : "full", qPrintable(f.said), f.seconds, lines / part / f.seconds, f.pdfBytes / 1e6,
+            say("  %s: cards read alone in %.1f s; %s in %.1f s (%.0f lines/s), PDF %.1f MB; RSS at the start %.1f MB, peak "
+                "during the report %.1f MB (+%.1f MB)\n",
+                k == 0 ? "quarter" : "full", f.readSeconds, qPrintable(f.said), f.seconds, lines / part / f.seconds, f.pdfBytes / 1e6,
                 f.startKb / 1024.0, f.peakKb / 1024.0, (f.peakKb - f.startKb) / 1024.0);
         }
         say("peak RSS full / quarter: %.2f; growth during the report full / quarter: %.1f / %.1f MB (flat memory: the same "
