@@ -275,6 +275,7 @@ void TFastQueryF::showTotals()
 void TFastQueryF::showEvent(QShowEvent* event)
 {
     LocalizedDialog::showEvent(event);
+    m_search->clear();   // the window opens on the first item
     m_dm.attempt([this] {
         m_items->open();
         m_stock->open();

@@ -343,6 +343,17 @@ TEST_P(CardWindowsTest, OrdersByClientsFollowsTheToggleAndTheDates)
     EXPECT_EQ(w.clients().recordCount(), 2);
     w.reject();
     EXPECT_FALSE(w.clients().isActive());
+
+    // In Arabic, mirrored, with its own texts.
+    ui::switchProgramLanguage(i18n::Language::Arabic);
+    w.activateButton()->setChecked(false);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w.activateButton()->text(), QString::fromUtf8("تفعيل الاستعلام"));
+    EXPECT_EQ(w.clientGrid()->model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8("الشركة"));
+    grab(w, "client-ord");
+    w.reject();
 }
 
 TEST_P(CardWindowsTest, FastItemsQueryShowsTheItemsStockAndTotals)
@@ -365,6 +376,16 @@ TEST_P(CardWindowsTest, FastItemsQueryShowsTheItemsStockAndTotals)
     grab(w, "fast-query");
     w.reject();
     EXPECT_FALSE(w.items().isActive());
+
+    ui::switchProgramLanguage(i18n::Language::Arabic);
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.windowTitle(), QString::fromUtf8("استعلام سريع عن الاصناف"));
+    EXPECT_EQ(w.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(w.totalQuantity()->text(), "15");   // opened afresh on the first item
+    EXPECT_TRUE(w.searchBox()->text().isEmpty());
+    grab(w, "fast-query");
+    w.reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CardWindowsTest, orbalt::test::engines(), orbalt::test::engineName);
