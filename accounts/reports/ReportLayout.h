@@ -4,7 +4,7 @@
 
 #include "db/Money.h"
 #include "i18n/Language.h"
-#include "report/BandedReport.h"
+#include "report/LayoutKit.h"
 
 #include <QDate>
 
@@ -12,12 +12,9 @@ namespace orbalt::accounts::reports {
 
 using i18n::Language;
 
-// A printed text in English and Arabic.
-struct Caption {
-    char16_t const* en;
-    char16_t const* ar;
-    QString operator()(Language lang) const { return QString::fromUtf16(lang == Language::Arabic ? ar : en); }
-};
+using report::Caption;
+using report::addCaptionValue;
+using report::addCompanyLine;
 
 struct LayoutOptions {
     Language language = Language::English;
@@ -28,14 +25,6 @@ struct LayoutOptions {
 
 // Direction, page caption and date format of a report in the options' language.
 void applyLanguage(report::ReportContext& context, LayoutOptions const& options);
-
-// Company name at the start of the band, print date and page number at its end (mirrored in
-// Arabic). Returns the height used.
-double addCompanyLine(report::Band& band, double width);
-
-// A caption followed by its value: "From Date :" then the date. Returns the x after the value.
-double addCaptionValue(report::Band& band, QString const& name, double x, double y, double captionWidth,
-                       double valueWidth, QString const& caption, bool numericValue = true);
 
 // The balance columns of the trial balance and the profit and loss (millimetres across a
 // landscape page): account number, name, then the opening, current and ending balance, each

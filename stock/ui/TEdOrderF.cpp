@@ -231,6 +231,7 @@ struct TEdOrderF::Page {
     QPushButton* createInvoice = nullptr;
     QPushButton* post = nullptr;
     QPushButton* recalc = nullptr;
+    QPushButton* printInvoice = nullptr;
     std::vector<std::pair<QLabel*, char const*>> captions;
     std::vector<std::pair<QAbstractButton*, char const*>> buttonCaptions;
     std::vector<QWidget*> lockable;                       // disabled while the transaction is posted
@@ -607,6 +608,11 @@ void TEdOrderF::buildPage(Page& p)
         connect(p.createInvoice, &QPushButton::clicked, this, &TEdOrderF::createInvoice);
         buttons->addWidget(p.createInvoice);
     }
+    if (kind == kinds::Sales || kind == kinds::SalesReturn) {
+        p.printInvoice = button(QStringLiteral("PrintInvoice"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Print Invoice"));
+        connect(p.printInvoice, &QPushButton::clicked, this, &TEdOrderF::printCurrentInvoice);
+        buttons->addWidget(p.printInvoice);
+    }
     if (kind != kinds::Reserved) {
         p.recalc = button(QStringLiteral("ReCalculateTotal"), QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "ReCalculate Total"));
         connect(p.recalc, &QPushButton::clicked, this, &TEdOrderF::recalculateTotal);
@@ -817,12 +823,21 @@ void TEdOrderF::applyControls()
         p.posted->setText(c.postedLabel);
         p.post->setEnabled(row && c.postEnabled);
     }
+    if (p.printInvoice)
+        p.printInvoice->setEnabled(row && c.printInvoiceEnabled);
     if (p.invoice) {
         p.invoice->setVisible(row && c.invoiceLabelVisible);
         p.invoice->setText(c.invoiceLabel);
         p.createInvoice->setEnabled(row && c.createInvoiceEnabled);
     }
     showAmounts();
+}
+
+void TEdOrderF::printCurrentInvoice()
+{
+    // What prints is the transaction as stored.
+    if (printInvoice && saveHeaderFirst())
+        printInvoice();
 }
 
 bool TEdOrderF::saveHeaderFirst()

@@ -42,6 +42,8 @@ public:
 
     // How the window's own dialogs are run (tests answer them without a modal loop).
     std::function<int(QDialog&)> execDialog;
+    // "Print Invoice": shows the invoice of the current transaction (the main window sets it).
+    std::function<void()> printInvoice;
 
     // The page's pieces, by the field they show (objectName = field name).
     QTabWidget* pages() const { return m_tabs; }
@@ -71,6 +73,7 @@ public:
     // The commands of the window, as their buttons run them.
     void pickPartNo();
     void createInvoice();
+    void printCurrentInvoice();
     void postToAccounts();
     void recalculateTotal();
     void search();

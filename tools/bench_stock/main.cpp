@@ -7,8 +7,10 @@
 // number of lines before it.
 //
 //   bench_stock [--stores 20] [--items 20000] [--transactions 2000] [--lines 100] [--long 1000]
+//   bench_stock --item-card …    the item card to PDF instead (ItemCardBench.cpp)
 
 #include "BenchKit.h"
+#include "Sequence.h"
 #include "StockDM.h"
 #include "StockTransfer.h"
 
@@ -29,18 +31,6 @@ using namespace orbalt;
 using namespace orbalt::bench;
 
 namespace {
-
-// A fixed sequence, so every run imports the same files.
-struct Sequence {
-    quint64 state = 88172645463325252ull;
-    int operator()(int below)
-    {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return int(state % quint64(below));
-    }
-};
 
 struct Counters {
     double onHand = 0, onOrder = 0;
@@ -71,8 +61,13 @@ const KindMove kindMoves[] = {
 
 } // namespace
 
+int itemCardBench(int argc, char** argv);
+
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--item-card") == 0)
+            return itemCardBench(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList const args = app.arguments();
     auto option = [&](QString const& name, int fallback) {

@@ -10,6 +10,7 @@
 #include "MaintainCommands.h"
 #include "ReportCommands.h"
 #include "StockCommands.h"
+#include "StockReportCommands.h"
 
 #include "auth/Login.h"
 #include "store/Migration.h"
@@ -126,6 +127,7 @@ int run(QStringList const& args, Io const& io)
     CommandSet financialCommands = addFinancialReportCommands(app);
     CommandSet stockCommands = addStockCommands(app);
     CommandSet maintainCommands = addMaintainCommands(app);
+    CommandSet stockReportCommands = addStockReportCommands(app);
 
     std::vector<std::string> argv;
     for (auto it = args.crbegin(); it != args.crend(); ++it)
@@ -241,6 +243,8 @@ int run(QStringList const& args, Io const& io)
             stockCommands.run(st, io);
         } else if (maintainCommands.selected()) {
             maintainCommands.run(st, io);
+        } else if (stockReportCommands.selected()) {
+            stockReportCommands.run(st, io);
         } else if (*passwordAdd) {
             st.addPassword(readSecret(io, QStringLiteral("New password: "), true), rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);
             io.out(QStringLiteral("Password added"));

@@ -23,6 +23,7 @@
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -281,13 +282,13 @@ TEST_P(StockMainWindowTest, EveryCommandOpensItsWindowOrSaysItIsNotAvailable)
         {"Items", "orbalt::stock::TBrPartsForm"},
         {"Employees", "orbalt::stock::TEmp2F"},
         {"Clients", "orbalt::stock::TEdCustForm"},
-        {"Fast Items Query", ""},
+        {"Fast Items Query", "orbalt::stock::TFastQueryF"},
         {"Open Specific Account", "orbalt::ui::TLookUpCompF"},
         {"Change Active Password", "orbalt::ui::TPasswordDlg"},
         {"Stock Transactions", "orbalt::stock::TEdOrderF"},
-        {"Client / Ord", ""},
+        {"Client / Ord", "orbalt::stock::TOrdByCustF"},
         {"Stock Close", "orbalt::stock::TCloseSTF"},
-        {"Main Stock Reports", ""}, {"Stock Trans. Reports", ""},
+        {"Main Stock Reports", "orbalt::stock::TMainPickRpt"}, {"Stock Trans. Reports", "orbalt::stock::TMainPickRpt"},
         {"Report Builder", "orbalt::builder::TREpBuilderF"},
         {"Calculator", "orbalt::ui::TCalcF"},
         {"Close Stock Period", "orbalt::stock::TEndPeriodF"},
@@ -350,11 +351,22 @@ TEST_P(StockMainWindowTest, ToolBarRepeatsTheCommandsReportButtonsWaitForTheirRe
     QStringList enabled, disabled;
     for (QAction* a : tools)
         (a->isEnabled() ? enabled : disabled) << a->text();
-    EXPECT_EQ(enabled, (QStringList{"Company Data", "Stores", "Vendors", "Master Items", "Items", "Open Specific Account",
-                                    "Change Active Password", "Exit", "&Transactions", "Report Builder", "Calculator", "&Close Period",
-                                    "Arabic", "English", "Help"}));
-    EXPECT_EQ(disabled, (QStringList{"&Query", "&Items R.", "It&ems R2.", "E&nding Stock R.", "Sto&re R.", "Ite&m Card R.",
-                                     "&Orders R.", "Item&s Total R.", "&Unit Kind R.", "&Vendor Total R."}));
+    EXPECT_EQ(enabled, (QStringList{"Company Data", "Stores", "Vendors", "Master Items", "Items", "&Query",
+                                    "Open Specific Account", "Change Active Password", "Exit", "&Transactions", "Sto&re R.",
+                                    "Ite&m Card R.", "&Orders R.", "Report Builder", "Calculator", "&Close Period", "Arabic", "English", "Help"}));
+    EXPECT_EQ(disabled, (QStringList{"&Items R.", "It&ems R2.", "E&nding Stock R.", "Item&s Total R.", "&Unit Kind R.",
+                                     "&Vendor Total R."}));
+    // A report button asks its report's dialog.
+    EXPECT_EQ(openedBy(tools[14]).window, "orbalt::stock::TRangeDlg");
+    // The report choice lists the reports that run as enabled.
+    QStringList live;
+    QListWidget* choices = m_main->transReportsWindow()->list();
+    m_main->transReportsWindow()->show();
+    for (int i = 0; i < choices->count(); ++i)
+        if (choices->item(i)->flags() & Qt::ItemIsEnabled)
+            live << choices->item(i)->data(Qt::UserRole).toString();
+    m_main->transReportsWindow()->reject();
+    EXPECT_EQ(live, (QStringList{"Item Card", "Vendor Card", "Stores Transaction", "Orders Report", "Store Card"}));
     EXPECT_EQ(tools[10]->toolTip(), "Items R.\nNot available yet");
 }
 
