@@ -11,19 +11,6 @@ QVariant money(Money m)
     return QVariant::fromValue(m);
 }
 
-QString cellText(QVariant const& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<Money>())
-        return v.value<Money>().toString(false);
-    if (v.metaType() == QMetaType::fromType<QDate>())
-        return v.toDate().toString(Qt::ISODate);
-    if (v.metaType() == QMetaType::fromType<bool>())
-        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    return v.toString();
-}
-
 QVariant dateOrNull(QDate d)
 {
     return d.isValid() ? QVariant(d) : QVariant();
@@ -132,14 +119,7 @@ ListingTable recTotalsTable(RecTotalListing const& listing)
 
 void writeListingCsv(ListingTable const& table, QTextStream& out)
 {
-    out << table.columns.join(u',') << '\n';
-    for (auto const& row : table.rows) {
-        QStringList fields;
-        fields.reserve(row.size());
-        for (auto const& cell : row)
-            fields << csvField(cellText(cell));
-        out << fields.join(u',') << '\n';
-    }
+    report::writeRowTableCsv(table, out);
 }
 
 } // namespace orbalt::accounts::reports

@@ -6,15 +6,13 @@
 #include "MasterLists.h"
 #include "VoucherListings.h"
 
+#include "report/RowTable.h"
+
 #include <QTextStream>
 
 namespace orbalt::accounts::reports {
 
-struct ListingTable {
-    QString title;                          // also the spreadsheet's sheet name
-    QStringList columns;
-    std::vector<QVariantList> rows;
-};
+using ListingTable = report::RowTable;
 
 ListingTable companiesTable(std::vector<CompanyRow> const& rows);
 ListingTable costCentresTable(std::vector<CostCentreRow> const& rows);

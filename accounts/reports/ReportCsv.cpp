@@ -1,5 +1,7 @@
 #include "ReportCsv.h"
 
+#include "report/RowTable.h"
+
 namespace orbalt::accounts::reports {
 
 namespace {
@@ -27,9 +29,7 @@ void row(QTextStream& out, QStringList const& fields)
 
 QString csvField(QString const& text)
 {
-    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r'))
-        return text;
-    return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    return report::csvField(text);
 }
 
 void writeTrialBalanceCsv(TrialBalance const& tb, QTextStream& out)

@@ -3,6 +3,8 @@
 // through libxlsxwriter. The writer cannot edit a file, so adding to a workbook means reading
 // its sheets and writing them again beside the new data.
 
+#include "RowTable.h"
+
 #include <QRgb>
 #include <QString>
 #include <map>
@@ -78,5 +80,10 @@ private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };
+
+// A workbook at path (replacing one there) with one sheet named after the table: the column
+// names on the first row, one row per table row below; numbers as numbers, dates as dates.
+// Throws ReportError when it cannot be written.
+void writeRowTableXlsx(RowTable const& table, QString const& path);
 
 } // namespace orbalt::report

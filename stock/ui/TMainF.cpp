@@ -19,6 +19,17 @@ using ToolDef = ui::ProgramWindow::ToolButton;
 
 // Tool bar: the commands it repeats, then the report buttons (each previews one stock report;
 // they have no menu command of their own).
+// The report each report button previews, by tool-bar position.
+struct ReportButton {
+    int index;
+    char const* report;
+};
+const ReportButton reportButtons[] = {
+    {10, "Items Report"}, {11, "Items Report2"}, {12, "Ending Stock"},
+    {13, "Stores Transaction"}, {14, "Item Card"}, {15, "Orders Report"},
+    {16, "Items Total Report"}, {17, "UnitKind Total Report"}, {18, "Vendor Total Report"},
+};
+
 const ToolDef toolDefs[] = {
     {"Company Data", QT_TRANSLATE_NOOP("orbalt::stock::TMainF", "Company Data"), "Co", 0x2e86c1},
     {"Stores", QT_TRANSLATE_NOOP("orbalt::stock::TMainF", "Stores"), "St", 0x1f618d},
@@ -81,6 +92,9 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
         updateCaption(false);
         ShowYearState();
     });
+    m_output = std::make_unique<ReportOutput>(this);
+    addDocumentAndCardReports(m_reports, *m_dm, notifier, *m_output, this);
+    addListAndTotalReports(m_reports, *m_dm, notifier, *m_output, this);
     buildMenus();
 }
 
@@ -112,8 +126,16 @@ void TMainF::buildMenus()
     addWindowCommand(trans, QT_TR_NOOP("Stock Close"), m_closeST);
 
     QMenu* reports = addMenu(QT_TR_NOOP("Reports"));
-    addCommand(reports, QT_TR_NOOP("Main Stock Reports"), false);
-    addCommand(reports, QT_TR_NOOP("Stock Trans. Reports"), false);
+    m_mainReports = new TMainPickRpt(QStringLiteral("Main Stock Reports"),
+                                     {"Stores Report", "Vendors Report", "Master Items Report", "Items Report", "Employees Report",
+                                      "Customers Report", "Stores Stock", "Items Quantity", "Ending Stock", "Items Report2"},
+                                     m_reports, this);
+    m_transReports = new TMainPickRpt(QStringLiteral("Stock Trans. Reports"),
+                                      {"Item Card", "Vendor Card", "Stores Transaction", "Orders Report", "Items Total Report",
+                                       "UnitKind Total Report", "Store Card", "Vendor Total Report"},
+                                      m_reports, this);
+    addWindowCommand(reports, QT_TR_NOOP("Main Stock Reports"), m_mainReports);
+    addWindowCommand(reports, QT_TR_NOOP("Stock Trans. Reports"), m_transReports);
     reports->addSeparator();
     holdReportEntries(reports, [this](QString const& name) { runUserReport(name); });
 
@@ -125,6 +147,19 @@ void TMainF::buildMenus()
     addLanguageSwitch(options, QT_TR_NOOP("Arabic"), QT_TR_NOOP("English"));
     addHelpMenu();
     addToolButtons(toolDefs);
+    connectReportButtons();
+}
+
+void TMainF::connectReportButtons()
+{
+    QList<QAction*> tools = toolBarActions();
+    for (auto const& b : reportButtons) {
+        auto runner = m_reports.value(QString::fromUtf8(b.report));
+        if (!runner || b.index >= tools.size())
+            continue;
+        tools[b.index]->setEnabled(true);
+        connect(tools[b.index], &QAction::triggered, this, [runner] { runner(ReportAction::View); });
+    }
 }
 
 void TMainF::openStockTransactions()

@@ -4,6 +4,7 @@
 // the stock data module for the life of the program.
 
 #include "StockDM.h"
+#include "StockReportWindows.h"
 
 #include "ui/ProgramWindow.h"
 
@@ -32,6 +33,11 @@ public:
     TAccDM& dm() { return *m_dm; }
     TEdOrderF* orderWindow() const { return m_orderF; }
     TEndPeriodF* periodClosingWindow() const { return m_endPeriod; }
+    // The stock reports by English name, how they are shown, and the two report choices.
+    ReportRunners& reportRunners() { return m_reports; }
+    ReportOutput& reportOutput() { return *m_output; }
+    TMainPickRpt* mainReportsWindow() const { return m_mainReports; }
+    TMainPickRpt* transReportsWindow() const { return m_transReports; }
 
 private:
     void buildMenus();
@@ -43,11 +49,17 @@ private:
     void runUserReport(QString const& name);
     // Closes every dataset of the data module (after a window that used them).
     void closeDatasets();
+    // The report tool-bar buttons run their report's preview where it is built.
+    void connectReportButtons();
 
     std::unique_ptr<TAccDM> m_dm;
     TEdOrderF* m_orderF;
     TCloseSTF* m_closeST;
     TEndPeriodF* m_endPeriod;
+    ReportRunners m_reports;
+    std::unique_ptr<ReportOutput> m_output;
+    TMainPickRpt* m_mainReports = nullptr;
+    TMainPickRpt* m_transReports = nullptr;
 };
 
 } // namespace orbalt::stock

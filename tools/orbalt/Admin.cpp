@@ -8,6 +8,7 @@
 #include "ListingCommands.h"
 #include "ReportCommands.h"
 #include "StockCommands.h"
+#include "StockReportCommands.h"
 
 #include "auth/Login.h"
 #include "store/Migration.h"
@@ -123,6 +124,7 @@ int run(QStringList const& args, Io const& io)
     CommandSet closingCommands = addClosingCommands(app);
     CommandSet financialCommands = addFinancialReportCommands(app);
     CommandSet stockCommands = addStockCommands(app);
+    CommandSet stockReportCommands = addStockReportCommands(app);
 
     std::vector<std::string> argv;
     for (auto it = args.crbegin(); it != args.crend(); ++it)
@@ -236,6 +238,8 @@ int run(QStringList const& args, Io const& io)
             financialCommands.run(st, io);
         } else if (stockCommands.selected()) {
             stockCommands.run(st, io);
+        } else if (stockReportCommands.selected()) {
+            stockReportCommands.run(st, io);
         } else if (*passwordAdd) {
             st.addPassword(readSecret(io, QStringLiteral("New password: "), true), rights == "full" ? db::Rights::Full : db::Rights::ReadOnly);
             io.out(QStringLiteral("Password added"));

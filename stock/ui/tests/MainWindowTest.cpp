@@ -265,7 +265,7 @@ TEST_P(StockMainWindowTest, EveryCommandOpensItsWindowOrSaysItIsNotAvailable)
         {"Stock Transactions", "orbalt::stock::TEdOrderF"},
         {"Client / Ord", ""},
         {"Stock Close", "orbalt::stock::TCloseSTF"},
-        {"Main Stock Reports", ""}, {"Stock Trans. Reports", ""},
+        {"Main Stock Reports", "orbalt::stock::TMainPickRpt"}, {"Stock Trans. Reports", "orbalt::stock::TMainPickRpt"},
         {"Report Builder", ""},
         {"Calculator", "orbalt::ui::TCalcF"},
         {"Close Stock Period", "orbalt::stock::TEndPeriodF"},

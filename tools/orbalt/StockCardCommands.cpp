@@ -1,0 +1,10 @@
+#include "StockReportCommands.h"
+
+namespace orbalt::admin {
+
+std::vector<StockReportDef> documentAndCardReports()
+{
+    return {};
+}
+
+} // namespace orbalt::admin

@@ -1,0 +1,10 @@
+#include "StockReportCommands.h"
+
+namespace orbalt::admin {
+
+std::vector<StockReportDef> listAndTotalReports()
+{
+    return {};
+}
+
+} // namespace orbalt::admin
