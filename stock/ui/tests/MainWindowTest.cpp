@@ -329,11 +329,11 @@ TEST_P(StockMainWindowTest, ToolBarRepeatsTheCommandsReportButtonsWaitForTheirRe
     for (QAction* a : tools)
         (a->isEnabled() ? enabled : disabled) << a->text();
     EXPECT_EQ(enabled, (QStringList{"Company Data", "Stores", "Vendors", "Master Items", "Items", "Open Specific Account",
-                                    "Change Active Password", "Exit", "&Transactions", "Calculator", "&Close Period", "Arabic",
+                                    "Change Active Password", "Exit", "&Transactions", "&Items R.", "It&ems R2.", "E&nding Stock R.",
+                                    "Item&s Total R.", "&Unit Kind R.", "&Vendor Total R.", "Calculator", "&Close Period", "Arabic",
                                     "English", "Help"}));
-    EXPECT_EQ(disabled, (QStringList{"&Query", "&Items R.", "It&ems R2.", "E&nding Stock R.", "Sto&re R.", "Ite&m Card R.",
-                                     "&Orders R.", "Item&s Total R.", "&Unit Kind R.", "&Vendor Total R.", "Report Builder"}));
-    EXPECT_EQ(tools[10]->toolTip(), "Items R.\nNot available yet");
+    EXPECT_EQ(disabled, (QStringList{"&Query", "Sto&re R.", "Ite&m Card R.", "&Orders R.", "Report Builder"}));
+    EXPECT_EQ(tools[13]->toolTip(), "Store R.\nNot available yet");
 }
 
 TEST_P(StockMainWindowTest, LanguageSwitchMirrorsAndStoresTheChoiceForThisComputer)
