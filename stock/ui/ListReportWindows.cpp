@@ -7,6 +7,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace orbalt::stock {
@@ -65,10 +66,15 @@ TListRangeDlg::TListRangeDlg(Range range, TAccDM& dm, db::Notifier& notifier, QW
         addPair(QStringLiteral("From"), QStringLiteral("To"), m_from, m_to);
         break;
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TListRangeDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    for (QComboBox* box : {m_from, m_to})
+        if (box)
+            box->setMinimumWidth(220);
+    for (QLabel* l : m_boundLabels)
+        l->setMinimumWidth(40);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(m_buttons);
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &TListRangeDlg::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 void TListRangeDlg::retranslate()
@@ -97,6 +103,8 @@ void TListRangeDlg::retranslate()
         l->setText(l->property("source").toString() == u"From" ? tr("From") : tr("To"));
     for (QLineEdit* e : m_edits)
         e->setLayoutDirection(Qt::LeftToRight);   // numbers and codes
+    m_buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(tr("&Cancel"));
 }
 
 void TListRangeDlg::fillLists()

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 
@@ -47,6 +48,7 @@ private:
     QComboBox* m_from = nullptr;
     QComboBox* m_to = nullptr;
     QList<QLabel*> m_boundLabels;
+    QDialogButtonBox* m_buttons = nullptr;
 };
 
 } // namespace orbalt::stock

@@ -196,3 +196,18 @@ TEST_F(ListReportWindowsTest, ArabicPagesMirrorTheirColumns)
     for (char const* t : {"الاجمالي =", "Test Company", "15.000"})
         EXPECT_TRUE(shown[1].doc.texts().contains(QString::fromUtf8(t))) << t;
 }
+
+TEST_F(ListReportWindowsTest, RangeDialogsSpeakArabicRightToLeft)
+{
+    ui::switchProgramLanguage(i18n::Language::Arabic);
+    QString title;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    run(QStringLiteral("Stores Stock"), [&](TListRangeDlg& d) {
+        title = d.windowTitle();
+        direction = d.layoutDirection();
+        d.reject();
+    });
+    EXPECT_EQ(title, QString::fromUtf8("مدى المخازن"));
+    EXPECT_EQ(direction, Qt::RightToLeft);
+    EXPECT_TRUE(shown.empty());
+}
