@@ -7,8 +7,10 @@
 // number of lines before it.
 //
 //   bench_stock [--stores 20] [--items 20000] [--transactions 2000] [--lines 100] [--long 1000]
+//   bench_stock --items-total …   (ItemsTotalBench.cpp)
 
 #include "BenchKit.h"
+#include "ItemsTotalBench.h"
 #include "StockDM.h"
 #include "StockTransfer.h"
 
@@ -73,6 +75,9 @@ const KindMove kindMoves[] = {
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--items-total") == 0)
+            return itemsTotalBench(argc, argv);
     QCoreApplication app(argc, argv);
     QStringList const args = app.arguments();
     auto option = [&](QString const& name, int fallback) {
