@@ -8,8 +8,10 @@
 //
 //   bench_stock [--stores 20] [--items 20000] [--transactions 2000] [--lines 100] [--long 1000]
 //   bench_stock --item-card …    the item card to PDF instead (ItemCardBench.cpp)
+//   bench_stock --items-total …  "Items Total Report" instead (ItemsTotalBench.cpp)
 
 #include "BenchKit.h"
+#include "ItemsTotalBench.h"
 #include "Sequence.h"
 #include "StockDM.h"
 #include "StockTransfer.h"
@@ -65,9 +67,12 @@ int itemCardBench(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--item-card") == 0)
             return itemCardBench(argc, argv);
+        if (qstrcmp(argv[i], "--items-total") == 0)
+            return itemsTotalBench(argc, argv);
+    }
     QCoreApplication app(argc, argv);
     QStringList const args = app.arguments();
     auto option = [&](QString const& name, int fallback) {

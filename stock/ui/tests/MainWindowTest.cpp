@@ -352,13 +352,14 @@ TEST_P(StockMainWindowTest, ToolBarRepeatsTheCommandsReportButtonsWaitForTheirRe
     for (QAction* a : tools)
         (a->isEnabled() ? enabled : disabled) << a->text();
     EXPECT_EQ(enabled, (QStringList{"Company Data", "Stores", "Vendors", "Master Items", "Items", "&Query",
-                                    "Open Specific Account", "Change Active Password", "Exit", "&Transactions", "Sto&re R.",
-                                    "Ite&m Card R.", "&Orders R.", "Report Builder", "Calculator", "&Close Period", "Arabic", "English", "Help"}));
-    EXPECT_EQ(disabled, (QStringList{"&Items R.", "It&ems R2.", "E&nding Stock R.", "Item&s Total R.", "&Unit Kind R.",
-                                     "&Vendor Total R."}));
+                                    "Open Specific Account", "Change Active Password", "Exit", "&Transactions", "&Items R.",
+                                    "It&ems R2.", "E&nding Stock R.", "Sto&re R.", "Ite&m Card R.", "&Orders R.", "Item&s Total R.",
+                                    "&Unit Kind R.", "&Vendor Total R.", "Report Builder", "Calculator", "&Close Period", "Arabic",
+                                    "English", "Help"}));
+    EXPECT_TRUE(disabled.isEmpty()) << disabled.join(u',').toStdString();
     // A report button asks its report's dialog.
     EXPECT_EQ(openedBy(tools[14]).window, "orbalt::stock::TRangeDlg");
-    // The report choice lists the reports that run as enabled.
+    // The report choice lists every report as one that runs.
     QStringList live;
     QListWidget* choices = m_main->transReportsWindow()->list();
     m_main->transReportsWindow()->show();
@@ -366,8 +367,8 @@ TEST_P(StockMainWindowTest, ToolBarRepeatsTheCommandsReportButtonsWaitForTheirRe
         if (choices->item(i)->flags() & Qt::ItemIsEnabled)
             live << choices->item(i)->data(Qt::UserRole).toString();
     m_main->transReportsWindow()->reject();
-    EXPECT_EQ(live, (QStringList{"Item Card", "Vendor Card", "Stores Transaction", "Orders Report", "Store Card"}));
-    EXPECT_EQ(tools[10]->toolTip(), "Items R.\nNot available yet");
+    EXPECT_EQ(live, (QStringList{"Item Card", "Vendor Card", "Stores Transaction", "Orders Report", "Items Total Report",
+                                 "UnitKind Total Report", "Store Card", "Vendor Total Report"}));
 }
 
 TEST_P(StockMainWindowTest, LanguageSwitchMirrorsAndStoresTheChoiceForThisComputer)
