@@ -25,11 +25,12 @@ class TBrDateForm;
 
 namespace orbalt::accounts {
 
-// Shows the account picker; the chosen account's number and name, nothing when cancelled.
+// Shows the account picker for the "from" (true) or the "to" bound; the chosen account's
+// number and name, nothing when cancelled.
 struct PickedAccount {
     QString number, name;
 };
-using AccountPicker = std::function<std::optional<PickedAccount>(QWidget* parent)>;
+using AccountPicker = std::function<std::optional<PickedAccount>(bool from)>;
 
 // What a dialog says about its dates (the trial balance's Arabic messages unless given).
 struct DateMessages {

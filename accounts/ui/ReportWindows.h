@@ -20,6 +20,7 @@ namespace orbalt::accounts {
 
 class TAccTrDlg;
 class TBalTrDlg;
+class TLookUpAccPF;
 
 class ReportWindows : public QObject {
     Q_OBJECT
@@ -29,7 +30,8 @@ public:
 
     TBalTrDlg* trialBalanceDialog() const { return m_tbDlg; }
     TAccTrDlg* ledgerDialog() const { return m_glDlg; }
-    void setAccountPicker(AccountPicker const& picker);
+    // "Accounts Record" of the trial-balance, ledger and statement dialogs shows this picker.
+    void setAccountPicker(TLookUpAccPF& picker);
 
     void runTrialBalance();   // Reports › Trial Balance
     void runLedger();         // Reports › General Ledger

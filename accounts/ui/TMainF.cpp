@@ -63,9 +63,13 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     buildMenus();
     auto commands = [this](QString const& caption) { return command(caption); };
     // The chart of accounts, cost centres, statement details and balance-sheet groups.
-    (new ChartWindows(books, notifier, this))->connectCommands(commands);
-    // Trial balance, general ledger and statement of account.
-    (new ReportWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);
+    auto* chartWindows = new ChartWindows(books, notifier, this);
+    chartWindows->connectCommands(commands);
+    // Trial balance, general ledger and statement of account; their "Accounts Record" buttons
+    // show the chart's account picker.
+    auto* reportWindows = new ReportWindows(books, notifier, *m_dateForm, this);
+    reportWindows->setAccountPicker(*chartWindows->accountPicker());
+    reportWindows->connectCommands(commands);
     // General vouchers, receipts and payments, credit invoices and their printing.
     (new VoucherWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);
     // Master data lists and voucher listings.
@@ -73,7 +77,7 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     // Closing Period, Retained Earnings and the supervisor's step back.
     auto* closingWindows = new ClosingWindows(books, notifier, *m_deActive, this);
     closingWindows->connectCommands(commands);
-    connect(closingWindows, &ClosingWindows::yearStateChanged, this, &TMainF::ShowYearState);
+    connect(closingWindows, &ClosingWindows::yearStateChanged, this, &TMainF::showYearState);
     connect(closingWindows, &ClosingWindows::programEnds, this, &QWidget::close);
     // Profit and loss, trading and balance sheet, with the results they keep for the session.
     (new FinancialWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);

@@ -320,7 +320,7 @@ void ProgramWindow::updateCaption(bool withOwnCaption)
 
 QString ProgramWindow::yearStateText() const
 {
-    switch (m_books.yearState()) {
+    switch (m_shownYearState) {
     case store::YearState::Open: return tr("New Year Entry");
     case store::YearState::ClosedEntryAllowed: return tr("Closed Alowable Entry Year");
     case store::YearState::ClosedReadOnly: break;
@@ -335,7 +335,13 @@ QPixmap ProgramWindow::yearStatePixmap() const
 
 void ProgramWindow::ShowYearState()
 {
-    m_image1->setPixmap(QPixmap(picturePath(store::yearStatePicture(m_books.yearState()))));
+    showYearState(m_books.yearState());
+}
+
+void ProgramWindow::showYearState(store::YearState state)
+{
+    m_shownYearState = state;
+    m_image1->setPixmap(QPixmap(picturePath(store::yearStatePicture(state))));
     m_label1->setText(yearStateText());
 }
 

@@ -5,6 +5,7 @@
 #include "ui/ReportWindows.h"
 #include "ui/TAccTrDlg.h"
 #include "ui/TBalTrDlg.h"
+#include "ui/TLookUpAccPF.h"
 
 #include "report/Xlsx.h"
 #include "ui/TBrDateForm.h"
@@ -13,7 +14,9 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace orbalt;
@@ -212,6 +215,68 @@ TEST_P(ReportWindowsTest, LedgerAndStatementCommands)
     });
     ledger.trigger();
     EXPECT_EQ(previews, 2);
+}
+
+// "Accounts Record" shows the chart's account picker; its choice fills the bound's number and
+// the grey name beside it, and a cancelled pick leaves both as they were.
+TEST_P(ReportWindowsTest, AccountsRecordFillsNumberAndName)
+{
+    accounts::TAccDM pickerDm(*books, notifier);
+    TLookUpAccPF picker(pickerDm, notifier);
+    windows->setAccountPicker(picker);
+
+    QAction ledger, statement, trial;
+    windows->connectCommands([&](QString const& caption) -> QAction* {
+        return caption == u"Trial Balance" ? &trial : caption == u"General Ledger" ? &ledger
+               : caption == u"report: Statement of Account "                    ? &statement : nullptr;
+    });
+    struct Case {
+        char const* dialog;
+        QAction* command;
+        bool from;
+        char const* account;   // nullptr: the pick is cancelled
+        char const* name;
+    };
+    Case const cases[] = {
+        {"trial balance", &trial, true, "1101", "Main Cash Box"},
+        {"trial balance", &trial, false, "42", "Salaries"},
+        {"general ledger", &ledger, true, "1201", "Customer Alpha"},
+        {"general ledger", &ledger, false, "31", "Sales"},
+        {"statement", &statement, true, "21", "Capital"},
+        {"statement", &statement, false, "1102", "National Bank"},
+        {"statement", &statement, false, nullptr, "National Bank"},   // kept from the case above
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + (c.from ? " from " : " to ") + (c.account ? c.account : "cancelled"));
+        QString caption, number, name;
+        answer([&](QDialog& d) {
+            ReportRange& r = (&d == windows->trialBalanceDialog()) ? windows->trialBalanceDialog()->range()
+                                                                    : windows->ledgerDialog()->range();
+            QPushButton* button = c.from ? r.AccB1 : r.AccB2;
+            EXPECT_TRUE(button->isEnabled());
+            QTimer::singleShot(0, [&] {
+                caption = picker.windowTitle();
+                if (!c.account) {
+                    picker.reject();
+                    return;
+                }
+                EXPECT_TRUE(picker.list().locate({QStringLiteral("Acc_No")}, {QString::fromUtf8(c.account)}));
+                picker.ok();
+            });
+            button->click();
+            number = (c.from ? r.FromAccNo : r.ToAccNo)->text();
+            name = (c.from ? r.AccN1 : r.AccN2)->text();
+            r.FromAccNo->setText(QStringLiteral("1"));   // the run itself is not under test here
+            r.ToAccNo->setText(QStringLiteral("99999"));
+            static_cast<QDialog&>(d).reject();
+        });
+        c.command->trigger();
+        EXPECT_EQ(caption, QStringLiteral("Branch Accounts LookUp Record"));
+        EXPECT_EQ(number, QString::fromUtf8(c.account ? c.account : "99999"));
+        EXPECT_EQ(name, QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(notifier.texts().isEmpty()) << notifier.texts().join(u'|').toStdString();
 }
 
 TEST_P(ReportWindowsTest, ArabicReportsRunRightToLeft)

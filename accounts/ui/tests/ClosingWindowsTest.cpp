@@ -3,6 +3,7 @@
 // "DeActive Closing Year", and "Retained Earnings" over WorkP.
 #include "ui/TMainF.h"
 
+#include "ui/TAccF.h"
 #include "ui/TEndPeriodF.h"
 #include "ui/TWPF.h"
 
@@ -215,6 +216,13 @@ TEST_P(ClosingWindowsTest, DeActiveNeedsTheSupervisorAndStepsBackOncePerUse)
                 f.close();
         });
         EXPECT_EQ(m_main->yearStateText(), QString::fromUtf8(use.label));
+        // The session still holds the read-only password, so it still treats the year as
+        // read-only: the chart opens for browsing, not as an editor whose every save fails.
+        EXPECT_EQ(m_books->yearState(), YearState::ClosedReadOnly);
+        onModal<TAccF>(QStringLiteral("Accounts"), [&](TAccF& f) {
+            EXPECT_TRUE(f.dm().AccT.isReadOnly());
+            f.reject();
+        });
     }
     store::YearRow r = row(QStringLiteral("2004"));
     EXPECT_FALSE(r.posted);
