@@ -12,6 +12,21 @@
 
 namespace orbalt::accounts {
 
+namespace {
+[[maybe_unused]] char const* const voucherWords[] = {
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "General"), QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Reciept"),
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Payment"), QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "CrInv"),
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "All"),     QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "R/P"),
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Cash"),    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Check"),
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Cash/Check"),
+};
+} // namespace
+
+QString voucherWord(QString const& stored)
+{
+    return QCoreApplication::translate("orbalt::accounts::VoucherWords", stored.toUtf8().constData());
+}
+
 ReportRange::ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDateForm& datePicker, First first)
     : m_first(first)
 {

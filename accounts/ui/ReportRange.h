@@ -39,6 +39,10 @@ struct DateMessages {
     bool blankFromAllowed = false;      // an empty From date passes (from the very beginning)
 };
 
+// A word the vouchers store ("General", "Reciept", "Cash", "All", …) as the window shows it
+// in the current language; what is stored stays English.
+QString voucherWord(QString const& stored);
+
 class ReportRange {
     Q_DECLARE_TR_FUNCTIONS(orbalt::accounts::ReportRange)
 public:

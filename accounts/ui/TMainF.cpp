@@ -55,6 +55,16 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
                          QStringLiteral("Ver 1.11   2004")},
                         parent)
 {
+    // The windows that take the company's text colour.
+    ui::Appearance::instance().colourWindowsOf({
+        QStringLiteral("TAccF"), QStringLiteral("TBsGroupF"), QStringLiteral("TCostF"), QStringLiteral("TRecieveF"),
+        QStringLiteral("TGLF"), QStringLiteral("TAccSearchF"), QStringLiteral("TAccStatF"), QStringLiteral("TAccTrDlg"),
+        QStringLiteral("TBalTrDlg"), QStringLiteral("TCompF2"), QStringLiteral("TCompSearchF"), QStringLiteral("TCostSearchF"),
+        QStringLiteral("TDeActiveF"), QStringLiteral("TREpBuilderF"), QStringLiteral("TGlQDlg"), QStringLiteral("TGlQDlg2"),
+        QStringLiteral("TLookUpCostF"), QStringLiteral("TLookUpCompF"), QStringLiteral("TProDlg"), QStringLiteral("TRecQDlg"),
+        QStringLiteral("TRecQDlg2"), QStringLiteral("TWPF"), QStringLiteral("TPasswordDlg"), QStringLiteral("TEndPeriodF"),
+        QStringLiteral("TRepOF"), QStringLiteral("TLookUpAccPF"), QStringLiteral("TBSDlg"),
+    });
     // The windows this program opens, made once and reused.
     m_dateForm = new ui::TBrDateForm(this);
     m_colorF = new ui::TColorF(books, this);
