@@ -2,6 +2,15 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
+    <name>orbalt::accounts::SheetDelivery</name>
+    <message>
+        <source>The spreadsheet was saved as
+%1</source>
+        <translation>تم حفظ الجدول في
+%1</translation>
+    </message>
+</context>
+<context>
     <name>orbalt::accounts::TAccF</name>
     <message>
         <source>Master</source>

@@ -86,7 +86,9 @@ void FinancialWindows::runStatement(IncomeStatement kind)
     attempt([&] {
         ProfitLoss pl = computeProfitLoss(m_books.AccDB(), kind, q);
         if (m_proDlg->exportRequested()) {
-            exportProfitLoss(pl, m_proDlg->sheet().target());   // the stored results stay
+            auto target = sheets.place(m_proDlg->sheet().target());
+            exportProfitLoss(pl, target);   // the stored results stay
+            sheets.delivered(target, m_notifier);
             return;
         }
         if (pl.figures.rows.empty())
@@ -112,7 +114,9 @@ void FinancialWindows::runBalanceSheet()
     attempt([&] {
         BalanceSheet bs = computeBalanceSheet(m_books.AccDB(), q);
         if (m_bsDlg->exportRequested()) {
-            exportBalanceSheet(bs, m_bsDlg->sheet().target());
+            auto target = sheets.place(m_bsDlg->sheet().target());
+            exportBalanceSheet(bs, target);
+            sheets.delivered(target, m_notifier);
             return;
         }
         auto const& ctx = m_books.context();

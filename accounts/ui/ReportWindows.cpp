@@ -80,7 +80,9 @@ void ReportWindows::runTrialBalance()
     try {
         TrialBalance tb = computeTrialBalance(m_books.AccDB(), q);
         if (m_tbDlg->exportRequested()) {
-            exportTrialBalance(tb, m_tbDlg->sheet().target());
+            auto target = sheets.place(m_tbDlg->sheet().target());
+            exportTrialBalance(tb, target);
+            sheets.delivered(target, m_notifier);
             return;
         }
         TBalRF1 layout(tb, {i18n::currentLanguage(), m_books.context().ActiveCompName, QDate::currentDate()});

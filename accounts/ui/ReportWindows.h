@@ -6,6 +6,7 @@
 
 #include "GeneralLedger.h"
 #include "ReportRange.h"
+#include "SheetDelivery.h"
 
 #include "report/BandedReport.h"
 #include "store/ActiveContext.h"
@@ -43,6 +44,8 @@ public:
     // How a dialog is shown and a report previewed; tests put their own here.
     std::function<int(QDialog&)> execDialog;
     std::function<void(report::Document, QString const& title, Qt::LayoutDirection)> preview;
+    // Where the trial balance's spreadsheet goes and how it is opened.
+    SheetDelivery sheets;
 
 private:
     void show(report::BandedReport& layout, QString const& title);

@@ -11,6 +11,8 @@
 #include "ui/TBrDateForm.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -154,6 +156,27 @@ TEST_P(ReportWindowsTest, TrialBalancePreviewAndExport)
     auto sheets = report::readXlsx(file + QStringLiteral(".xlsx"));
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].cell(2, 0)->text, QStringLiteral("From Date 01/02/2004"));
+
+    // A bare file name goes to the documents folder, not the working folder; the user is told
+    // the full path and the desktop is asked to open that very file.
+    QDir documents(root().tempPath(QStringLiteral("documents")));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral(".")));
+    windows->sheets.folder = documents.path();
+    QStringList opened;
+    windows->sheets.open = [&opened](QString const& path) { opened << path; };
+    notifier.clear();
+    answer([](QDialog& d) {
+        auto& tb = static_cast<TBalTrDlg&>(d);
+        tb.sheet().SE->setText(QStringLiteral("trial 2004"));
+        tb.SEB->click();
+    });
+    windows->runTrialBalance();
+    QString const expected = documents.absoluteFilePath(QStringLiteral("trial 2004.xlsx"));
+    ASSERT_EQ(opened, QStringList{expected});
+    EXPECT_TRUE(QFileInfo(opened[0]).isAbsolute());
+    EXPECT_EQ(report::readXlsx(opened[0]).size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().absoluteFilePath(QStringLiteral("trial 2004.xlsx"))));
+    EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("The spreadsheet was saved as\n") + QDir::toNativeSeparators(expected)});
 
     // A cost bound that is not a whole number stops the run, filter or not.
     answer([](QDialog& d) {
