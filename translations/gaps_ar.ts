@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ar">
 <context>
+    <name>Messages</name>
+    <message>
+        <source>A one-character account is at the top of the chart and has no parent</source>
+        <translation>الحساب ذو الحرف الواحد في أعلى الشجرة وليس له حساب أعلى</translation>
+    </message>
+    <message>
+        <source>An account cannot be placed under itself or under one of its own accounts</source>
+        <translation>لا يمكن وضع الحساب تحت نفسه أو تحت أحد حساباته</translation>
+    </message>
+    <message>
+        <source>Accounts can be placed only under a Master account</source>
+        <translation>لا توضع الحسابات إلا تحت حساب رئيسي</translation>
+    </message>
+    <message>
+        <source>The account has transactions; its place in the tree cannot change</source>
+        <translation>للحساب حركات ولا يمكن تغيير مكانه في الشجرة</translation>
+    </message>
+    <message>
+        <source>The account has transactions and cannot be deleted</source>
+        <translation>للحساب حركات ولا يمكن حذفه</translation>
+    </message>
+    <message>
+        <source>The account has accounts under it; delete them first</source>
+        <translation>للحساب حسابات فرعية، احذفها أولا</translation>
+    </message>
+</context>
+<context>
     <name>orbalt::accounts::SheetDelivery</name>
     <message>
         <source>The spreadsheet was saved as
@@ -43,6 +70,10 @@
     <message>
         <source>Others</source>
         <translation>أخرى</translation>
+    </message>
+    <message>
+        <source>Delete Account</source>
+        <translation>حذف الحساب</translation>
     </message>
 </context>
 <context>
