@@ -162,6 +162,12 @@ protected:
             for (QLabel* l : window->findChildren<QLabel*>())
                 if (l->window() == window && l->palette().color(QPalette::WindowText) != QColor(Qt::red))
                     uncoloured << name + u'/' + l->text();
+        // Texts set as the window shows must not be left cut to the width they had before
+        // (a control held narrower on purpose, like a "…" button, is meant to be so).
+        for (QWidget* w : window->findChildren<QWidget*>())
+            if (w->window() == window && w->isVisibleTo(window) && (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w))
+                && w->width() < std::min(w->minimumSizeHint().width(), w->maximumWidth()))
+                clipped << name + u'/' + (w->objectName().isEmpty() ? className(w) : w->objectName()) + QStringLiteral(" %1<%2").arg(w->width()).arg(w->minimumSizeHint().width());
         if (!qEnvironmentVariableIsEmpty("ORBALT_GRAB_DIR"))
             window->grab().save(qEnvironmentVariable("ORBALT_GRAB_DIR") + u'/' + name + QStringLiteral("-ar.png"));
     }
@@ -175,7 +181,7 @@ protected:
     std::unique_ptr<ui::TPasswordDlg> m_dlg;
     std::unique_ptr<TMainF> m_main;
     QList<QWidget*> seen;
-    QStringList english, uncoloured;
+    QStringList english, uncoloured, clipped;
 };
 
 } // namespace
@@ -184,6 +190,7 @@ TEST_P(ScreenTextTest, ArabicWindowsShowNoEnglishAndTakeTheTextColour)
 {
     m_main->switchLanguage(i18n::Language::Arabic);
     ui::Appearance::instance().setTextColour(Qt::red);
+    QApplication::processEvents();   // the open main window takes its new texts' layout
     look(m_main.get());
 
     // Each command's window as the command shows it, with its data open.
@@ -238,6 +245,7 @@ TEST_P(ScreenTextTest, ArabicWindowsShowNoEnglishAndTakeTheTextColour)
 
     EXPECT_TRUE(english.isEmpty()) << english.join(u'\n').toStdString();
     EXPECT_TRUE(uncoloured.isEmpty()) << uncoloured.join(u'\n').toStdString();
+    EXPECT_TRUE(clipped.isEmpty()) << clipped.join(u'\n').toStdString();
     EXPECT_GE(seen.size(), 30);
 }
 
