@@ -1,15 +1,11 @@
 // Every window of the accounting program and the report preview, opened in Arabic as a user
 // opens them: no English word may be left on screen, only the data and codes listed here. The
 // same walk checks that the company's text colour reaches the windows that take it.
-#include "ui/TMainF.h"
+#include "ProgramFixture.h"
 
-#include "auth/Login.h"
 #include "report/ui/ReportPreview.h"
 #include "ui/Appearance.h"
 #include "ui/Localized.h"
-#include "ui/TPasswordDlg.h"
-
-#include "BooksFixture.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -120,34 +116,18 @@ QStringList englishOn(QWidget* window)
     return found;
 }
 
-class ScreenTextTest : public test::EngineTest {
+class ScreenTextTest : public test::ProgramTest<test::EngineTest> {
 protected:
     void SetUp() override
     {
         root().addCompanyYear(1, QStringLiteral("2004"), QStringLiteral("شركة الفا"));
-        store::recordLastOpened(root().storeAs(QStringLiteral("7593")).master(), {1, QStringLiteral("شركة الفا"), QStringLiteral("2004")});
-        m_settings = std::make_unique<store::Settings>(root().path());
-        m_store = std::make_unique<store::Store>(*m_settings, m_session);
-        m_books = std::make_unique<store::ActiveBooks>(*m_store, m_session);
-        m_login = std::make_unique<auth::Login>(*m_settings);
-        m_dlg = std::make_unique<ui::TPasswordDlg>(*m_login, *m_books, *m_settings, "Orbalt Accounting");
-        m_main = std::make_unique<TMainF>(*m_books, *m_settings, m_notifier, *m_dlg);
-        QObject::connect(m_dlg.get(), &ui::TPasswordDlg::loggedIn, m_main.get(), &QWidget::show);
-        m_dlg->show();
-        QTest::keyClicks(m_dlg->passwordBox(), QStringLiteral("7593"));
-        m_dlg->okButton()->click();
-        QApplication::processEvents();
+        openLast(QStringLiteral("شركة الفا"));
+        startProgram(m_notifier);
     }
     void TearDown() override
     {
         ui::Appearance::instance().setTextColour({});
-        m_main.reset();
-        m_dlg.reset();
-        m_login.reset();
-        m_books.reset();
-        m_store.reset();
-        ui::switchProgramLanguage(i18n::Language::English);
-        EngineTest::TearDown();
+        ProgramTest::TearDown();
     }
 
     // Looks at a window as it is on screen, each window once.
@@ -172,14 +152,7 @@ protected:
             window->grab().save(qEnvironmentVariable("ORBALT_GRAB_DIR") + u'/' + name + QStringLiteral("-ar.png"));
     }
 
-    db::Session m_session;
     test::RecordingNotifier m_notifier;
-    std::unique_ptr<store::Settings> m_settings;
-    std::unique_ptr<store::Store> m_store;
-    std::unique_ptr<store::ActiveBooks> m_books;
-    std::unique_ptr<auth::Login> m_login;
-    std::unique_ptr<ui::TPasswordDlg> m_dlg;
-    std::unique_ptr<TMainF> m_main;
     QList<QWidget*> seen;
     QStringList english, uncoloured, clipped;
 };
