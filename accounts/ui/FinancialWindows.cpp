@@ -86,9 +86,8 @@ void FinancialWindows::runStatement(IncomeStatement kind)
     attempt([&] {
         ProfitLoss pl = computeProfitLoss(m_books.AccDB(), kind, q);
         if (m_proDlg->exportRequested()) {
-            auto target = sheets.place(m_proDlg->sheet().target());
-            exportProfitLoss(pl, target);   // the stored results stay
-            sheets.delivered(target, m_notifier);
+            // The stored results stay.
+            sheets.deliver(m_proDlg->sheet().target(), [&](auto const& target) { exportProfitLoss(pl, target); }, m_notifier);
             return;
         }
         if (pl.figures.rows.empty())
@@ -114,9 +113,7 @@ void FinancialWindows::runBalanceSheet()
     attempt([&] {
         BalanceSheet bs = computeBalanceSheet(m_books.AccDB(), q);
         if (m_bsDlg->exportRequested()) {
-            auto target = sheets.place(m_bsDlg->sheet().target());
-            exportBalanceSheet(bs, target);
-            sheets.delivered(target, m_notifier);
+            sheets.deliver(m_bsDlg->sheet().target(), [&](auto const& target) { exportBalanceSheet(bs, target); }, m_notifier);
             return;
         }
         auto const& ctx = m_books.context();

@@ -80,9 +80,7 @@ void ReportWindows::runTrialBalance()
     try {
         TrialBalance tb = computeTrialBalance(m_books.AccDB(), q);
         if (m_tbDlg->exportRequested()) {
-            auto target = sheets.place(m_tbDlg->sheet().target());
-            exportTrialBalance(tb, target);
-            sheets.delivered(target, m_notifier);
+            sheets.deliver(m_tbDlg->sheet().target(), [&](auto const& target) { exportTrialBalance(tb, target); }, m_notifier);
             return;
         }
         TBalRF1 layout(tb, {i18n::currentLanguage(), m_books.context().ActiveCompName, QDate::currentDate()});

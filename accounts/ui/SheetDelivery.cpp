@@ -27,12 +27,15 @@ reports::SpreadsheetTarget SheetDelivery::place(reports::SpreadsheetTarget targe
     return target;
 }
 
-void SheetDelivery::delivered(reports::SpreadsheetTarget const& placed, db::Notifier& notifier) const
+void SheetDelivery::deliver(reports::SpreadsheetTarget const& target, std::function<void(reports::SpreadsheetTarget const&)> const& write,
+                            db::Notifier& notifier) const
 {
-    QString const path = QDir::toNativeSeparators(reports::workbookPath(placed.fileName));
-    notifier.inform(tr("The spreadsheet was saved as\n%1").arg(path));
+    reports::SpreadsheetTarget const placed = place(target);
+    write(placed);
+    QString const path = reports::workbookPath(placed.fileName);
+    notifier.inform(tr("The spreadsheet was saved as\n%1").arg(QDir::toNativeSeparators(path)));
     if (open)
-        open(reports::workbookPath(placed.fileName));
+        open(path);
 }
 
 } // namespace orbalt::accounts

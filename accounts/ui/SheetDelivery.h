@@ -25,8 +25,10 @@ public:
 
     // The target with its file name made absolute under `folder` when it has no folder.
     reports::SpreadsheetTarget place(reports::SpreadsheetTarget target) const;
-    // After writing: says where the workbook went and opens it.
-    void delivered(reports::SpreadsheetTarget const& placed, db::Notifier& notifier) const;
+    // Writes the workbook at its placed target, then says where it went and opens it. A write
+    // that throws is neither announced nor opened.
+    void deliver(reports::SpreadsheetTarget const& target, std::function<void(reports::SpreadsheetTarget const&)> const& write,
+                 db::Notifier& notifier) const;
 };
 
 } // namespace orbalt::accounts

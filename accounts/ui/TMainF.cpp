@@ -87,7 +87,7 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     // Closing Period, Retained Earnings and the supervisor's step back.
     auto* closingWindows = new ClosingWindows(books, notifier, *m_deActive, this);
     closingWindows->connectCommands(commands);
-    connect(closingWindows, &ClosingWindows::yearStateChanged, this, &TMainF::showYearState);
+    connect(closingWindows, &ClosingWindows::yearStateChanged, this, &TMainF::showYearStateAs);
     connect(closingWindows, &ClosingWindows::programEnds, this, &QWidget::close);
     // Profit and loss, trading and balance sheet, with the results they keep for the session.
     (new FinancialWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);

@@ -335,10 +335,10 @@ QPixmap ProgramWindow::yearStatePixmap() const
 
 void ProgramWindow::ShowYearState()
 {
-    showYearState(m_books.yearState());
+    showYearStateAs(m_books.yearState());
 }
 
-void ProgramWindow::showYearState(store::YearState state)
+void ProgramWindow::showYearStateAs(store::YearState state)
 {
     m_shownYearState = state;
     m_image1->setPixmap(QPixmap(picturePath(store::yearStatePicture(state))));

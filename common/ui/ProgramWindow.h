@@ -83,7 +83,7 @@ public:
     void switchLanguage(i18n::Language lang);
     void ShowYearState();
     // Shows a state the session's flags may not have (a year stepped back keeps its session).
-    void showYearState(store::YearState state);
+    void showYearStateAs(store::YearState state);
 
     TCompF2* companyWindow() const { return m_compF; }
     TLookUpCompF* lookUpCompanyWindow() const { return m_lookUpComp; }

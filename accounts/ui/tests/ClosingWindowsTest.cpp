@@ -79,7 +79,6 @@ protected:
             QStringLiteral("UPDATE AliasData SET Alias_Post = ?, Alias_Close = ? WHERE Alias_Year = '2004'"),
             {m_books->AccDB().dialect().toDb(db::FieldType::Logical, posted), m_books->AccDB().dialect().toDb(db::FieldType::Logical, closed)});
     }
-
 };
 
 TEST_P(ClosingWindowsTest, TextsOfEachStateInBothLanguagesAndCancelChangesNothing)
