@@ -231,7 +231,7 @@
     <message>
         <source>Described Report</source>
         <comment>general vouchers</comment>
-        <translation>تقرير تفصيلي</translation>
+        <translation>تقرير مفصل</translation>
     </message>
     <message>
         <source>Total Report</source>
@@ -240,12 +240,12 @@
     </message>
     <message>
         <source>Reciept/Payment V.</source>
-        <translation>سندات القبض/الصرف</translation>
+        <translation>سندات قبض/صرف</translation>
     </message>
     <message>
         <source>Described Report</source>
         <comment>receipts</comment>
-        <translation>تقرير تفصيلي</translation>
+        <translation>تقرير مفصل</translation>
     </message>
     <message>
         <source>Total Report</source>
@@ -739,7 +739,7 @@ F10 opens it from any window.</source>
     <name>orbalt::ui::SearchWindow</name>
     <message>
         <source>Search Word</source>
-        <translation>Search Word</translation>
+        <translation>كلمة البحث</translation>
     </message>
     <message>
         <source>Search</source>

@@ -15,6 +15,14 @@ namespace {
 
 using schema::table;
 
+// Refusals of the chart tree's drag and of deleting an account; the windows translate them.
+char const* const msgTopLevel = QT_TRANSLATE_NOOP("Messages", "A one-character account is at the top of the chart and has no parent");
+char const* const msgUnderItself = QT_TRANSLATE_NOOP("Messages", "An account cannot be placed under itself or under one of its own accounts");
+char const* const msgUnderBranch = QT_TRANSLATE_NOOP("Messages", "Accounts can be placed only under a Master account");
+char const* const msgHasLinesNoMove = QT_TRANSLATE_NOOP("Messages", "The account has transactions; its place in the tree cannot change");
+char const* const msgHasLinesNoDelete = QT_TRANSLATE_NOOP("Messages", "The account has transactions and cannot be deleted");
+char const* const msgHasSubAccounts = QT_TRANSLATE_NOOP("Messages", "The account has accounts under it; delete them first");
+
 bool blank(QVariant const& v)
 {
     return !v.isValid() || v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isEmpty());
@@ -312,6 +320,12 @@ void TAccDM::attachChartRules()
     AccT.events.beforeDelete.add([this](Dataset& acc) {
         settleChartWrite();
         QString const accNo = acc.asString(u"Acc_No");
+        // Sub-accounts and journal lines left without their account would drop out of every
+        // total and report.
+        if (hasLines(QStringLiteral("AccData"), {QStringLiteral("Acc_Up_No")}, {accNo}))
+            refuse(QString::fromUtf8(msgHasSubAccounts));
+        if (accountMovement(AccDB(), accNo, acc.asString(u"Acc_Kind")).any())
+            refuse(QString::fromUtf8(msgHasLinesNoDelete));
         beginChartWrite(openingBalanceChanges(accNo, ChainSide{acc.asString(u"Acc_Up_No"), acc.asMoney(u"Acc_FBal")},
                                               std::nullopt, storedParents(AccDB())));
     });
@@ -545,6 +559,46 @@ void TAccDM::sortChart(QString const& by)
     AccT.setIndexName(indexOf.value(by));   // "No": the key order
     if (AccT.isActive())
         AccT.first();
+}
+
+bool TAccDM::moveAccount(QString const& accNo, QString const& upNo)
+{
+    if (!AccT.isActive() || AccT.state() != DsState::Browse)
+        return false;
+    db::Database& db = AccDB();
+    return attempt([&] {
+        if (!AccT.locate({QStringLiteral("Acc_No")}, {accNo}))
+            refuse(tr("Account Number Not Found"), tr("Error"));
+        if (AccT.asString(u"Acc_Up_No") == upNo)
+            return;
+        if (accNo.size() == 1)
+            refuse(QString::fromUtf8(msgTopLevel));
+        // The new parent's own chain, from it upwards: the account must not be in it.
+        if (upNo == accNo || ancestors(QString(), upNo, storedParents(db)).contains(accNo))
+            refuse(QString::fromUtf8(msgUnderItself));
+        QVariant const upKind = db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                                              .arg(db.quote(u"Acc_Kind"), db.quote(u"AccData"), db.quote(u"Acc_No")),
+                                          {upNo});
+        if (!upKind.isValid() || upKind.isNull())
+            refuse(tr("Account Number Not Found"), tr("Error"));
+        if (upKind.toString() != KindMaster)
+            refuse(QString::fromUtf8(msgUnderBranch));
+        // Movement totals follow the numbers: a parent must begin the account's number.
+        if (!accNo.startsWith(upNo))
+            refuse(tr("Wrong Master Account !"), tr("Error in selection"));
+        // Journal lines fix an account's place, as in the window.
+        if (accountMovement(db, accNo, AccT.asString(u"Acc_Kind")).any())
+            refuse(QString::fromUtf8(msgHasLinesNoMove));
+        AccT.edit();
+        try {
+            AccT.setValue(u"Acc_Up_No", upNo);
+            AccT.post();
+        } catch (...) {
+            if (AccT.state() != DsState::Browse)
+                AccT.cancel();
+            throw;
+        }
+    });
 }
 
 bool TAccDM::attempt(std::function<void()> const& action)

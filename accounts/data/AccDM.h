@@ -119,6 +119,12 @@ public:
     bool accountHasMovement();
     // The chart in one of the window's orders: "No", "Name", "Kind", "Type"; then its first row.
     void sortChart(QString const& by);
+    // Puts an account under another Master (the chart tree's drag), with AccT browsing. Refused,
+    // with the reason shown, for a top-level account, a place under itself or one of its own
+    // accounts, a parent that is not a Master or whose number does not begin the account's, and
+    // an account with journal lines. The row is saved through AccT: its opening balance leaves
+    // the old parents and reaches the new ones in the row's own transaction. True when it moved.
+    bool moveAccount(QString const& accNo, QString const& upNo);
 
     // Runs a window's action: a refusal (Abort) is silent, an engine error shows its message.
     // Returns whether the action went through.

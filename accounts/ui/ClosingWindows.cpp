@@ -55,21 +55,19 @@ void ClosingWindows::openRetainedEarnings()
 
 void ClosingWindows::deactivateClosingYear()
 {
-    auto& ctx = m_books.context();
+    auto const& ctx = m_books.context();
     try {
+        // The session's flags stay as they are: it keeps its password until the year is opened
+        // again or the user logs in again, and a read-only session must go on treating the year
+        // as read-only (the indicator alone shows the year's new state).
         YearClosing closing(m_books.store().settings(), ctx.ActiveCompNo, ctx.ActiveYear);
-        store::YearState const state = closing.stepBack();
-        // The indicator follows the row; the session keeps its password until the year is
-        // opened again or the user logs in again.
-        ctx.YearPosted = state != store::YearState::Open;
-        ctx.YearClosed = false;
+        emit yearStateChanged(closing.stepBack());
     } catch (store::StoreError const& e) {
         m_notifier.error(e.message());
     } catch (db::EngineError const& e) {
         ui::reportEngineError(m_notifier, e);
     }
     m_deActive.accept();
-    emit yearStateChanged();
 }
 
 void ClosingWindows::connectCommands(std::function<QAction*(QString const&)> const& command)

@@ -42,7 +42,7 @@ public:
     void connectCommands(std::function<QAction*(QString const&)> const& command);
 
 signals:
-    void yearStateChanged();
+    void yearStateChanged(store::YearState shown);   // the year's row now; the session's flags may differ
     void programEnds();
 
 private:

@@ -86,7 +86,8 @@ void FinancialWindows::runStatement(IncomeStatement kind)
     attempt([&] {
         ProfitLoss pl = computeProfitLoss(m_books.AccDB(), kind, q);
         if (m_proDlg->exportRequested()) {
-            exportProfitLoss(pl, m_proDlg->sheet().target());   // the stored results stay
+            // The stored results stay.
+            sheets.deliver(m_proDlg->sheet().target(), [&](auto const& target) { exportProfitLoss(pl, target); }, m_notifier);
             return;
         }
         if (pl.figures.rows.empty())
@@ -112,7 +113,7 @@ void FinancialWindows::runBalanceSheet()
     attempt([&] {
         BalanceSheet bs = computeBalanceSheet(m_books.AccDB(), q);
         if (m_bsDlg->exportRequested()) {
-            exportBalanceSheet(bs, m_bsDlg->sheet().target());
+            sheets.deliver(m_bsDlg->sheet().target(), [&](auto const& target) { exportBalanceSheet(bs, target); }, m_notifier);
             return;
         }
         auto const& ctx = m_books.context();

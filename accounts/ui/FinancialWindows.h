@@ -5,6 +5,7 @@
 // them.
 
 #include "ProfitLoss.h"
+#include "SheetDelivery.h"
 
 #include "db/Notifier.h"
 #include "report/BandedReport.h"
@@ -45,6 +46,8 @@ public:
     // How a dialog is shown and a report previewed; tests put their own here.
     std::function<int(QDialog&)> execDialog;
     std::function<void(report::Document, QString const& title, Qt::LayoutDirection)> preview;
+    // Where the spreadsheets go and how they are opened.
+    SheetDelivery sheets;
 
 private:
     void runStatement(reports::IncomeStatement kind);

@@ -12,15 +12,22 @@
 
 namespace orbalt::accounts {
 
-ChoiceBox::ChoiceBox(QStringList const& items, int checked, QWidget* parent) : QGroupBox(parent)
+ChoiceBox::ChoiceBox(QStringList const& items, int checked, QWidget* parent) : QGroupBox(parent), m_items(items)
 {
     auto* layout = new QVBoxLayout(this);
-    for (QString const& item : items) {
-        auto* b = new QRadioButton(item, this);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* b = new QRadioButton(this);
         layout->addWidget(b);
         m_buttons << b;
     }
     m_buttons[checked]->setChecked(true);
+    retranslate();
+}
+
+void ChoiceBox::retranslate()
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        m_buttons[i]->setText(voucherWord(m_items[i]));
 }
 
 int ChoiceBox::checked() const
@@ -34,7 +41,7 @@ int ChoiceBox::checked() const
 QString ChoiceBox::checkedText() const
 {
     int i = checked();
-    return i < 0 ? QString() : m_buttons[i]->text();
+    return i < 0 ? QString() : m_items[i];
 }
 
 ListingDlg::ListingDlg(QString const& name, ui::TBrDateForm& datePicker, db::Notifier& notifier, QWidget* parent)
@@ -117,6 +124,7 @@ void TGlQDlg2::retranslate()
     ListingDlg::retranslate();
     setWindowTitle(tr("Total GV Report"));
     VoucherType->setTitle(tr("Voucher Type"));
+    VoucherType->retranslate();
 }
 
 RecListingDlg::RecListingDlg(QString const& name, bool withMethod, ui::TBrDateForm& datePicker, db::Notifier& notifier,
@@ -147,8 +155,11 @@ void RecListingDlg::retranslate()
 {
     ListingDlg::retranslate();
     VoucherKind->setTitle(tr("Type of Voucher"));
-    if (PaymentMethod)
+    VoucherKind->retranslate();
+    if (PaymentMethod) {
         PaymentMethod->setTitle(tr("Payment Method"));
+        PaymentMethod->retranslate();
+    }
 }
 
 TRecQDlg::TRecQDlg(ui::TBrDateForm& datePicker, db::Notifier& notifier, QWidget* parent)

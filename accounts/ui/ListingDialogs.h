@@ -18,16 +18,18 @@ class QVBoxLayout;
 
 namespace orbalt::accounts {
 
-// A radio group whose items are stored texts.
+// A radio group whose items are stored texts, shown in the window's language.
 class ChoiceBox : public QGroupBox {
     Q_OBJECT
 public:
     ChoiceBox(QStringList const& items, int checked, QWidget* parent);
     int checked() const;
-    QString checkedText() const;
+    QString checkedText() const;            // the stored text, whatever the language
     QRadioButton* button(int index) const { return m_buttons[index]; }
+    void retranslate();
 
 private:
+    QStringList m_items;
     QList<QRadioButton*> m_buttons;
 };
 

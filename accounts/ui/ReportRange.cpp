@@ -12,6 +12,21 @@
 
 namespace orbalt::accounts {
 
+namespace {
+[[maybe_unused]] char const* const voucherWords[] = {
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "General"), QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Reciept"),
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Payment"), QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "CrInv"),
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "All"),     QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "R/P"),
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Cash"),    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Check"),
+    QT_TRANSLATE_NOOP("orbalt::accounts::VoucherWords", "Cash/Check"),
+};
+} // namespace
+
+QString voucherWord(QString const& stored)
+{
+    return QCoreApplication::translate("orbalt::accounts::VoucherWords", stored.toUtf8().constData());
+}
+
 ReportRange::ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDateForm& datePicker, First first)
     : m_first(first)
 {
@@ -66,17 +81,17 @@ ReportRange::ReportRange(QWidget* dialog, QGridLayout* grid, int row, ui::TBrDat
     m_nextRow = row;
     setAccountPicker({});
 
-    auto pick = [this, dialog](QLineEdit* number, QLabel* name) {
+    auto pick = [this](bool from) {
         if (!m_picker)
             return;
-        if (auto chosen = m_picker(dialog)) {
-            number->setText(chosen->number);
-            name->setText(chosen->name);
+        if (auto chosen = m_picker(from)) {
+            (from ? FromAccNo : ToAccNo)->setText(chosen->number);
+            (from ? AccN1 : AccN2)->setText(chosen->name);
         }
     };
     if (accounts) {
-        QObject::connect(AccB1, &QPushButton::clicked, dialog, [this, pick] { pick(FromAccNo, AccN1); });
-        QObject::connect(AccB2, &QPushButton::clicked, dialog, [this, pick] { pick(ToAccNo, AccN2); });
+        QObject::connect(AccB1, &QPushButton::clicked, dialog, [pick] { pick(true); });
+        QObject::connect(AccB2, &QPushButton::clicked, dialog, [pick] { pick(false); });
     }
     QObject::connect(FromCalendar, &QPushButton::clicked, dialog, [this, &datePicker] { ui::browseCalendar(datePicker, FromDate); });
     QObject::connect(ToCalendar, &QPushButton::clicked, dialog, [this, &datePicker] { ui::browseCalendar(datePicker, ToDate); });

@@ -25,11 +25,12 @@ class TBrDateForm;
 
 namespace orbalt::accounts {
 
-// Shows the account picker; the chosen account's number and name, nothing when cancelled.
+// Shows the account picker for the "from" (true) or the "to" bound; the chosen account's
+// number and name, nothing when cancelled.
 struct PickedAccount {
     QString number, name;
 };
-using AccountPicker = std::function<std::optional<PickedAccount>(QWidget* parent)>;
+using AccountPicker = std::function<std::optional<PickedAccount>(bool from)>;
 
 // What a dialog says about its dates (the trial balance's Arabic messages unless given).
 struct DateMessages {
@@ -37,6 +38,10 @@ struct DateMessages {
     QString fromAfterTo = QStringLiteral("\"من\" لا يمكن أن تكون أقل من \"الى\" التاريخ");
     bool blankFromAllowed = false;      // an empty From date passes (from the very beginning)
 };
+
+// A word the vouchers store ("General", "Reciept", "Cash", "All", …) as the window shows it
+// in the current language; what is stored stays English.
+QString voucherWord(QString const& stored);
 
 class ReportRange {
     Q_DECLARE_TR_FUNCTIONS(orbalt::accounts::ReportRange)

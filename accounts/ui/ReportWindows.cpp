@@ -2,6 +2,7 @@
 
 #include "TAccTrDlg.h"
 #include "TBalTrDlg.h"
+#include "TLookUpAccPF.h"
 
 #include "TAccTrQRF.h"
 #include "TBalRF1.h"
@@ -35,10 +36,19 @@ ReportWindows::ReportWindows(store::ActiveBooks& books, db::Notifier& notifier, 
 
 ReportWindows::~ReportWindows() = default;
 
-void ReportWindows::setAccountPicker(AccountPicker const& picker)
+void ReportWindows::setAccountPicker(TLookUpAccPF& picker)
 {
-    m_tbDlg->range().setAccountPicker(picker);
-    m_glDlg->range().setAccountPicker(picker);
+    // The picker hands the choice back by its target flag: set for "from", clear for "to".
+    auto showAs = [&picker](PickerOwner owner) -> AccountPicker {
+        return [&picker, owner](bool from) {
+            std::optional<PickedAccount> chosen;
+            picker.setOwner(owner, from, [&chosen](bool, QString const& no, QString const& name) { chosen = {no, name}; });
+            picker.exec();
+            return chosen;
+        };
+    };
+    m_tbDlg->range().setAccountPicker(showAs(PickerOwner::TrialBalance));
+    m_glDlg->range().setAccountPicker(showAs(PickerOwner::Ledger));
 }
 
 void ReportWindows::connectCommands(std::function<QAction*(QString const&)> const& command)
@@ -83,7 +93,7 @@ void ReportWindows::runTrialBalance()
     try {
         TrialBalance tb = computeTrialBalance(m_books.AccDB(), q);
         if (m_tbDlg->exportRequested()) {
-            exportTrialBalance(tb, m_tbDlg->sheet().target());
+            sheets.deliver(m_tbDlg->sheet().target(), [&](auto const& target) { exportTrialBalance(tb, target); }, m_notifier);
             return;
         }
         TBalRF1 layout(tb, {i18n::currentLanguage(), m_books.context().ActiveCompName, QDate::currentDate()});

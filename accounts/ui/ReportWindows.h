@@ -6,6 +6,7 @@
 
 #include "GeneralLedger.h"
 #include "ReportRange.h"
+#include "SheetDelivery.h"
 
 #include "db/Progress.h"
 #include "report/BandedReport.h"
@@ -22,6 +23,7 @@ namespace orbalt::accounts {
 
 class TAccTrDlg;
 class TBalTrDlg;
+class TLookUpAccPF;
 
 class ReportWindows : public QObject {
     Q_OBJECT
@@ -31,7 +33,8 @@ public:
 
     TBalTrDlg* trialBalanceDialog() const { return m_tbDlg; }
     TAccTrDlg* ledgerDialog() const { return m_glDlg; }
-    void setAccountPicker(AccountPicker const& picker);
+    // "Accounts Record" of the trial-balance, ledger and statement dialogs shows this picker.
+    void setAccountPicker(TLookUpAccPF& picker);
 
     void runTrialBalance();   // Reports › Trial Balance
     void runLedger();         // Reports › General Ledger
@@ -45,6 +48,8 @@ public:
     std::function<void(report::Document, QString const& title, Qt::LayoutDirection)> preview;
     // What shows the progress of a long report and lets the person stop it.
     std::function<std::unique_ptr<db::Progress>()> progress;
+    // Where the trial balance's spreadsheet goes and how it is opened.
+    SheetDelivery sheets;
 
 private:
     void show(report::BandedReport& layout, QString const& title);

@@ -8,6 +8,7 @@
 #include "ui/FieldBinder.h"
 #include "ui/GuiNotifier.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QEvent>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace orbalt::accounts {
@@ -216,11 +216,17 @@ TAccF::TAccF(TAccDM& dm, TLookUpAccPF& picker, db::Notifier& notifier, QWidget* 
     sortRow->addStretch();
     sortRow->addWidget(m_searchButton);
 
-    m_tree = new QTreeWidget(this);
+    m_tree = new ChartTree(this);
     m_tree->setObjectName(QStringLiteral("ChartTree"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
     m_tree->setMinimumWidth(240);
+    m_deleteNode = new QAction(m_tree);
+    m_deleteNode->setObjectName(QStringLiteral("DeleteNode"));
+    m_deleteNode->setShortcut(QKeySequence::Delete);
+    m_deleteNode->setShortcutContext(Qt::WidgetShortcut);
+    m_tree->addAction(m_deleteNode);
+    m_tree->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_expand = button(QStringLiteral("ExpandTV"));
     m_expand->setCheckable(true);
     m_expand->setChecked(true);
@@ -251,6 +257,8 @@ TAccF::TAccF(TAccDM& dm, TLookUpAccPF& picker, db::Notifier& notifier, QWidget* 
     connect(m_searchButton, &QPushButton::clicked, this, [this] { m_search->exec(); });
     connect(m_expand, &QPushButton::toggled, this, &TAccF::setExpanded);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_tree, &ChartTree::moveRequested, this, &TAccF::moveAccount);
+    connect(m_deleteNode, &QAction::triggered, this, [this] { deleteAccount(ChartTree::accountOf(m_tree->currentItem())); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (m_syncing || !item || !m_dm.AccT.isActive())
             return;
@@ -311,6 +319,7 @@ void TAccF::retranslate()
     m_searchButton->setText(tr("Search"));
     m_expand->setText(tr("Expand TV->"));
     m_close->setText(tr("Close"));
+    m_deleteNode->setText(tr("Delete Account"));
     m_nav->retranslate();
     applyAlignment();
 }
@@ -460,6 +469,28 @@ void TAccF::chooseParent()
     updateStructureFields();
 }
 
+void TAccF::moveAccount(QString const& accNo, QString const& upNo)
+{
+    if (finishEditing(m_dm.AccT, m_notifier))
+        m_dm.moveAccount(accNo, upNo);
+    selectCurrentInTree();
+    updateStructureFields();
+}
+
+void TAccF::deleteAccount(QString const& accNo)
+{
+    Dataset& acc = m_dm.AccT;
+    if (accNo.isEmpty() || !finishEditing(acc, m_notifier))
+        return;
+    // The same question as the navigator's delete.
+    bool found = false;
+    if (m_dm.attempt([&] { found = acc.locate({QStringLiteral("Acc_No")}, {accNo}); }) && found
+        && m_notifier.ask(QStringLiteral("Delete record?"), QStringLiteral("Confirm")))
+        m_dm.attempt([&] { acc.remove(); });
+    selectCurrentInTree();
+    updateStructureFields();
+}
+
 bool TAccF::beforeNavigation(int button)
 {
     auto* fbal = m_edits[QStringLiteral("Acc_FBal")];
@@ -488,6 +519,8 @@ void TAccF::applyReadOnly()
             it.value()->setReadOnly(ro);
     for (QWidget* w : std::initializer_list<QWidget*>{m_nature, m_cost, m_clearCost, m_class, m_group})
         w->setEnabled(!ro);
+    m_tree->setMovable(!ro);
+    m_deleteNode->setEnabled(!ro);
 }
 
 void TAccF::done(int result)

@@ -4,6 +4,7 @@
 // may still change. Saving, refusing and the opening-balance propagation are the data
 // module's; this window only drives AccT.
 
+#include "ChartTree.h"
 #include "ChartWidgets.h"
 
 #include "AccDM.h"
@@ -11,13 +12,13 @@
 
 #include <QHash>
 
+class QAction;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace orbalt::ui {
@@ -51,6 +52,10 @@ public:
     void updateStructureFields();
     // "Accounts": the account picker over the Master accounts; its choice becomes the parent.
     void chooseParent();
+    // The tree's drag and delete: the edit in progress is finished first, then the data module
+    // moves or (once the user confirms) deletes the account; its refusals are shown.
+    void moveAccount(QString const& accNo, QString const& upNo);
+    void deleteAccount(QString const& accNo);
 
     // The window's controls, for the program and its tests.
     QLineEdit* edit(QString const& field) const { return m_edits.value(field); }
@@ -66,7 +71,8 @@ public:
     QPushButton* clearParentButton() const { return m_clearParent; }
     QPushButton* expandButton() const { return m_expand; }
     QPushButton* searchButton() const { return m_searchButton; }
-    QTreeWidget* tree() const { return m_tree; }
+    ChartTree* tree() const { return m_tree; }
+    QAction* deleteNodeAction() const { return m_deleteNode; }
     ui::DbNavigator* navigator() const { return m_nav; }
     TAccSearchF* searchWindow() const { return m_search; }
 
@@ -109,7 +115,8 @@ private:
     QLabel* m_sortLabel;
     QButtonGroup* m_sortGroup;
     QList<QRadioButton*> m_sortButtons;
-    QTreeWidget* m_tree;
+    ChartTree* m_tree;
+    QAction* m_deleteNode;
     QHash<QString, QTreeWidgetItem*> m_nodes;
     bool m_syncing = false;
     TAccSearchF* m_search;

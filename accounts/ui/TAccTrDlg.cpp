@@ -58,9 +58,8 @@ void TAccTrDlg::retranslate()
     setWindowTitle(tr("General Ledger Report"));
     m_range->retranslate();
     m_kindBox->setTitle(tr("Voucher Type"));
-    // The kinds are the journal's own words and stay as they are stored.
     for (int i = 0; i < 4; ++i)
-        m_kinds[i]->setText(reports::VoucherKinds[i]);
+        m_kinds[i]->setText(voucherWord(reports::VoucherKinds[i]));
     m_kinds[4]->setText(tr("All"));
     OkBtn->setText(tr("&OK"));
     CancelBtn->setText(tr("&Cancel"));

@@ -58,6 +58,16 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
                          QStringLiteral("Ver 1.11   2004")},
                         parent)
 {
+    // The windows that take the company's text colour.
+    ui::Appearance::instance().colourWindowsOf({
+        QStringLiteral("TAccF"), QStringLiteral("TBsGroupF"), QStringLiteral("TCostF"), QStringLiteral("TRecieveF"),
+        QStringLiteral("TGLF"), QStringLiteral("TAccSearchF"), QStringLiteral("TAccStatF"), QStringLiteral("TAccTrDlg"),
+        QStringLiteral("TBalTrDlg"), QStringLiteral("TCompF2"), QStringLiteral("TCompSearchF"), QStringLiteral("TCostSearchF"),
+        QStringLiteral("TDeActiveF"), QStringLiteral("TREpBuilderF"), QStringLiteral("TGlQDlg"), QStringLiteral("TGlQDlg2"),
+        QStringLiteral("TLookUpCostF"), QStringLiteral("TLookUpCompF"), QStringLiteral("TProDlg"), QStringLiteral("TRecQDlg"),
+        QStringLiteral("TRecQDlg2"), QStringLiteral("TWPF"), QStringLiteral("TPasswordDlg"), QStringLiteral("TEndPeriodF"),
+        QStringLiteral("TRepOF"), QStringLiteral("TLookUpAccPF"), QStringLiteral("TBSDlg"),
+    });
     // The windows this program opens, made once and reused.
     m_dateForm = new ui::TBrDateForm(this);
     m_colorF = new ui::TColorF(books, this);
@@ -73,9 +83,13 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     builder::connectReportBuilder(*this, *m_builder);
     auto commands = [this](QString const& caption) { return command(caption); };
     // The chart of accounts, cost centres, statement details and balance-sheet groups.
-    (new ChartWindows(books, notifier, this))->connectCommands(commands);
-    // Trial balance, general ledger and statement of account.
-    (new ReportWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);
+    auto* chartWindows = new ChartWindows(books, notifier, this);
+    chartWindows->connectCommands(commands);
+    // Trial balance, general ledger and statement of account; their "Accounts Record" buttons
+    // show the chart's account picker.
+    auto* reportWindows = new ReportWindows(books, notifier, *m_dateForm, this);
+    reportWindows->setAccountPicker(*chartWindows->accountPicker());
+    reportWindows->connectCommands(commands);
     // General vouchers, receipts and payments, credit invoices and their printing.
     (new VoucherWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);
     // Master data lists and voucher listings.
@@ -83,7 +97,7 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     // Closing Period, Retained Earnings and the supervisor's step back.
     auto* closingWindows = new ClosingWindows(books, notifier, *m_deActive, this);
     closingWindows->connectCommands(commands);
-    connect(closingWindows, &ClosingWindows::yearStateChanged, this, &TMainF::ShowYearState);
+    connect(closingWindows, &ClosingWindows::yearStateChanged, this, &TMainF::showYearStateAs);
     connect(closingWindows, &ClosingWindows::programEnds, this, &QWidget::close);
     // Profit and loss, trading and balance sheet, with the results they keep for the session.
     (new FinancialWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);

@@ -70,10 +70,40 @@ void Appearance::registerWindow(QWidget* window)
     colourWindow(window);
 }
 
+void Appearance::colourWindowsOf(QStringList const& classNames)
+{
+    if (m_classes.isEmpty())
+        qApp->installEventFilter(this);
+    for (auto const& name : classNames)
+        m_classes.insert(name);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (takesTextColour(w))
+            colourWindow(w);
+}
+
+bool Appearance::takesTextColour(QWidget const* window) const
+{
+    QString const name = QString::fromLatin1(window->metaObject()->className());
+    return m_classes.contains(name.mid(name.lastIndexOf(u':') + 1));
+}
+
+bool Appearance::eventFilter(QObject* watched, QEvent* event)
+{
+    // A window's controls may be made or replaced after it was made: colour them as it shows.
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w->isWindow() && takesTextColour(w))
+            colourWindow(w);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void Appearance::colourWindow(QWidget* window) const
 {
     QList<QWidget*> targets = window->findChildren<QWidget*>();
     for (QWidget* w : targets) {
+        if (w->window() != window)
+            continue;   // a window of its own decides for itself
         if (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QGroupBox*>(w))
             continue;
         QPalette p = w->palette();
@@ -90,6 +120,9 @@ void Appearance::setTextColour(QColor const& colour)
     m_windows.removeAll(nullptr);
     for (auto const& w : m_windows)
         colourWindow(w);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (takesTextColour(w))
+            colourWindow(w);
 }
 
 bool Appearance::loadSkin(QString const& path)

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 namespace orbalt::ui {
@@ -27,6 +28,10 @@ public:
 
     // The window's labels, buttons, radio buttons, check boxes and group boxes take the text colour.
     void registerWindow(QWidget* window);
+    // Every window of these classes (names without namespace, "TAccF") takes the text colour
+    // whenever it is shown, whenever it was made; the program names its windows once.
+    void colourWindowsOf(QStringList const& classNames);
+    bool takesTextColour(QWidget const* window) const;
     void setTextColour(QColor const& colour);   // invalid: the default colours
     QColor textColour() const { return m_textColour; }
 
@@ -46,10 +51,14 @@ public:
 signals:
     void backgroundChanged(QString const& path);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void colourWindow(QWidget* window) const;
 
     QList<QPointer<QWidget>> m_windows;
+    QSet<QString> m_classes;
     QColor m_textColour;
     QString m_skinPath;
     QString m_background;

@@ -29,6 +29,9 @@ void LocalizedDialog::followLanguage()
     m_language = lang;
     setLayoutDirection(directionOf(lang));
     retranslate();
+    // The layouts were made for the texts before (none, at the first showing): lay them out
+    // again now, or the first frame shows labels and buttons cut to their old width.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // Texts of another length must not leave the window at another size for good.
     if (switching && m_firstSize.isValid())
         resize(m_firstSize.expandedTo(sizeHint()));

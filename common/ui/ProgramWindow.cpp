@@ -338,7 +338,7 @@ void ProgramWindow::updateCaption(bool withOwnCaption)
 
 QString ProgramWindow::yearStateText() const
 {
-    switch (m_books.yearState()) {
+    switch (m_shownYearState) {
     case store::YearState::Open: return tr("New Year Entry");
     case store::YearState::ClosedEntryAllowed: return tr("Closed Alowable Entry Year");
     case store::YearState::ClosedReadOnly: break;
@@ -353,7 +353,13 @@ QPixmap ProgramWindow::yearStatePixmap() const
 
 void ProgramWindow::ShowYearState()
 {
-    m_image1->setPixmap(QPixmap(picturePath(store::yearStatePicture(m_books.yearState()))));
+    showYearStateAs(m_books.yearState());
+}
+
+void ProgramWindow::showYearStateAs(store::YearState state)
+{
+    m_shownYearState = state;
+    m_image1->setPixmap(QPixmap(picturePath(store::yearStatePicture(state))));
     m_label1->setText(yearStateText());
 }
 

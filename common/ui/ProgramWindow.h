@@ -85,6 +85,8 @@ public:
 
     void switchLanguage(i18n::Language lang);
     void ShowYearState();
+    // Shows a state the session's flags may not have (a year stepped back keeps its session).
+    void showYearStateAs(store::YearState state);
 
     TCompF2* companyWindow() const { return m_compF; }
     TLookUpCompF* lookUpCompanyWindow() const { return m_lookUpComp; }
@@ -163,6 +165,7 @@ private:
     QList<Icon> m_icons;
     QLabel* m_image1 = nullptr;                        // year-state picture
     QLabel* m_label1 = nullptr;                        // year-state label
+    store::YearState m_shownYearState = store::YearState::Open;
     QLabel* m_openBooks = nullptr;                     // company and year, also where windows have no title bar
 
     TCompF2* m_compF;

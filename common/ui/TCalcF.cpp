@@ -21,11 +21,11 @@ TCalcAbF::TCalcAbF(QWidget* parent) : LocalizedDialog(parent)
 {
     m_text = new QLabel(this);
     m_text->setAlignment(Qt::AlignCenter);
-    auto* close = new QPushButton(QStringLiteral("OK"), this);
+    m_ok = new QPushButton(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_text);
-    layout->addWidget(close, 0, Qt::AlignCenter);
-    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(m_ok, 0, Qt::AlignCenter);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     retranslate();
 }
 
@@ -33,6 +33,7 @@ void TCalcAbF::retranslate()
 {
     setWindowTitle(tr("About"));
     m_text->setText(tr("Orbalt Calculator\nF10 opens it from any window."));
+    m_ok->setText(tr("OK"));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QHash>
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 
 namespace orbalt::ui {
@@ -21,6 +22,7 @@ protected:
 
 private:
     QLabel* m_text;
+    QPushButton* m_ok;
 };
 
 class TCalcF : public LocalizedDialog {

@@ -24,7 +24,6 @@ TColorF::TColorF(store::ActiveBooks& books, QWidget* parent) : LocalizedDialog(p
         auto* b = new QToolButton(this);
         b->setFixedSize(28, 28);
         b->setStyleSheet(QStringLiteral("QToolButton { background: %1; border: 1px solid #444; }").arg(colours[i].second.name()));
-        b->setToolTip(colours[i].first);
         grid->addWidget(b, i / 4, i % 4);
         m_colours << b;
         connect(b, &QToolButton::clicked, this, [this, i] { chooseColour(i); });
@@ -78,6 +77,9 @@ void TColorF::retranslate()
     m_picture->setText(tr("BG Picture"));
     m_save->setText(tr("Save And Close"));
     m_close->setText(tr("Close Without Save"));
+    // The colours by their stored names; Arabic shows the colour's own name.
+    for (int i = 0; i < m_colours.size(); ++i)
+        m_colours[i]->setToolTip(tr(gridColours()[i].first.toLatin1().constData()));
 }
 
 void TColorF::chooseColour(int gridIndex)

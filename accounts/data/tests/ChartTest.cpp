@@ -276,4 +276,155 @@ TEST_P(ChartTest, SearchByNameAndByNumber)
     }
 }
 
+namespace {
+
+// Drags and deletes from the chart tree over:
+//   1 ─┬ 11 ─┬ 111 ─ 1111 (Branch, 100)
+//      │     ├ 112 ─ 1122 (Branch, one journal line)
+//      │     └ 1121 (Branch, 30; its number would fit under 112)
+//      ├ 12
+//      ├ 13 (Master, no accounts under it, a line on 131)
+//      └ 14 (Branch)
+class ChartTreeTest : public ChartTest {
+protected:
+    void SetUp() override
+    {
+        ChartTest::SetUp();
+        account(QStringLiteral("1"), KindMaster, {}, 130);
+        account(QStringLiteral("11"), KindMaster, QStringLiteral("1"), 130);
+        account(QStringLiteral("111"), KindMaster, QStringLiteral("11"), 100);
+        account(QStringLiteral("1111"), KindBranch, QStringLiteral("111"), 100);
+        account(QStringLiteral("112"), KindMaster, QStringLiteral("11"), 0);
+        account(QStringLiteral("1122"), KindBranch, QStringLiteral("112"), 0);
+        account(QStringLiteral("1121"), KindBranch, QStringLiteral("11"), 30);
+        account(QStringLiteral("12"), KindMaster, QStringLiteral("1"), 0);
+        account(QStringLiteral("13"), KindMaster, QStringLiteral("1"), 0);
+        account(QStringLiteral("14"), KindBranch, QStringLiteral("1"), 0);
+        line(1, QStringLiteral("1122"), 5, QVariant());
+        line(1, QStringLiteral("131"), QVariant(), 5);
+        dm->AccT.open();
+    }
+
+    // Every account as "number < parent = opening balance", from the table itself.
+    QStringList chartRows()
+    {
+        QStringList rows;
+        db::Dataset acc(year(), schema::table(u"AccData"));
+        acc.open();
+        for (bool ok = acc.first(); ok; ok = acc.next())
+            rows << QStringLiteral("%1 < %2 = %3").arg(acc.asString(u"Acc_No"), acc.asString(u"Acc_Up_No"), acc.asMoney(u"Acc_FBal").toString());
+        rows.sort();
+        return rows;
+    }
+
+    QStringList changed(QStringList rows, QStringList const& replacements)
+    {
+        for (auto const& r : replacements) {
+            QString const key = r.section(u' ', 0, 0) + u' ';
+            for (auto& row : rows)
+                if (row.startsWith(key))
+                    row = r;
+        }
+        return rows;
+    }
+
+    // The refusal shown, or empty when nothing was said.
+    QString said()
+    {
+        if (notifier.log().isEmpty())
+            return {};
+        EXPECT_EQ(notifier.log().size(), 1);
+        return notifier.log()[0].text;
+    }
+};
+
+} // namespace
+
+TEST_P(ChartTreeTest, DragRefusalsLeaveTheChartAsItWas)
+{
+    QStringList const before = chartRows();
+    struct Case { const char* no; const char* up; const char* message; };
+    const Case cases[] = {
+        {"1", "11", "A one-character account is at the top of the chart and has no parent"},
+        {"11", "11", "An account cannot be placed under itself or under one of its own accounts"},
+        {"11", "1111", "An account cannot be placed under itself or under one of its own accounts"},
+        {"11", "111", "An account cannot be placed under itself or under one of its own accounts"},
+        {"1121", "9", "Account Number Not Found"},
+        {"1121", "14", "Accounts can be placed only under a Master account"},
+        {"1121", "12", "Wrong Master Account !"},          // its movement would still count under 11
+        {"1122", "11", "The account has transactions; its place in the tree cannot change"},
+        {"112", "1", "The account has transactions; its place in the tree cannot change"},   // a line below it
+        {"1121", "11", ""},                                  // already there: nothing to do
+    };
+    for (auto const& c : cases) {
+        notifier.clear();
+        bool const moved = dm->moveAccount(QString::fromUtf8(c.no), QString::fromUtf8(c.up));
+        EXPECT_EQ(moved, !*c.message) << c.no << " under " << c.up;
+        EXPECT_EQ(said(), QString::fromUtf8(c.message)) << c.no << " under " << c.up;
+        EXPECT_EQ(chartRows(), before) << c.no << " under " << c.up;
+        EXPECT_EQ(dm->AccT.state(), DsState::Browse) << c.no << " under " << c.up;
+        EXPECT_FALSE(year().inTransaction());
+    }
+}
+
+TEST_P(ChartTreeTest, DragMovesTheAccountAndItsBalanceBetweenParents)
+{
+    QStringList const start = chartRows();
+    // A Branch one level down: 11 keeps its total, 112 takes the 30.
+    ASSERT_TRUE(dm->moveAccount(QStringLiteral("1121"), QStringLiteral("112")));
+    EXPECT_TRUE(notifier.log().isEmpty());
+    QStringList const afterBranch = changed(start, {QStringLiteral("1121 < 112 = 30.000"), QStringLiteral("112 < 11 = 30.000")});
+    EXPECT_EQ(chartRows(), afterBranch);
+    EXPECT_EQ(dm->AccT.asString(u"Acc_No"), QStringLiteral("1121")) << "the moved account stays current";
+
+    // A Master with its own accounts two levels up: they go with it, 11 gives up its 100.
+    ASSERT_TRUE(dm->moveAccount(QStringLiteral("111"), QStringLiteral("1")));
+    EXPECT_EQ(chartRows(), changed(afterBranch, {QStringLiteral("111 < 1 = 100.000"), QStringLiteral("11 < 1 = 30.000")}));
+    EXPECT_FALSE(year().inTransaction());
+
+    // Another process edits the account: the lock window, and nothing moves.
+    QStringList const locked = chartRows();
+    QProcess holder;
+    holder.start(QStringLiteral(LOCK_HOLDER_PATH), holderArgs(QStringLiteral("AccData"), QStringLiteral("111")));
+    ASSERT_TRUE(holder.waitForStarted());
+    ASSERT_TRUE(holder.waitForReadyRead(60000));
+    ASSERT_EQ(holder.readLine().trimmed(), "locked");
+    notifier.clear();
+    EXPECT_FALSE(dm->moveAccount(QStringLiteral("111"), QStringLiteral("11")));
+    ASSERT_EQ(notifier.log().size(), 1);
+    EXPECT_EQ(notifier.log()[0].kind, QStringLiteral("locked"));
+    EXPECT_EQ(chartRows(), locked);
+    EXPECT_EQ(dm->AccT.state(), DsState::Browse);
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+}
+
+TEST_P(ChartTreeTest, DeleteRefusesAccountsThatOthersDependOn)
+{
+    QStringList const before = chartRows();
+    struct Case { const char* no; const char* message; };
+    const Case cases[] = {
+        {"11", "The account has accounts under it; delete them first"},
+        {"112", "The account has accounts under it; delete them first"},
+        {"1122", "The account has transactions and cannot be deleted"},
+        {"13", "The account has transactions and cannot be deleted"},   // a line on 131 counts under 13
+    };
+    for (auto const& c : cases) {
+        notifier.clear();
+        ASSERT_TRUE(at(QString::fromUtf8(c.no)));
+        EXPECT_FALSE(dm->attempt([&] { dm->AccT.remove(); })) << c.no;
+        EXPECT_EQ(said(), QString::fromUtf8(c.message)) << c.no;
+        EXPECT_EQ(chartRows(), before) << c.no;
+        EXPECT_FALSE(year().inTransaction());
+    }
+    // A free Branch goes and takes its balance from every parent.
+    ASSERT_TRUE(at(QStringLiteral("1121")));
+    ASSERT_TRUE(dm->attempt([&] { dm->AccT.remove(); }));
+    QStringList after = changed(before, {QStringLiteral("11 < 1 = 100.000"), QStringLiteral("1 <  = 100.000")});
+    after.removeAll(QStringLiteral("1121 < 11 = 30.000"));
+    EXPECT_EQ(chartRows(), after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ChartTreeTest, orbalt::test::engines(), orbalt::test::engineName);
+
 INSTANTIATE_TEST_SUITE_P(Engines, ChartTest, orbalt::test::engines(), orbalt::test::engineName);

@@ -6,15 +6,20 @@
 #include "ui/ReportWindows.h"
 #include "ui/TAccTrDlg.h"
 #include "ui/TBalTrDlg.h"
+#include "ui/TLookUpAccPF.h"
 
 #include "report/Xlsx.h"
 #include "ui/TBrDateForm.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace orbalt;
@@ -153,6 +158,27 @@ TEST_P(ReportWindowsTest, TrialBalancePreviewAndExport)
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].cell(2, 0)->text, QStringLiteral("From Date 01/02/2004"));
 
+    // A bare file name goes to the documents folder, not the working folder; the user is told
+    // the full path and the desktop is asked to open that very file.
+    QDir documents(root().tempPath(QStringLiteral("documents")));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral(".")));
+    windows->sheets.folder = documents.path();
+    QStringList opened;
+    windows->sheets.open = [&opened](QString const& path) { opened << path; };
+    notifier.clear();
+    answer([](QDialog& d) {
+        auto& tb = static_cast<TBalTrDlg&>(d);
+        tb.sheet().SE->setText(QStringLiteral("trial 2004"));
+        tb.SEB->click();
+    });
+    windows->runTrialBalance();
+    QString const expected = documents.absoluteFilePath(QStringLiteral("trial 2004.xlsx"));
+    ASSERT_EQ(opened, QStringList{expected});
+    EXPECT_TRUE(QFileInfo(opened[0]).isAbsolute());
+    EXPECT_EQ(report::readXlsx(opened[0]).size(), 1u);
+    EXPECT_FALSE(QFileInfo::exists(QDir::current().absoluteFilePath(QStringLiteral("trial 2004.xlsx"))));
+    EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("The spreadsheet was saved as\n") + QDir::toNativeSeparators(expected)});
+
     // A cost bound that is not a whole number stops the run, filter or not.
     answer([](QDialog& d) {
         auto& tb = static_cast<TBalTrDlg&>(d);
@@ -213,6 +239,68 @@ TEST_P(ReportWindowsTest, LedgerAndStatementCommands)
     });
     ledger.trigger();
     EXPECT_EQ(previews, 2);
+}
+
+// "Accounts Record" shows the chart's account picker; its choice fills the bound's number and
+// the grey name beside it, and a cancelled pick leaves both as they were.
+TEST_P(ReportWindowsTest, AccountsRecordFillsNumberAndName)
+{
+    accounts::TAccDM pickerDm(*books, notifier);
+    TLookUpAccPF picker(pickerDm, notifier);
+    windows->setAccountPicker(picker);
+
+    QAction ledger, statement, trial;
+    windows->connectCommands([&](QString const& caption) -> QAction* {
+        return caption == u"Trial Balance" ? &trial : caption == u"General Ledger" ? &ledger
+               : caption == u"report: Statement of Account "                    ? &statement : nullptr;
+    });
+    struct Case {
+        char const* dialog;
+        QAction* command;
+        bool from;
+        char const* account;   // nullptr: the pick is cancelled
+        char const* name;
+    };
+    Case const cases[] = {
+        {"trial balance", &trial, true, "1101", "Main Cash Box"},
+        {"trial balance", &trial, false, "42", "Salaries"},
+        {"general ledger", &ledger, true, "1201", "Customer Alpha"},
+        {"general ledger", &ledger, false, "31", "Sales"},
+        {"statement", &statement, true, "21", "Capital"},
+        {"statement", &statement, false, "1102", "National Bank"},
+        {"statement", &statement, false, nullptr, "National Bank"},   // kept from the case above
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + (c.from ? " from " : " to ") + (c.account ? c.account : "cancelled"));
+        QString caption, number, name;
+        answer([&](QDialog& d) {
+            ReportRange& r = (&d == windows->trialBalanceDialog()) ? windows->trialBalanceDialog()->range()
+                                                                    : windows->ledgerDialog()->range();
+            QPushButton* button = c.from ? r.AccB1 : r.AccB2;
+            EXPECT_TRUE(button->isEnabled());
+            QTimer::singleShot(0, [&] {
+                caption = picker.windowTitle();
+                if (!c.account) {
+                    picker.reject();
+                    return;
+                }
+                EXPECT_TRUE(picker.list().locate({QStringLiteral("Acc_No")}, {QString::fromUtf8(c.account)}));
+                picker.ok();
+            });
+            button->click();
+            number = (c.from ? r.FromAccNo : r.ToAccNo)->text();
+            name = (c.from ? r.AccN1 : r.AccN2)->text();
+            r.FromAccNo->setText(QStringLiteral("1"));   // the run itself is not under test here
+            r.ToAccNo->setText(QStringLiteral("99999"));
+            static_cast<QDialog&>(d).reject();
+        });
+        c.command->trigger();
+        EXPECT_EQ(caption, QStringLiteral("Branch Accounts LookUp Record"));
+        EXPECT_EQ(number, QString::fromUtf8(c.account ? c.account : "99999"));
+        EXPECT_EQ(name, QString::fromUtf8(c.name));
+    }
+    EXPECT_EQ(previews, 0);
+    EXPECT_TRUE(notifier.texts().isEmpty()) << notifier.texts().join(u'|').toStdString();
 }
 
 TEST_P(ReportWindowsTest, ArabicReportsRunRightToLeft)

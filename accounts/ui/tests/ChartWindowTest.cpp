@@ -11,7 +11,9 @@
 #include "ui/Localized.h"
 
 #include <QAction>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -172,6 +174,76 @@ TEST_P(ChartWindowTest, OpeningBalanceEditAndDeleteReachTheParents)
         EXPECT_EQ(notifier.log()[0].text, QStringLiteral("'%1' is not a valid amount").arg(text));
         EXPECT_EQ(openingBalance(QStringLiteral("1")), money(60));
     }
+}
+
+// The offscreen platform runs no drag loop and passes no drag events sent from outside it: the
+// tree's drop handler is called with the drag data the tree itself makes for the node.
+struct TreeEvents : ChartTree {
+    using ChartTree::dropEvent;
+};
+
+TEST_P(ChartWindowTest, DraggingANodeOntoAnotherMovesTheAccount)
+{
+    TAccF& f = showChart();
+    auto node = [&f](QString const& no) {
+        for (auto* item : f.tree()->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+            if (ChartTree::accountOf(item) == no)
+                return item;
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    auto parentOf = [&](QString const& no) { return ChartTree::accountOf(node(no)->parent()); };
+    auto drop = [&](QString const& no, QString const& onto) {
+        notifier.clear();
+        f.tree()->setCurrentItem(node(no));
+        std::unique_ptr<QMimeData> data(f.tree()->model()->mimeData({f.tree()->currentIndex()}));
+        QPoint const at = f.tree()->visualItemRect(node(onto)).center();
+        QDropEvent event(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        (f.tree()->*&TreeEvents::dropEvent)(&event);
+        EXPECT_EQ(event.dropAction(), Qt::IgnoreAction) << "the view must not move its own node";
+        QApplication::processEvents();
+    };
+
+    // 111 has a journal line; 2 does not begin 112's number.
+    struct Case { const char* no; const char* onto; const char* message; };
+    for (auto c : {Case{"111", "1", "The account has transactions; its place in the tree cannot change"},
+                   Case{"112", "2", "Wrong Master Account !"}}) {
+        drop(QString::fromUtf8(c.no), QString::fromUtf8(c.onto));
+        EXPECT_EQ(notifier.texts(), QStringList{QString::fromUtf8(c.message)}) << c.no;
+        EXPECT_EQ(parentOf(QString::fromUtf8(c.no)), QStringLiteral("11")) << c.no;
+    }
+    EXPECT_EQ(openingBalance(QStringLiteral("11")), money(100));
+
+    drop(QStringLiteral("112"), QStringLiteral("1"));
+    EXPECT_TRUE(notifier.log().isEmpty());
+    EXPECT_EQ(parentOf(QStringLiteral("112")), QStringLiteral("1")) << "the tree shows the saved move";
+    EXPECT_EQ(f.tree()->currentItem(), node(QStringLiteral("112")));
+    EXPECT_EQ(openingBalance(QStringLiteral("11")), money(60));
+    EXPECT_EQ(openingBalance(QStringLiteral("1")), money(100));
+    EXPECT_EQ(wdm().AccT.state(), DsState::Browse);
+
+    // Delete from the tree: refused for a Master with accounts under it; asked, then done.
+    f.tree()->setCurrentItem(node(QStringLiteral("11")));
+    notifier.clear();
+    notifier.answer(true);
+    f.deleteNodeAction()->trigger();
+    EXPECT_EQ(notifier.texts(), (QStringList{QStringLiteral("Delete record?"), QStringLiteral("The account has accounts under it; delete them first")}));
+    EXPECT_TRUE(node(QStringLiteral("11")));
+    f.tree()->setCurrentItem(node(QStringLiteral("112")));
+    notifier.clear();
+    notifier.answer(false);
+    f.deleteNodeAction()->trigger();
+    EXPECT_TRUE(node(QStringLiteral("112")));
+    notifier.answer(true);
+    f.deleteNodeAction()->trigger();
+    EXPECT_EQ(notifier.texts(), (QStringList{QStringLiteral("Delete record?"), QStringLiteral("Delete record?")}));
+    EXPECT_FALSE(node(QStringLiteral("112")));
+    EXPECT_EQ(openingBalance(QStringLiteral("1")), money(60));
+
+    // A read-only year neither drags nor deletes.
+    reopen(QStringLiteral("quirk"));
+    TAccF& ro = showChart();
+    EXPECT_EQ(ro.tree()->dragDropMode(), QAbstractItemView::NoDragDrop);
+    EXPECT_FALSE(ro.deleteNodeAction()->isEnabled());
 }
 
 TEST_P(ChartWindowTest, ParentPickerListsMasterAccounts)

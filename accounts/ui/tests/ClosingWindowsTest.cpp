@@ -1,17 +1,14 @@
 // The closing windows from the main window's menu, after a login, in English and Arabic:
 // "Closing Period" in each year state, the end of the program after a closing, the supervisor's
 // "DeActive Closing Year", and "Retained Earnings" over WorkP.
-#include "ui/TMainF.h"
+#include "ProgramFixture.h"
 
+#include "ui/TAccF.h"
 #include "ui/TEndPeriodF.h"
 #include "ui/TWPF.h"
 
-#include "auth/Login.h"
 #include "ui/DbNavigator.h"
 #include "ui/Localized.h"
-#include "ui/TPasswordDlg.h"
-
-#include "BooksFixture.h"
 
 #include <QAction>
 #include <QLabel>
@@ -29,7 +26,7 @@ using store::YearState;
 
 namespace {
 
-class ClosingWindowsTest : public test::BooksTest {
+class ClosingWindowsTest : public test::ProgramTest<test::BooksTest> {
 protected:
     void SetUp() override
     {
@@ -41,37 +38,8 @@ protected:
         line(1, QStringLiteral("2"), {}, 30);
         dm.reset();
         books.reset();
-        store::recordLastOpened(root().storeAs(QStringLiteral("7593")).master(), {1, QStringLiteral("Test Company"), QStringLiteral("2004")});
-        startProgram();
-    }
-    void TearDown() override
-    {
-        stopProgram();
-        ui::switchProgramLanguage(i18n::Language::English);
-        BooksTest::TearDown();
-    }
-
-    void startProgram()
-    {
-        m_settings = std::make_unique<store::Settings>(root().path());
-        m_store = std::make_unique<store::Store>(*m_settings, m_session);
-        m_books = std::make_unique<store::ActiveBooks>(*m_store, m_session);
-        m_login = std::make_unique<auth::Login>(*m_settings);
-        m_dlg = std::make_unique<ui::TPasswordDlg>(*m_login, *m_books, *m_settings, "Orbalt Accounting");
-        m_main = std::make_unique<TMainF>(*m_books, *m_settings, notifier, *m_dlg);
-        QObject::connect(m_dlg.get(), &ui::TPasswordDlg::loggedIn, m_main.get(), &QWidget::show);
-        m_dlg->show();
-        QTest::keyClicks(m_dlg->passwordBox(), QStringLiteral("7593"));
-        m_dlg->okButton()->click();
-        QApplication::processEvents();
-    }
-    void stopProgram()
-    {
-        m_main.reset();
-        m_dlg.reset();
-        m_login.reset();
-        m_books.reset();
-        m_store.reset();
+        openLast(QStringLiteral("Test Company"));
+        startProgram(notifier);
     }
 
     // Runs `step` on the modal window that `command` opens.
@@ -111,14 +79,6 @@ protected:
             QStringLiteral("UPDATE AliasData SET Alias_Post = ?, Alias_Close = ? WHERE Alias_Year = '2004'"),
             {m_books->AccDB().dialect().toDb(db::FieldType::Logical, posted), m_books->AccDB().dialect().toDb(db::FieldType::Logical, closed)});
     }
-
-    db::Session m_session;
-    std::unique_ptr<store::Settings> m_settings;
-    std::unique_ptr<store::Store> m_store;
-    std::unique_ptr<store::ActiveBooks> m_books;
-    std::unique_ptr<auth::Login> m_login;
-    std::unique_ptr<ui::TPasswordDlg> m_dlg;
-    std::unique_ptr<TMainF> m_main;
 };
 
 TEST_P(ClosingWindowsTest, TextsOfEachStateInBothLanguagesAndCancelChangesNothing)
@@ -190,7 +150,7 @@ TEST_P(ClosingWindowsTest, CreateNewYearThenTheProgramEnds)
 
     // The next start opens the new year, with the carried balances.
     stopProgram();
-    startProgram();
+    startProgram(notifier);
     EXPECT_EQ(m_books->context().ActiveYear, QStringLiteral("2005"));
     EXPECT_EQ(db::Money::fromRaw(m_books->AccDB().scalar(QStringLiteral("SELECT Acc_FBal FROM AccData WHERE Acc_No = '11'")).toLongLong()),
               money(130));
@@ -200,7 +160,7 @@ TEST_P(ClosingWindowsTest, DeActiveNeedsTheSupervisorAndStepsBackOncePerUse)
 {
     setState(true, true);
     stopProgram();
-    startProgram();
+    startProgram(notifier);
     EXPECT_EQ(m_main->yearStateText(), QStringLiteral("Closed Year - Read Only"));
     struct Use { char const* typed; bool enabled; char const* label; };
     for (auto use : {Use{"bri", false, "Closed Year - Read Only"}, Use{"brim", true, "Closed Alowable Entry Year"},
@@ -215,6 +175,13 @@ TEST_P(ClosingWindowsTest, DeActiveNeedsTheSupervisorAndStepsBackOncePerUse)
                 f.close();
         });
         EXPECT_EQ(m_main->yearStateText(), QString::fromUtf8(use.label));
+        // The session still holds the read-only password, so it still treats the year as
+        // read-only: the chart opens for browsing, not as an editor whose every save fails.
+        EXPECT_EQ(m_books->yearState(), YearState::ClosedReadOnly);
+        onModal<TAccF>(QStringLiteral("Accounts"), [&](TAccF& f) {
+            EXPECT_TRUE(f.dm().AccT.isReadOnly());
+            f.reject();
+        });
     }
     store::YearRow r = row(QStringLiteral("2004"));
     EXPECT_FALSE(r.posted);

@@ -1,6 +1,6 @@
 // From the main window's menu to a four-level chart, in English and in Arabic, as a bookkeeper
 // works after logging in.
-#include "ui/TMainF.h"
+#include "ProgramFixture.h"
 
 #include "ui/TAccF.h"
 
@@ -9,9 +9,6 @@
 #include "auth/Login.h"
 #include "ui/DbNavigator.h"
 #include "ui/Localized.h"
-#include "ui/TPasswordDlg.h"
-
-#include "BooksFixture.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -37,33 +34,13 @@ void typeText(QWidget* w, QString const& text)
         QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
-class MainCommandsTest : public test::EngineTest {
+class MainCommandsTest : public test::ProgramTest<test::EngineTest> {
 protected:
     void SetUp() override
     {
         root().addCompanyYear(1, QStringLiteral("2004"), QStringLiteral("Alpha Trading"));
-        store::recordLastOpened(root().storeAs(QStringLiteral("7593")).master(), {1, QStringLiteral("Alpha Trading"), QStringLiteral("2004")});
-        m_settings = std::make_unique<store::Settings>(root().path());
-        m_store = std::make_unique<store::Store>(*m_settings, m_session);
-        m_books = std::make_unique<store::ActiveBooks>(*m_store, m_session);
-        m_login = std::make_unique<auth::Login>(*m_settings);
-        m_dlg = std::make_unique<ui::TPasswordDlg>(*m_login, *m_books, *m_settings, "Orbalt Accounting");
-        m_main = std::make_unique<TMainF>(*m_books, *m_settings, m_notifier, *m_dlg);
-        QObject::connect(m_dlg.get(), &ui::TPasswordDlg::loggedIn, m_main.get(), &QWidget::show);
-        m_dlg->show();
-        QTest::keyClicks(m_dlg->passwordBox(), QStringLiteral("7593"));
-        m_dlg->okButton()->click();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        m_main.reset();
-        m_dlg.reset();
-        m_login.reset();
-        m_books.reset();
-        m_store.reset();
-        ui::switchProgramLanguage(i18n::Language::English);
-        EngineTest::TearDown();
+        openLast(QStringLiteral("Alpha Trading"));
+        startProgram(m_notifier);
     }
 
     // Types one account into the chart window and saves it.
@@ -89,14 +66,7 @@ protected:
                                       .toLongLong());
     }
 
-    db::Session m_session;
     test::RecordingNotifier m_notifier;
-    std::unique_ptr<store::Settings> m_settings;
-    std::unique_ptr<store::Store> m_store;
-    std::unique_ptr<store::ActiveBooks> m_books;
-    std::unique_ptr<auth::Login> m_login;
-    std::unique_ptr<ui::TPasswordDlg> m_dlg;
-    std::unique_ptr<TMainF> m_main;
 };
 
 } // namespace
