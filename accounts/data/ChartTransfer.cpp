@@ -88,7 +88,7 @@ QString exportTable(db::Database& db, TableDef const& t, QStringList const& colu
 
 // ---- accounts --------------------------------------------------------------------------
 
-ImportResult importAccounts(db::Database& db, QString const& csvText)
+ImportResult importAccounts(db::Database& db, QString const& csvText, db::Progress& progress)
 {
     refuseReadOnly(db);
     TableDef const& acc = table(u"AccData");
@@ -181,8 +181,11 @@ ImportResult importAccounts(db::Database& db, QString const& csvText)
     ImportResult result;
     db::Transaction tx(db);
     Writer writer(db, acc);
-    for (auto const& no : order)
-        writer.write(file[no].values, file[no].line);
+    progress.begin(tr("Importing accounts"), order.size());
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        writer.write(file[order[i]].values, file[order[i]].line);
+        progress.step(i + 1);
+    }
     applyBalanceChanges(db, changes);
     tx.commit();
     result.rows = int(order.size());
@@ -203,7 +206,7 @@ QString exportAccounts(db::Database& db)
 
 // ---- cost centres ----------------------------------------------------------------------
 
-ImportResult importCostCentres(db::Database& db, QString const& csvText)
+ImportResult importCostCentres(db::Database& db, QString const& csvText, db::Progress& progress)
 {
     refuseReadOnly(db);
     TableDef const& cost = table(u"CostData");
@@ -227,8 +230,11 @@ ImportResult importCostCentres(db::Database& db, QString const& csvText)
     }
     db::Transaction tx(db);
     Writer writer(db, cost);
-    for (auto const& [line, values] : records)
-        writer.write(values, line);
+    progress.begin(tr("Importing cost centres"), records.size());
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        writer.write(records[i].second, records[i].first);
+        progress.step(i + 1);
+    }
     tx.commit();
     return ImportResult{int(records.size()), {}};
 }

@@ -9,6 +9,8 @@
 #include "ui/Localized.h"
 #include "ui/TCalcF.h"
 #include "ui/TPasswordDlg.h"
+#include "ui/ClosingWindows.h"
+#include "ui/VoucherWindows.h"
 #include "ui/YearChart.h"
 
 #include "../../common/ui/tests/ModalWatcher.h"
@@ -237,6 +239,21 @@ TEST_P(MainWindowTest, TheYearChartAndThemeIconsInBothLanguages)
     auto* cash = qobject_cast<QLineSeries*>(chart->cashChart()->series().value(0));
     ASSERT_TRUE(cash);
     EXPECT_DOUBLE_EQ(cash->at(11).y(), 1500);
+
+    // It follows the journal without its menu: after a voucher window that changed it closes,
+    // and after a closing or its undoing.
+    auto* vouchers = m_main->findChild<accounts::VoucherWindows*>();
+    auto* closing = m_main->findChild<accounts::ClosingWindows*>();
+    ASSERT_TRUE(vouchers && closing);
+    struct Follow { char const* name; std::function<void()> signal; double rent; };
+    for (Follow const& f : {Follow{"vouchers", [&] { emit vouchers->vouchersChanged(); }, 300},
+                            Follow{"closing", [&] { emit closing->yearStateChanged(); }, 250}}) {
+        SCOPED_TRACE(f.name);
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = '41'").arg(q(u"GlTrData"), q(u"GlTr_D"), q(u"GlTr_AccNo")),
+                {money(f.rent)}, db::Op::Update);
+        f.signal();
+        EXPECT_EQ(chart->figures().months[4].expenses, db::Money::fromDouble(f.rent));
+    }
 
     QRegularExpression const latin(QStringLiteral("[A-Za-z]"));
     struct Case { char const* command; char const* lng; bool rtl; };

@@ -6,6 +6,7 @@
 #include "FinancialExport.h"
 #include "TBshRF2.h"
 #include "TProRF2.h"
+#include "WatchedPreview.h"
 
 #include "report/PdfOutput.h"
 #include "report/ui/ReportPreview.h"
@@ -27,6 +28,7 @@ FinancialWindows::FinancialWindows(store::ActiveBooks& books, db::Notifier& noti
     preview = [parent](report::Document doc, QString const& title, Qt::LayoutDirection dir) {
         report::previewModal(std::move(doc), title, dir, parent);
     };
+    progress = progressDialogOver(parent);
 }
 
 FinancialWindows::~FinancialWindows() = default;
@@ -54,10 +56,7 @@ void FinancialWindows::runTrading()
 
 void FinancialWindows::show(report::BandedReport& layout, QString const& title)
 {
-    report::Document doc;
-    if (layout.render(doc) == 0)
-        return;   // nothing to print: no preview
-    preview(std::move(doc), title, layout.context().direction);
+    previewWatched(layout, title, progress, preview);
 }
 
 void FinancialWindows::attempt(std::function<void()> const& run)

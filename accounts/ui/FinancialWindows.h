@@ -8,11 +8,13 @@
 #include "SheetDelivery.h"
 
 #include "db/Notifier.h"
+#include "db/Progress.h"
 #include "report/BandedReport.h"
 #include "store/ActiveContext.h"
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QDialog;
@@ -48,6 +50,8 @@ public:
     std::function<void(report::Document, QString const& title, Qt::LayoutDirection)> preview;
     // Where the spreadsheets go and how they are opened.
     SheetDelivery sheets;
+    // What shows the progress of a report's pages and lets the person stop it.
+    std::function<std::unique_ptr<db::Progress>()> progress;
 
 private:
     void runStatement(reports::IncomeStatement kind);

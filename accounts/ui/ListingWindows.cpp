@@ -5,6 +5,7 @@
 #include "TGlQRF.h"
 #include "TMasterRF.h"
 #include "TRecQrF.h"
+#include "WatchedPreview.h"
 
 #include "report/ui/ReportPreview.h"
 #include "ui/GuiNotifier.h"
@@ -25,6 +26,7 @@ ListingWindows::ListingWindows(store::ActiveBooks& books, db::Notifier& notifier
     preview = [parent](report::Document doc, QString const& title, Qt::LayoutDirection dir) {
         report::previewModal(std::move(doc), title, dir, parent);
     };
+    progress = progressDialogOver(parent);
 }
 
 void ListingWindows::connectCommands(std::function<QAction*(QString const&)> const& command)
@@ -57,10 +59,7 @@ void ListingWindows::guarded(std::function<void()> const& work)
 
 void ListingWindows::show(report::BandedReport& layout, QString const& title)
 {
-    report::Document doc;
-    if (layout.render(doc) == 0)
-        return;   // nothing to print: no preview
-    preview(std::move(doc), title, layout.context().direction);
+    previewWatched(layout, title, progress, preview);
 }
 
 // Empty dates take the defaults before the dialog shows.

@@ -4,11 +4,13 @@
 // the preview, from which they print or go to PDF. They read with the session's rights.
 
 #include "db/Notifier.h"
+#include "db/Progress.h"
 #include "report/BandedReport.h"
 #include "store/ActiveContext.h"
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QDialog;
@@ -49,6 +51,8 @@ public:
     // How a dialog is shown and a report previewed; tests put their own here.
     std::function<int(QDialog&)> execDialog;
     std::function<void(report::Document, QString const& title, Qt::LayoutDirection)> preview;
+    // What shows the progress of a report's pages and lets the person stop it.
+    std::function<std::unique_ptr<db::Progress>()> progress;
 
 private:
     // Runs a report's work; an engine failure goes to the notifier.

@@ -8,12 +8,11 @@
 #include "TBalRF1.h"
 #include "TStatementRF.h"
 #include "TrialBalanceExport.h"
+#include "WatchedPreview.h"
 
 #include "report/PdfOutput.h"
-#include "report/ProgressSink.h"
 #include "report/ui/ReportPreview.h"
 #include "ui/GuiNotifier.h"
-#include "ui/ProgressDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -31,7 +30,7 @@ ReportWindows::ReportWindows(store::ActiveBooks& books, db::Notifier& notifier, 
     preview = [parent](report::Document doc, QString const& title, Qt::LayoutDirection dir) {
         report::previewModal(std::move(doc), title, dir, parent);
     };
-    progress = [parent] { return std::make_unique<ui::ProgressDialog>(parent); };
+    progress = progressDialogOver(parent);
 }
 
 ReportWindows::~ReportWindows() = default;
@@ -64,20 +63,7 @@ void ReportWindows::connectCommands(std::function<QAction*(QString const&)> cons
 
 void ReportWindows::show(report::BandedReport& layout, QString const& title)
 {
-    report::Document doc;
-    auto watch = progress();
-    watch->begin(tr("Preparing %1").arg(title), 0);
-    report::ProgressSink pages(doc, *watch);
-    try {
-        layout.render(pages);
-    } catch (db::Cancelled const&) {
-        watch->end();
-        return;   // stopped: the pages made so far are dropped
-    }
-    watch->end();
-    if (pages.pages() == 0)
-        return;   // nothing to print: no preview
-    preview(std::move(doc), title, layout.context().direction);
+    previewWatched(layout, title, progress, preview);
 }
 
 void ReportWindows::runTrialBalance()

@@ -91,7 +91,8 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     reportWindows->setAccountPicker(*chartWindows->accountPicker());
     reportWindows->connectCommands(commands);
     // General vouchers, receipts and payments, credit invoices and their printing.
-    (new VoucherWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);
+    auto* voucherWindows = new VoucherWindows(books, notifier, *m_dateForm, this);
+    voucherWindows->connectCommands(commands);
     // Master data lists and voucher listings.
     (new ListingWindows(books, notifier, *m_dateForm, this))->connectCommands(commands);
     // Closing Period, Retained Earnings and the supervisor's step back.
@@ -105,6 +106,10 @@ TMainF::TMainF(store::ActiveBooks& books, store::Settings const& settings, db::N
     // The year at a glance over the company's background.
     m_yearChart = new YearChart(books, notifier, centralWidget());
     (new QVBoxLayout(centralWidget()))->addWidget(m_yearChart);
+    // It follows the journal: once a voucher window that saved or deleted closes, and after a
+    // closing or its undoing.
+    connect(voucherWindows, &VoucherWindows::vouchersChanged, m_yearChart, &YearChart::refresh);
+    connect(closingWindows, &ClosingWindows::yearStateChanged, m_yearChart, &YearChart::refresh);
 }
 
 TMainF::~TMainF() = default;

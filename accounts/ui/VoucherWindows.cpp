@@ -62,6 +62,13 @@ VoucherWindows::~VoucherWindows()
 
 void VoucherWindows::run(QList<db::Dataset*> const& datasets, QDialog& window)
 {
+    for (auto* ds : datasets)
+        if (!m_watched.contains(ds)) {
+            m_watched.insert(ds);
+            ds->events.afterPost.add([this](db::Dataset&) { m_changed = true; });
+            ds->events.afterDelete.add([this](db::Dataset&) { m_changed = true; });
+        }
+    m_changed = false;
     bool const opened = m_dm->attempt([&] {
         for (auto* ds : datasets)
             ds->open();
@@ -73,6 +80,8 @@ void VoucherWindows::run(QList<db::Dataset*> const& datasets, QDialog& window)
             ds->cancel();
             ds->close();
         });
+    if (m_changed)
+        emit vouchersChanged();
 }
 
 void VoucherWindows::openGeneralVouchers()

@@ -10,6 +10,7 @@
 #include "store/ActiveContext.h"
 
 #include <QObject>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -57,6 +58,10 @@ public:
     std::function<int(QDialog&)> execDialog;
     std::function<void(report::Document, QString const& title, Qt::LayoutDirection)> preview;
 
+signals:
+    // A window closed in which a voucher was saved, posted or deleted.
+    void vouchersChanged();
+
 private:
     void run(QList<db::Dataset*> const& datasets, QDialog& window);
     void openReceiptWindow(bool receipts);
@@ -69,6 +74,8 @@ private:
     TRecieveF* m_rec;
     TVouchersF* m_invoices;
     TCreditInvDlg* m_invoiceDlg;
+    QSet<db::Dataset*> m_watched;   // their saves and deletes raise m_changed
+    bool m_changed = false;
 };
 
 } // namespace orbalt::accounts

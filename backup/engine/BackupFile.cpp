@@ -115,24 +115,72 @@ public:
         if (!m_stream)
             m_buffer.reserve(kBufferSize);
     }
-    ~Archive() { close(); }
+    ~Archive() { discard(); }   // unless put in place
 
     bool openVolume(int volume)
     {
         m_position = 0;
         if (m_stream)
             return volume == 1;
-        std::string const path = volume == 1 ? m_name : volumeName(m_name, volume);
+        std::string path = volume == 1 ? m_name : volumeName(m_name, volume);
         auto lock = m_volumes.hold();
-        // A further volume is a new file: a reader already in a file of that name keeps its bytes.
-        if (volume > 1)
-            ::unlink(path.c_str());
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);   // no access for others
+        // A link stays a link: the file it leads to is the one replaced.
+        if (char* real = ::realpath(path.c_str(), nullptr)) {
+            path = real;
+            std::free(real);
+        }
+        Volume v{path};
+        if (struct stat old; ::stat(path.c_str(), &old) == 0 && !S_ISREG(old.st_mode)) {
+            // A device or a pipe is written straight to, never replaced or removed.
+            v.direct = v.placed = true;
+            m_fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        }
+        // Written under a name of its own: an archive of this name stays whole until this one is.
+        for (unsigned attempt = 0; !v.direct && m_fd < 0 && attempt < 100; ++attempt) {
+            v.temp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+            m_fd = ::open(v.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0660);   // no access for others
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
         struct stat st;
         m_failed = m_fd < 0 || ::fstat(m_fd, &st) != 0;
+        if (m_fd >= 0) {
+            v.dev = st.st_dev, v.ino = st.st_ino;
+            m_written.push_back(std::move(v));
+        }
         if (!m_failed)
             m_volumes.add(st);
         return !m_failed;
+    }
+    // Gives the closed volumes their own names, further volumes first, so the first volume, which
+    // names the archive, comes last. Called once the archive is whole, or before another disk is
+    // asked for (the one holding them may be taken away).
+    bool putInPlace()
+    {
+        for (auto v = m_written.rbegin(); v != m_written.rend(); ++v) {
+            if (v->placed || (m_fd >= 0 && &*v == &m_written.back()))
+                continue;
+            if (::rename(v->temp.c_str(), v->path.c_str()) != 0)
+                return false;
+            v->placed = true;
+        }
+        return true;
+    }
+    // A backup that did not finish: its volumes go, those already in place too while their disk
+    // is still there; an archive it did not reach stays as it was.
+    void discard()
+    {
+        close();
+        for (auto const& v : m_written) {
+            struct stat st;
+            if (v.direct)
+                continue;
+            if (!v.placed)
+                ::unlink(v.temp.c_str());
+            else if (::stat(v.path.c_str(), &st) == 0 && st.st_dev == v.dev && st.st_ino == v.ino)
+                ::unlink(v.path.c_str());
+        }
+        m_written.clear();
     }
     bool write(void const* data, size_t n)
     {
@@ -154,6 +202,14 @@ public:
     }
     int64_t position() const { return m_position; }
     std::string const& name() const { return m_name; }
+    // Closes the last volume and puts the whole archive in place.
+    bool commit()
+    {
+        if (!close() || !putInPlace())
+            return false;
+        m_written.clear();
+        return true;
+    }
     bool close()
     {
         if (m_stream)
@@ -185,9 +241,18 @@ private:
         return !m_failed;
     }
 
+    struct Volume {
+        std::string path, temp;
+        bool placed = false;
+        bool direct = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+    };
+
     std::string m_name;
     std::ostream* m_stream;
     OwnVolumes& m_volumes;
+    std::vector<Volume> m_written;
     int m_fd = -1;
     bool m_failed = false;
     std::vector<char> m_buffer;
@@ -419,7 +484,7 @@ bool TBackupFile::Backup(std::vector<std::string> const& files, std::string cons
         } else {
             complete = writeEntries(out, plan, maxSize, ownVolumes);
         }
-        if (!out.close() && complete) {
+        if (complete && !out.commit()) {
             fail(beCannotWriteArchive, archiveName);
             complete = false;
         }
@@ -493,7 +558,8 @@ bool TBackupFile::writeEntries(Archive& out, BackupPlan& plan, int32_t maxSize, 
                 return fail(beCannotWriteArchive, "more than 999 volumes"), false;
             ++volume;
             std::string const record = nextDiskName(volume);
-            if (!out.writeLE32(int32_t(record.size())) || !out.write(record) || !out.close())
+            if (!out.writeLE32(int32_t(record.size())) || !out.write(record) || !out.close()
+                || (OnNeedDisk && !out.putInPlace()))
                 return fail(beCannotWriteArchive), false;
             if (!askForDisk(volume))
                 return false;

@@ -104,7 +104,9 @@ public:
     std::vector<std::string> const& SkippedFiles() const { return m_skipped; }
 
     // files: names or wildcard patterns, each optionally followed by " /s" for subfolders.
-    // True when the archive was written completely (end mark written).
+    // True when the archive was written completely (end mark written). The volumes are written
+    // under names of their own and replace an archive of that name only once whole; one that does
+    // not finish is removed. Volumes get their names before another disk is asked for.
     bool Backup(std::vector<std::string> const& files, std::string const& archiveName);
     // restoreFolder empty: the stored paths. False without any report when the archive does not exist.
     // The archive is read through once before anything is written: a name that must not be

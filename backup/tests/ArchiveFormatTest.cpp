@@ -255,11 +255,18 @@ TEST_F(Volumes, CancelledDiskStopsTheBackup)
     TBackupFile engine;
     engine.SetArchiveFlag = false;
     engine.MaxSize = kMaxSize;
-    engine.OnNeedDisk = [](TBackupFile&, uint16_t disk, bool& cont) { cont = disk < 3; };
+    std::vector<int> asked;
+    engine.OnNeedDisk = [&](TBackupFile&, uint16_t disk, bool& cont) {
+        asked.push_back(disk);
+        // Each full volume has its own name before its disk may be taken away.
+        EXPECT_TRUE(fs::exists(disk == 2 ? m_archive : format::volumeName(m_archive, disk - 1)));
+        cont = disk < 3;
+    };
     EXPECT_FALSE(engine.Backup({m_dir / "src/*.*"}, m_archive));
     EXPECT_EQ(engine.ErrorCode(), 0);
-    EXPECT_TRUE(fs::exists(m_dir / "vol.002"));
-    EXPECT_FALSE(fs::exists(m_dir / "vol.003"));
+    EXPECT_EQ(asked, (std::vector<int>{2, 3}));
+    // The volumes still at hand go: an unfinished archive is not left to be taken for a backup.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir.path()), fs::directory_iterator()), 1);   // src
 }
 
 TEST_F(Volumes, MissingVolumeEndsTheRestore)

@@ -2,6 +2,7 @@
 // stopping, and the failures with their codes.
 
 #include "ArchiveFlags.h"
+#include "ArchiveFormat.h"
 #include "ArchiveTestKit.h"
 #include "BackupFile.h"
 #include "FileList.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <cstdlib>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -251,7 +253,7 @@ TEST_F(Incremental, AStoppedBackupClearsNoFlag)
     EXPECT_FALSE(engine.Backup({p("src/*.*")}, p("stopped.bck")));
     EXPECT_EQ(engine.ErrorCode(), 0);
     EXPECT_EQ(engine.BytesProcessed(), 16384);   // stopped after its first block
-    EXPECT_FALSE(walkArchive(p("stopped.bck")).complete);
+    EXPECT_FALSE(fs::exists(p("stopped.bck")));
     char value[64];
     EXPECT_LT(getxattr(p("src/a.txt").c_str(), ArchiveFlags::kAttributeName, value, sizeof value), 0);
 
@@ -328,6 +330,73 @@ TEST(BackupProgress, RunsFromZeroToHundredAndRatesTheSaving)
     ASSERT_TRUE(engine.Backup({dir / "empty/*.*"}, dir / "e.bck"));
     EXPECT_EQ(engine.TotalBytes(), 0);
     EXPECT_EQ(engine.CompressionRate(), 0);
+}
+
+namespace {
+
+// Every file below root with its bytes.
+std::map<std::string, std::string> treeBytes(fs::path const& root)
+{
+    std::map<std::string, std::string> out;
+    for (auto const& e : fs::recursive_directory_iterator(root))
+        if (e.is_regular_file())
+            out[fs::relative(e.path(), root).string()] = readFile(e.path());
+    return out;
+}
+
+} // namespace
+
+// A backup over an existing archive that does not finish leaves that archive as it was, its
+// volumes too, and nothing of its own behind.
+TEST(BackupOverAnArchive, AnUnfinishedOneKeepsTheOldArchive)
+{
+    struct Case {
+        char const* name;
+        int32_t maxSize;   // of both archives
+        bool brokenDatabase;
+        int64_t stopAfter;   // bytes read; 0: never stopped
+    } const cases[] = {
+        {"stopped after its first block", 0, false, 1},
+        {"stopped in its third volume", format::kVolumeMargin + 200, false, 2 * 16384 + 1},
+        {"a database cannot be read", 0, true, 0},
+        {"a database cannot be read, in volumes", format::kVolumeMargin + 200, true, 0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeFile(dir.path() / "src/a.bin", randomBytes(5 * 16384, 1));
+        writeFile(dir.path() / "src/b.txt", textBytes(40000, 2));
+        fs::create_directory(dir.path() / "out");
+        TBackupFile engine;
+        engine.SetArchiveFlag = false;
+        engine.MaxSize = c.maxSize;
+        TBackupErrorEvent const unexpected = [](TBackupFile&, int, std::string const& text) { ADD_FAILURE() << text; };
+        engine.OnError = unexpected;
+        ASSERT_TRUE(engine.Backup({dir / "src/*.*"}, dir / "out/night.bck")) << engine.ErrorCode();
+        auto const before = treeBytes(dir.path() / "out");
+        ASSERT_EQ(before.size() > 2, c.maxSize > 0);
+
+        writeFile(dir.path() / "src/a.bin", randomBytes(6 * 16384, 3));
+        if (c.brokenDatabase)
+            writeFile(dir.path() / "src/z.db", std::string("SQLite format 3\0", 16) + randomBytes(5000, 1));
+        engine.OnProgress = [&](TBackupFile& e, std::string const&, int, bool& cont) {
+            if (c.stopAfter && e.BytesProcessed() >= c.stopAfter)
+                cont = false;
+        };
+        engine.OnError = nullptr;
+        EXPECT_FALSE(engine.Backup({dir / "src/*.*"}, dir / "out/night.bck"));
+        EXPECT_EQ(engine.ErrorCode(), c.brokenDatabase ? beCannotReadFile : 0);
+        EXPECT_EQ(treeBytes(dir.path() / "out"), before);
+
+        // Finished, it replaces the old archive.
+        fs::remove(dir.path() / "src/z.db");
+        engine.OnProgress = nullptr;
+        engine.OnError = unexpected;
+        ASSERT_TRUE(engine.Backup({dir / "src/*.*"}, dir / "out/night.bck")) << engine.ErrorCode();
+        auto const layout = walkArchive(dir / "out/night.bck");
+        EXPECT_TRUE(layout.complete);
+        EXPECT_EQ(layout.totalBytes, 6 * 16384 + 40000);
+    }
 }
 
 namespace {

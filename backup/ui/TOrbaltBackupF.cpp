@@ -417,16 +417,12 @@ void TOrbaltBackupF::createArchiveClick()
     for (QString const& entry : list)
         files.push_back(entry.toStdString());
     runInWorker([this, files, name = archive.toStdString()] { return m_engine.Backup(files, name); },
-                [this, archive](bool ok) {
-                    if (ok) {
+                // The engine leaves no unfinished archive, and an older one of that name as it was.
+                [this](bool ok) {
+                    if (ok)
                         m_prompts->inform(this, tr("Backup sucessful. Compression rate = %1 %").arg(m_engine.CompressionRate()));
-                        return;
-                    }
-                    // An unfinished archive cannot be restored: none is left to be mistaken for one.
-                    QFile::remove(archive);
-                    for (int v = 2; QFile::exists(QString::fromStdString(format::volumeName(archive.toStdString(), v))); ++v)
-                        QFile::remove(QString::fromStdString(format::volumeName(archive.toStdString(), v)));
-                    m_prompts->inform(this, tr("Backup failed or aborted"));
+                    else
+                        m_prompts->inform(this, tr("Backup failed or aborted"));
                 });
 }
 

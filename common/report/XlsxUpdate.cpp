@@ -185,6 +185,7 @@ struct XlsxUpdate::Impl {
     std::map<QString, QString> original;                 // parts read, by member name
     std::vector<Sheet> sheets;
     std::vector<CellStyle> styles;
+    std::vector<int> xfIds;                              // each style's number in the workbook
     QStringList members;
 
     QString const& part(QString const& name)
@@ -207,11 +208,10 @@ struct XlsxUpdate::Impl {
         sheet(s).cells[{row, column}] = std::move(cell);
     }
 
-    QString cellXml(int row, int column, Cell const& c, int firstXf) const;
-    QString rowsXml(std::map<std::pair<int, int>, Cell> const& cells, int firstRow, int lastRow, int firstXf) const;
-    QString newSheetXml(Sheet const& s, int firstXf) const;
-    QString changedSheetXml(Sheet const& s, int firstXf);
-    QString stylesXml(int& firstXf);
+    QString cellXml(int row, int column, Cell const& c) const;
+    QString newSheetXml(Sheet const& s) const;
+    QString changedSheetXml(Sheet const& s);
+    QString stylesXml();
     void addSheetParts(std::map<QString, QByteArray>& out);
 };
 
@@ -309,11 +309,11 @@ void XlsxUpdate::setColumnWidth(int sheet, int firstColumn, int lastColumn, doub
             s.widths[c] = width;
 }
 
-QString XlsxUpdate::Impl::cellXml(int row, int column, Cell const& c, int firstXf) const
+QString XlsxUpdate::Impl::cellXml(int row, int column, Cell const& c) const
 {
     QString head = QStringLiteral("<c r=\"%1\"").arg(cellName(row, column));
     if (c.style > 0)
-        head += QStringLiteral(" s=\"%1\"").arg(firstXf + c.style - 1);
+        head += QStringLiteral(" s=\"%1\"").arg(xfIds.at(size_t(c.style - 1)));
     switch (c.kind) {
     case Cell::Kind::Number: return head + QStringLiteral("><v>%1</v></c>").arg(number(c.number));
     case Cell::Kind::Text:
@@ -324,7 +324,7 @@ QString XlsxUpdate::Impl::cellXml(int row, int column, Cell const& c, int firstX
     return head + QStringLiteral("/>");
 }
 
-QString XlsxUpdate::Impl::newSheetXml(Sheet const& s, int firstXf) const
+QString XlsxUpdate::Impl::newSheetXml(Sheet const& s) const
 {
     Bounds b;
     QString cols, rows;
@@ -338,7 +338,7 @@ QString XlsxUpdate::Impl::newSheetXml(Sheet const& s, int firstXf) const
             row = pos.first;
             rows += QStringLiteral("<row r=\"%1\">").arg(row + 1);
         }
-        rows += cellXml(pos.first, pos.second, cell, firstXf);
+        rows += cellXml(pos.first, pos.second, cell);
         b.add(pos.first, pos.second);
     }
     if (row >= 0)
@@ -354,7 +354,7 @@ QString XlsxUpdate::Impl::newSheetXml(Sheet const& s, int firstXf) const
 }
 
 // The sheet with our cells merged into its rows; rows and cells we do not write keep their text.
-QString XlsxUpdate::Impl::changedSheetXml(Sheet const& s, int firstXf)
+QString XlsxUpdate::Impl::changedSheetXml(Sheet const& s)
 {
     QString const& xml = part(s.part);
     auto es = elementsOf(xml, s.part);
@@ -411,7 +411,7 @@ QString XlsxUpdate::Impl::changedSheetXml(Sheet const& s, int firstXf)
         }
         std::map<int, QString> cells = had ? theirs->second.cells : std::map<int, QString>{};
         for (; ours != s.cells.end() && ours->first.first == r; ++ours) {
-            cells[ours->first.second] = cellXml(r, ours->first.second, ours->second, firstXf);
+            cells[ours->first.second] = cellXml(r, ours->first.second, ours->second);
             b.add(r, ours->first.second);
         }
         QString tag = QStringLiteral("<row r=\"%1\">").arg(r + 1);
@@ -452,8 +452,9 @@ QString XlsxUpdate::Impl::changedSheetXml(Sheet const& s, int firstXf)
     return edits.apply(xml);
 }
 
-// styles.xml with our formats appended; firstXf is the number of the first of them.
-QString XlsxUpdate::Impl::stylesXml(int& firstXf)
+// styles.xml with our formats added where the workbook has no identical one (a workbook
+// exported to again keeps its styles' size); xfIds gets each style's number.
+QString XlsxUpdate::Impl::stylesXml()
 {
     QString const& xml = part(QStringLiteral("xl/styles.xml"));
     auto es = elementsOf(xml, QStringLiteral("xl/styles.xml"));
@@ -462,73 +463,95 @@ QString XlsxUpdate::Impl::stylesXml(int& firstXf)
         xfs = find(es, u"cellXfs", root), numFmts = find(es, u"numFmts", root);
     if (root < 0 || fonts < 0 || fills < 0 || borders < 0 || xfs < 0)
         throw ReportError(QStringLiteral("%1: the workbook's styles cannot be read").arg(path));
-    int fontCount = childCount(es, fonts), fillCount = childCount(es, fills), borderCount = childCount(es, borders);
-    firstXf = childCount(es, xfs);
-    int nextFmt = 164;   // the first number of a workbook's own formats
-    for (auto const& e : es)
-        if (e.name == u"numFmt")
-            nextFmt = std::max(nextFmt, e.attributes.value(QLatin1String("numFmtId")).toInt() + 1);
 
-    QString newFonts, newFills, newBorders, newXfs, newFmts;
-    int addedFonts = 0, addedFills = 0, addedBorders = 0, addedFmts = 0;
+    // The children of one list: those stored, then those added; an identical one is reused.
+    struct List {
+        QStringList texts;
+        QString added;
+        int use(QString const& text)
+        {
+            qsizetype i = texts.indexOf(text);
+            if (i < 0) {
+                texts << text;
+                added += text;
+                i = texts.size() - 1;
+            }
+            return int(i);
+        }
+    };
+    auto listOf = [&](int parent) {
+        List l;
+        for (auto const& e : es)
+            if (e.parent == parent)
+                l.texts << xml.mid(e.begin, e.end - e.begin);
+        return l;
+    };
+    List fontList = listOf(fonts), fillList = listOf(fills), borderList = listOf(borders), xfList = listOf(xfs);
+    int nextFmt = 164;   // the first number of a workbook's own formats
     std::map<QString, int> fmtIds;
+    for (auto const& e : es)
+        if (e.name == u"numFmt") {
+            int id = e.attributes.value(QLatin1String("numFmtId")).toInt();
+            fmtIds.try_emplace(e.attributes.value(QLatin1String("formatCode")).toString(), id);
+            nextFmt = std::max(nextFmt, id + 1);
+        }
+    QString newFmts;
+    int addedFmts = 0;
+
+    xfIds.clear();
     for (CellStyle const& s : styles) {
         int font = 0, fill = 0, border = 0, fmt = 0;
-        if (s.bold || qAlpha(s.fontColor)) {
-            newFonts += QStringLiteral("<font>") + (s.bold ? QStringLiteral("<b/>") : QString()) + QStringLiteral("<sz val=\"11\"/>") +
-                        (qAlpha(s.fontColor) ? QStringLiteral("<color rgb=\"%1\"/>").arg(argb(s.fontColor)) : QString()) +
-                        QStringLiteral("<name val=\"Calibri\"/><family val=\"2\"/></font>");
-            font = fontCount + addedFonts++;
-        }
-        if (qAlpha(s.background)) {
-            newFills += QStringLiteral("<fill><patternFill patternType=\"solid\"><fgColor rgb=\"%1\"/><bgColor indexed=\"64\"/>"
-                                       "</patternFill></fill>").arg(argb(s.background));
-            fill = fillCount + addedFills++;
-        }
+        if (s.bold || qAlpha(s.fontColor))
+            font = fontList.use(QStringLiteral("<font>") + (s.bold ? QStringLiteral("<b/>") : QString()) + QStringLiteral("<sz val=\"11\"/>") +
+                                (qAlpha(s.fontColor) ? QStringLiteral("<color rgb=\"%1\"/>").arg(argb(s.fontColor)) : QString()) +
+                                QStringLiteral("<name val=\"Calibri\"/><family val=\"2\"/></font>"));
+        if (qAlpha(s.background))
+            fill = fillList.use(QStringLiteral("<fill><patternFill patternType=\"solid\"><fgColor rgb=\"%1\"/><bgColor indexed=\"64\"/>"
+                                               "</patternFill></fill>").arg(argb(s.background)));
         if (s.border != Border::None) {
             QString style = s.border == Border::Thin ? QStringLiteral("thin") : s.border == Border::Double ? QStringLiteral("double")
                                                                                                           : QStringLiteral("thick");
             QString color = qAlpha(s.borderColor) ? QStringLiteral("<color rgb=\"%1\"/>").arg(argb(s.borderColor))
                                                   : QStringLiteral("<color auto=\"1\"/>");
-            newBorders += QStringLiteral("<border>");
+            QString text = QStringLiteral("<border>");
             for (char const* side : {"left", "right", "top", "bottom"})
-                newBorders += QStringLiteral("<%1 style=\"%2\">%3</%1>").arg(QLatin1String(side), style, color);
-            newBorders += QStringLiteral("<diagonal/></border>");
-            border = borderCount + addedBorders++;
+                text += QStringLiteral("<%1 style=\"%2\">%3</%1>").arg(QLatin1String(side), style, color);
+            border = borderList.use(text + QStringLiteral("<diagonal/></border>"));
         }
         if (!s.numberFormat.isEmpty()) {
-            auto [it, added] = fmtIds.try_emplace(s.numberFormat, nextFmt + addedFmts);
+            auto [it, added] = fmtIds.try_emplace(s.numberFormat, nextFmt);
             if (added) {
                 newFmts += QStringLiteral("<numFmt numFmtId=\"%1\" formatCode=\"%2\"/>").arg(QString::number(it->second), esc(s.numberFormat));
-                ++addedFmts;
+                ++nextFmt, ++addedFmts;
             }
             fmt = it->second;
         }
-        newXfs += QStringLiteral("<xf numFmtId=\"%1\" fontId=\"%2\" fillId=\"%3\" borderId=\"%4\" xfId=\"0\"%5%6%7%8")
-                      .arg(fmt).arg(font).arg(fill).arg(border)
-                      .arg(fmt ? QStringLiteral(" applyNumberFormat=\"1\"") : QString(),
-                           font ? QStringLiteral(" applyFont=\"1\"") : QString(),
-                           fill ? QStringLiteral(" applyFill=\"1\"") : QString(),
-                           border ? QStringLiteral(" applyBorder=\"1\"") : QString());
-        newXfs += s.rotation ? QStringLiteral(" applyAlignment=\"1\"><alignment textRotation=\"%1\"/></xf>").arg(s.rotation)
-                             : QStringLiteral("/>");
+        QString xf = QStringLiteral("<xf numFmtId=\"%1\" fontId=\"%2\" fillId=\"%3\" borderId=\"%4\" xfId=\"0\"%5%6%7%8")
+                         .arg(fmt).arg(font).arg(fill).arg(border)
+                         .arg(fmt ? QStringLiteral(" applyNumberFormat=\"1\"") : QString(),
+                              font ? QStringLiteral(" applyFont=\"1\"") : QString(),
+                              fill ? QStringLiteral(" applyFill=\"1\"") : QString(),
+                              border ? QStringLiteral(" applyBorder=\"1\"") : QString());
+        xf += s.rotation ? QStringLiteral(" applyAlignment=\"1\"><alignment textRotation=\"%1\"/></xf>").arg(s.rotation)
+                         : QStringLiteral("/>");
+        xfIds.push_back(xfList.use(xf));
     }
 
     Edits edits;
-    auto extend = [&](int e, QString const& content, int total) {
-        if (!content.isEmpty())
-            edits.append(xml, es[e], content, withCount(xml, es[e], total));
+    auto extend = [&](int e, List const& l) {
+        if (!l.added.isEmpty())
+            edits.append(xml, es[e], l.added, withCount(xml, es[e], int(l.texts.size())));
     };
     if (addedFmts) {
         if (numFmts >= 0)
-            extend(numFmts, newFmts, childCount(es, numFmts) + addedFmts);
+            edits.append(xml, es[numFmts], newFmts, withCount(xml, es[numFmts], childCount(es, numFmts) + addedFmts));
         else
             edits.insert(es[fonts].begin, QStringLiteral("<numFmts count=\"%1\">").arg(addedFmts) + newFmts + QStringLiteral("</numFmts>"));
     }
-    extend(fonts, newFonts, fontCount + addedFonts);
-    extend(fills, newFills, fillCount + addedFills);
-    extend(borders, newBorders, borderCount + addedBorders);
-    extend(xfs, newXfs, firstXf + int(styles.size()));
+    extend(fonts, fontList);
+    extend(fills, fillList);
+    extend(borders, borderList);
+    extend(xfs, xfList);
     return edits.apply(xml);
 }
 
@@ -588,12 +611,14 @@ void XlsxUpdate::Impl::addSheetParts(std::map<QString, QByteArray>& out)
 void XlsxUpdate::close()
 {
     std::map<QString, QByteArray> out;
-    int firstXf = 0;
-    if (!d->styles.empty())
-        out[QStringLiteral("xl/styles.xml")] = d->stylesXml(firstXf).toUtf8();
+    if (!d->styles.empty()) {
+        QByteArray styles = d->stylesXml().toUtf8();
+        if (styles != d->part(QStringLiteral("xl/styles.xml")).toUtf8())
+            out[QStringLiteral("xl/styles.xml")] = std::move(styles);
+    }
     for (auto const& s : d->sheets) {
         if (s.created) {
-            out[s.part] = d->newSheetXml(s, firstXf).toUtf8();
+            out[s.part] = d->newSheetXml(s).toUtf8();
         } else if (!s.cells.empty()) {
             if (!d->original.count(s.part)) {
                 ZipReader zip(d->path);
@@ -602,7 +627,7 @@ void XlsxUpdate::close()
                     throw ReportError(QStringLiteral("%1 is not a readable workbook (%2)").arg(d->path, s.part));
                 d->original[s.part] = QString::fromUtf8(*data);
             }
-            out[s.part] = d->changedSheetXml(s, firstXf).toUtf8();
+            out[s.part] = d->changedSheetXml(s).toUtf8();
         }
     }
     d->addSheetParts(out);

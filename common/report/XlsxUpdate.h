@@ -1,7 +1,7 @@
 #pragma once
 // Cells added to an existing workbook. Only the parts that must change are rewritten: the
-// sheet written to, the styles (new formats are appended, old ones keep their numbers) and, for
-// a new sheet, the workbook's sheet list, relationships and content types. Every other part —
+// sheet written to, the styles (formats the workbook lacks are appended, identical ones reused,
+// old ones keep their numbers) and, for a new sheet, the workbook's sheet list, relationships and content types. Every other part —
 // other sheets, defined names, merged cells, pictures — is copied byte for byte.
 
 #include "Xlsx.h"

@@ -25,7 +25,7 @@ struct Options {
 struct Kind {
     const char* command;
     const char* what;              // "accounts", "cost centres"
-    accounts::ImportResult (*importFile)(db::Database&, QString const&);
+    accounts::ImportResult (*importFile)(db::Database&, QString const&, db::Progress&);
     QString (*exportFile)(db::Database&);
 };
 
@@ -44,13 +44,19 @@ void importFrom(Kind const& kind, store::Store& st, Options const& o, Io const& 
         throw StoreError(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
     QString const text = QString::fromUtf8(f.readAll());
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
+    db::Progress& progress = progressOf(io);
     try {
-        accounts::ImportResult r = kind.importFile(*db, text);
+        accounts::ImportResult r = kind.importFile(*db, text, progress);
+        progress.end();
         for (auto const& note : r.notes)
             io.out(QStringLiteral("note: ") + note);
         io.out(QStringLiteral("Imported %1 %2 into %3").arg(r.rows).arg(QString::fromLatin1(kind.what), db->alias()));
     } catch (accounts::TransferError const& e) {
+        progress.end();
         throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(path, e.message()));
+    } catch (db::Cancelled const&) {
+        progress.end();
+        throw StoreError(QStringLiteral("%1: stopped; nothing was imported").arg(path));
     }
 }
 

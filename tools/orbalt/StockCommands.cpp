@@ -60,29 +60,42 @@ public:
     }
 };
 
+// Runs an import with the command's progress: a bad row or a stop imports nothing.
+template <typename Import>
+void importing(Options const& o, Io const& io, Import&& import)
+{
+    db::Progress& progress = progressOf(io);
+    try {
+        import(progress);
+        progress.end();
+    } catch (accounts::TransferError const& e) {
+        progress.end();
+        throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(QString::fromStdString(o.file), e.message()));
+    } catch (db::Cancelled const&) {
+        progress.end();
+        throw StoreError(QStringLiteral("%1: stopped; nothing was imported").arg(QString::fromStdString(o.file)));
+    }
+}
+
 void importTable(store::Store& st, Options const& o, Io const& io)
 {
     StockTable const* t = findStockTable(QString::fromStdString(o.table));
     QString const text = readFile(o.file);
     CommandBooks books(st, o);
-    try {
-        int const rows = importStockTable(*books.dm, books.said, *t, text);
+    importing(o, io, [&](db::Progress& progress) {
+        int const rows = importStockTable(*books.dm, books.said, *t, text, progress);
         io.out(QStringLiteral("Imported %1 rows into %2 of %3").arg(rows).arg(t->table, books.alias()));
-    } catch (accounts::TransferError const& e) {
-        throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(QString::fromStdString(o.file), e.message()));
-    }
+    });
 }
 
 void importTransactions(store::Store& st, Options const& o, Io const& io)
 {
     QString const text = readFile(o.file);
     CommandBooks books(st, o);
-    try {
-        auto const r = importStockTransactions(*books.dm, books.said, text);
+    importing(o, io, [&](db::Progress& progress) {
+        auto const r = importStockTransactions(*books.dm, books.said, text, {}, progress);
         io.out(QStringLiteral("Imported %1 transactions with %2 lines into %3").arg(r.transactions).arg(r.lines).arg(books.alias()));
-    } catch (accounts::TransferError const& e) {
-        throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(QString::fromStdString(o.file), e.message()));
-    }
+    });
 }
 
 void invoice(store::Store& st, Options const& o, Io const& io)

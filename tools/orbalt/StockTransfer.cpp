@@ -171,7 +171,8 @@ StockTable const* findStockTable(QString const& name)
     return nullptr;
 }
 
-int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st, QString const& csvText)
+int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st, QString const& csvText,
+                     db::Progress& progress)
 {
     db::Database& db = dm.AccDB();
     accounts::refuseReadOnly(db);
@@ -201,6 +202,8 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
         terms << QStringLiteral("%1 = :k%2").arg(db.quote(t.primaryKey[i])).arg(i);
     QString const byKey = terms.join(QStringLiteral(" AND "));
     db::Transaction tx(db);
+    progress.begin(tr("Importing %1").arg(st.name), rows.size());
+    qint64 done = 0;
     for (auto const& row : rows) {
         QList<std::pair<QString, QVariant>> values;
         QHash<QString, QVariant> byName;
@@ -238,6 +241,7 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
                 ds.setValue(field, value);
             ds.post();
         });
+        progress.step(++done);
     }
     tx.commit();
     ds.setFilter({});
@@ -447,7 +451,7 @@ QStringList const& transactionColumns()
 }
 
 TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& said, QString const& csvText,
-                                                std::function<void(int)> const& lineWritten)
+                                                std::function<void(int)> const& lineWritten, db::Progress& progress)
 {
     db::Database& db = dm.AccDB();
     accounts::refuseReadOnly(db);
@@ -461,6 +465,7 @@ TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& 
     QString const linesFrom = QStringLiteral("%1 = :kind AND %2 >= :from").arg(db.quote(u"Kind"), db.quote(u"ItemNo"));
     TransactionImportResult result;
     db::Transaction tx(db);
+    progress.begin(tr("Importing stock transactions"), file.orders.size());
     for (auto const& o : file.orders) {
         step(said, o.firstLine, &orders, [&] {
             if (dm.currentKind() != o.kind)
@@ -502,6 +507,7 @@ TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& 
                 dm.Orders.post();
             });
         ++result.transactions;
+        progress.step(result.transactions);
     }
     if (file.fault)
         throw *file.fault;

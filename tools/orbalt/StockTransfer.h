@@ -1,12 +1,14 @@
 #pragma once
 // Stock data to and from CSV files, through the stock data module as the windows write it.
 // Every import checks the whole file first and names its first bad row (TransferError), then
-// writes every row in one transaction of the year's database: all or nothing.
+// writes every row in one transaction of the year's database: all or nothing. A stop (db::Cancelled
+// from the progress) rolls it back.
 
 #include "CsvRows.h"
 #include "StockDM.h"
 
 #include "db/Notifier.h"
+#include "db/Progress.h"
 #include "store/ActiveContext.h"
 
 #include <QString>
@@ -55,7 +57,8 @@ StockTable const* findStockTable(QString const& name);
 // Adds the rows of a file with a header of field names to one master table, each row through
 // the data module's dataset of that table (an empty cell leaves the value of a new row).
 // Returns the number of rows.
-int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& table, QString const& csvText);
+int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& table, QString const& csvText,
+                     db::Progress& progress = db::noProgress());
 
 // The columns of a transaction file: the transaction's by their Orders names, the line's by
 // their Items names after "Items.".
@@ -71,7 +74,8 @@ struct TransactionImportResult {
 // every line (the stock rows move by the rules), then the header's amounts. The stock check is
 // not asked. `lineWritten`, when given, is called after each line with the number written so far.
 TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& said, QString const& csvText,
-                                                std::function<void(int)> const& lineWritten = {});
+                                                std::function<void(int)> const& lineWritten = {},
+                                                db::Progress& progress = db::noProgress());
 
 // The stock rows as CSV in key order (StoreN, PartNo, VendorNo).
 QStringList const& stockRowColumns();

@@ -2,6 +2,7 @@
 // for the session, driven on the offscreen platform.
 #include "FinancialBooks.h"
 
+#include "CancelAt.h"
 #include "RecordingNotifier.h"
 #include "ui/FinancialWindows.h"
 #include "ui/TBSDlg.h"
@@ -204,6 +205,44 @@ TEST_P(FinancialWindowsTest, ResultsCarryFromRunToRunIntoTheBalanceSheet)
     EXPECT_TRUE(bs.endOfYear());
     EXPECT_TRUE(shown.texts().contains(QStringLiteral("Retained Earnings")));
     EXPECT_FALSE(shown.texts().contains(QStringLiteral("Profit & Loss")));
+}
+
+// Profit and loss and the balance sheet show their pages' progress; stopped, they show nothing.
+TEST_P(FinancialWindowsTest, AStatementStoppedShowsNothing)
+{
+    struct Case {
+        char const* name;
+        std::function<void()> run;
+    } const cases[] = {
+        {"profit and loss", [&] { runStatement(reports::IncomeStatement::ProfitAndLoss, true); }},
+        {"balance sheet",
+         [&] {
+             answer([](QDialog& d) { static_cast<TBSDlg&>(d).OkBtn->click(); });
+             windows->runBalanceSheet();
+         }},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (qint64 stopAt : {qint64(1000), qint64(1)}) {
+            auto* watch = new test::CancelAt(stopAt);
+            windows->progress = [watch] { return std::unique_ptr<db::Progress>(watch); };
+            std::vector<qint64> steps;
+            int const before = previews;
+            windows->preview = [&](report::Document doc, QString const&, Qt::LayoutDirection) {
+                steps = watch->steps;   // the progress lives as long as the run
+                shown = std::move(doc);
+                ++previews;
+            };
+            c.run();
+            if (stopAt == 1) {
+                EXPECT_EQ(previews, before) << "stopped at its first page";
+                continue;
+            }
+            ASSERT_EQ(previews, before + 1);
+            EXPECT_EQ(steps.size(), size_t(shown.pageCount()));
+            EXPECT_TRUE(watch->texts.value(0).startsWith(QStringLiteral("Preparing "))) << watch->texts.value(0).toStdString();
+        }
+    }
 }
 
 TEST_P(FinancialWindowsTest, ArabicBalanceSheetRunsRightToLeft)

@@ -1,6 +1,7 @@
 // The listing dialogs and the commands that run the listings, on the offscreen platform.
 #include "ListingBooks.h"
 
+#include "CancelAt.h"
 #include "RecordingNotifier.h"
 #include "ui/ListingDialogs.h"
 #include "ui/ListingWindows.h"
@@ -185,6 +186,32 @@ TEST_P(ListingWindowsTest, GeneralVoucherListings)
     });
     trigger("general vouchers: Total Report");
     EXPECT_EQ(previews, 3);
+}
+
+// The voucher listing of one page per voucher shows its pages as they are made; stopped at
+// its third page, it shows nothing.
+TEST_P(ListingWindowsTest, AListingStoppedMidwayShowsNothing)
+{
+    for (qint64 stopAt : {qint64(1000), qint64(3), qint64(1)}) {
+        SCOPED_TRACE(stopAt);
+        auto* watch = new test::CancelAt(stopAt);
+        std::vector<qint64> steps;
+        int const before = previews;
+        windows->progress = [watch] { return std::unique_ptr<db::Progress>(watch); };
+        windows->preview = [&](report::Document doc, QString const&, Qt::LayoutDirection) {
+            steps = watch->steps;   // the progress lives as long as the run
+            shown = std::move(doc);
+            ++previews;
+        };
+        answer([](QDialog& d) { static_cast<TGlQDlg&>(d).OkBtn->click(); });
+        trigger("general vouchers: Described Report");
+        if (stopAt < 1000) {
+            EXPECT_EQ(previews, before);
+            continue;
+        }
+        ASSERT_EQ(previews, before + 1);
+        EXPECT_EQ(steps, (std::vector<qint64>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    }
 }
 
 TEST_P(ListingWindowsTest, ReceiptListingsAndMasterLists)

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -230,6 +231,37 @@ TEST_P(VoucherWindowTest, ClosingOnANewHeaderWithoutLinesDeletesIt)
         static_cast<TGLF&>(d).openNewRecord();
     });
     EXPECT_TRUE(said().isEmpty());
+    EXPECT_EQ(year().scalar(QStringLiteral("SELECT COUNT(*) FROM GlData")).toInt(), 1);
+}
+
+// The main window's year chart follows the journal: a voucher window that saved or deleted
+// says so once it closes; one only looked at, or left with a header never saved, does not.
+TEST_P(VoucherWindowTest, AWindowThatChangedTheJournalSaysSoWhenItCloses)
+{
+    balancedVoucher(5, 10);
+    QSignalSpy changed(windows.get(), &VoucherWindows::vouchersChanged);
+    struct Case {
+        char const* name;
+        std::function<void(TGLF&)> act;
+        int said;
+    } const cases[] = {
+        {"looked at", [](TGLF& gl) { gl.headerNavigator()->click(Button::Last); }, 0},
+        {"a header typed, never saved", [](TGLF& gl) { gl.openNewRecord(); }, 0},
+        {"a header saved, deleted on closing for want of lines",
+         [&](TGLF& gl) {
+             gl.openNewRecord();
+             wdm().GlT.setValue(u"Gl_Date", QDate(2004, 6, 1));
+             gl.headerNavigator()->click(Button::Post);
+             EXPECT_EQ(changed.count(), 0) << "not while the window is open";
+         },
+         1},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        changed.clear();
+        inWindow(&VoucherWindows::openGeneralVouchers, [&](QDialog& d) { c.act(static_cast<TGLF&>(d)); });
+        EXPECT_EQ(changed.count(), c.said);
+    }
     EXPECT_EQ(year().scalar(QStringLiteral("SELECT COUNT(*) FROM GlData")).toInt(), 1);
 }
 

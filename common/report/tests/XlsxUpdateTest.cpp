@@ -3,6 +3,7 @@
 #include "report/ZipReader.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -174,6 +175,56 @@ TEST_F(XlsxUpdateTest, RowsAddedToAnExistingSheetKeepItsOtherCellsAndMergedRange
     again.close();
     EXPECT_EQ(readXlsx(path)[1].cell(6, 1)->number, 19200.125);
     EXPECT_EQ(readXlsx(path)[0].cell(1, 0)->text, QStringLiteral("الحساب & <Acc>"));
+}
+
+// Exporting again to the same workbook, as a user does every month, reuses the formats it
+// added the first time: styles.xml does not grow with each export.
+TEST_F(XlsxUpdateTest, ExportingAgainReusesTheFormatsAlreadyThere)
+{
+    auto xfCount = [&] {
+        QString const styles = member(path, QStringLiteral("xl/styles.xml"));
+        static QRegularExpression const count(QStringLiteral("<cellXfs count=\"(\\d+)\""));
+        return count.match(styles).captured(1).toInt();
+    };
+    // The style number a cell of a sheet part carries.
+    auto styleOf = [&](QString const& part, QString const& cell) {
+        static QRegularExpression const s(QStringLiteral("<c r=\"%1\" s=\"(\\d+)\""));
+        return QRegularExpression(s.pattern().arg(cell)).match(member(path, part)).captured(1);
+    };
+    int const fixtureXfs = xfCount();
+    {
+        XlsxUpdate u(path);
+        int tb = u.sheet(QStringLiteral("TB"));
+        writeFigures(u, tb, 2);
+        writeFigures(u, tb, 10);   // the same two formats asked for again
+        u.close();
+    }
+    EXPECT_EQ(xfCount(), fixtureXfs + 2);
+    QString const styles = member(path, QStringLiteral("xl/styles.xml"));
+    EXPECT_EQ(styles.count(QStringLiteral("formatCode=\"#,##0.000\"")), 1);
+    QString const tbPart = QStringLiteral("xl/worksheets/sheet4.xml");
+    EXPECT_EQ(styleOf(tbPart, QStringLiteral("A11")), styleOf(tbPart, QStringLiteral("A3")));
+
+    auto const afterFirst = storedMembers(path);
+    {
+        XlsxUpdate u(path);
+        writeFigures(u, u.sheet(QStringLiteral("Notes")), 5);
+        u.close();
+    }
+    EXPECT_EQ(member(path, QStringLiteral("xl/styles.xml")), styles);
+    EXPECT_EQ(changedMembers(afterFirst, storedMembers(path)), QStringList({"xl/worksheets/sheet2.xml"}));
+    QString const notesPart = QStringLiteral("xl/worksheets/sheet2.xml");
+    EXPECT_EQ(styleOf(notesPart, QStringLiteral("A6")), styleOf(tbPart, QStringLiteral("A3")));
+    EXPECT_EQ(styleOf(notesPart, QStringLiteral("B7")), styleOf(tbPart, QStringLiteral("B4")));
+    EXPECT_NE(styleOf(notesPart, QStringLiteral("A6")), styleOf(notesPart, QStringLiteral("B7")));
+
+    // A format the workbook lacks is still added.
+    {
+        XlsxUpdate u(path);
+        u.writeNumber(u.sheet(QStringLiteral("Notes")), 9, 0, 1, u.style({.numberFormat = QStringLiteral("0.0%")}));
+        u.close();
+    }
+    EXPECT_EQ(xfCount(), fixtureXfs + 3);
 }
 
 TEST_F(XlsxUpdateTest, AnUnreadableFileIsRefusedAndLeftAsItWas)

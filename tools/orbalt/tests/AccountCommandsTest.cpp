@@ -1,6 +1,7 @@
 // `orbalt account …` and `orbalt costcentre …` driven as an administrator would.
 #include "Admin.h"
 
+#include "CancelAt.h"
 #include "QtPrinters.h"
 #include "ReadOnlyUser.h"
 
@@ -13,6 +14,7 @@ namespace {
 struct AccountCli : ::testing::Test {
     QTemporaryDir tmp;
     QStringList out, err;
+    std::unique_ptr<orbalt::test::CancelAt> stopper;   // a person who stops long work
 
     void SetUp() override
     {
@@ -30,6 +32,8 @@ struct AccountCli : ::testing::Test {
         err.clear();
         orbalt::admin::Io io{[this](QString const& l) { out << l; }, [this](QString const& l) { err << l; },
                              [](QString const&) { return QString(); }, [] { return QString(); }};
+        if (stopper)
+            io.progress = [this]() -> orbalt::db::Progress& { return *stopper; };
         QStringList args{QStringLiteral("--data-root"), tmp.filePath(QStringLiteral("Data"))};
         return orbalt::admin::run(args + line.split(u' ', Qt::SkipEmptyParts), io);
     }
@@ -112,4 +116,38 @@ TEST_F(AccountCli, CostCentresRoundTrip)
     ASSERT_EQ(run(QStringLiteral("costcentre export --company 1 --year 2004 --out ") + target), 0) << err.join(u'\n').toStdString();
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(read(target), QStringLiteral("Cost_No,Cost_AName,Cost_Rem\n1,Main Store,\n2,المستودع,\n"));
+}
+
+// Stopped midway, an import writes nothing: the chart and the cost centres are as before, and
+// the same file goes in whole afterwards.
+TEST_F(AccountCli, AnImportStoppedMidwayWritesNothing)
+{
+    struct Case {
+        char const* command;
+        char const* file;
+        qint64 rows;
+        char const* imported;
+    } const cases[] = {
+        {"account", "Acc_No,Acc_AName,Acc_Kind,Acc_Up_No,Acc_FBal\n1,Assets,Master,,\n11,Cash,Branch,1,250\n12,Bank,Branch,1,50\n", 3,
+         "Imported 3 accounts into A12004"},
+        {"costcentre", "Cost_No,Cost_AName\n1,Main Store\n2,المستودع\n", 2, "Imported 2 cost centres into A12004"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.command);
+        QString const cmd = QString::fromLatin1(c.command);
+        QString const path = write(cmd + QStringLiteral(".csv"), QString::fromUtf8(c.file));
+        ASSERT_EQ(run(cmd + QStringLiteral(" export --company 1 --year 2004")), 0);
+        QStringList const before = out;
+
+        stopper = std::make_unique<orbalt::test::CancelAt>(c.rows - 1);   // before the last row
+        EXPECT_EQ(run(cmd + QStringLiteral(" import --company 1 --year 2004 ") + path), 2);
+        EXPECT_EQ(err, QStringList{path + QStringLiteral(": stopped; nothing was imported")});
+        EXPECT_EQ(stopper->totals, std::vector<qint64>{c.rows});
+        stopper.reset();
+        ASSERT_EQ(run(cmd + QStringLiteral(" export --company 1 --year 2004")), 0);
+        EXPECT_EQ(out, before);
+
+        ASSERT_EQ(run(cmd + QStringLiteral(" import --company 1 --year 2004 ") + path), 0) << err.join(u'\n').toStdString();
+        EXPECT_EQ(out, QStringList{QString::fromLatin1(c.imported)});
+    }
 }

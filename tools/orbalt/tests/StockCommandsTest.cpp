@@ -2,6 +2,7 @@
 // year 2004, on each engine.
 #include "Admin.h"
 
+#include "CancelAt.h"
 #include "CliTestKit.h"
 #include "ReadOnlyUser.h"
 #include "TestEngines.h"
@@ -55,6 +56,7 @@ const QString rowsAfterEveryKind = lines({
 struct StockCli : ::testing::TestWithParam<QString> {
     std::unique_ptr<orbalt::test::TestPlace> place;
     QStringList out, err;
+    std::unique_ptr<orbalt::test::CancelAt> stopper;   // a person who stops long work
 
     QString root() const { return place->dirPath(QStringLiteral("Data")); }
 
@@ -93,6 +95,8 @@ struct StockCli : ::testing::TestWithParam<QString> {
         err.clear();
         orbalt::admin::Io io{[this](QString const& l) { out << l; }, [this](QString const& l) { err << l; },
                              [](QString const&) { return QString(); }, [] { return QString(); }};
+        if (stopper)
+            io.progress = [this]() -> orbalt::db::Progress& { return *stopper; };
         return orbalt::admin::run(QStringList{QStringLiteral("--data-root"), root()} + args, io);
     }
     int run(QString const& line) { return run(line.split(u' ', Qt::SkipEmptyParts)); }
@@ -230,6 +234,32 @@ TEST_P(StockCli, TransactionsOfEveryKindMoveTheStockRowsByTheRules)
     // A second file continues: a purchase of a part already on order in a store.
     ASSERT_EQ(importTransactions(lines({ordersHeader, "2,Purchase,2004-04-01,,,,,,,,,,,,P3,1,V2,5,0.2,,"})), 0) << err.join(u'\n').toStdString();
     EXPECT_TRUE(stockRows().contains(QStringLiteral("\n1,P3,V2,,,-15,,,\n")));
+}
+
+// Stopped midway, an import writes nothing; the same file goes in whole afterwards.
+TEST_P(StockCli, AnImportStoppedMidwayWritesNothing)
+{
+    struct Case {
+        char const* name;
+        std::function<int()> import;
+        qint64 steps;   // rows or transactions
+    } const cases[] = {
+        {"master rows", [&] { return importTable("Stores", {"Store_No,Store_Name", "3,South", "4,East", "5,West"}); }, 3},
+        {"transactions", [&] { return importTransactions(everyKind); }, 7},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString const before = snapshot();
+        stopper = std::make_unique<orbalt::test::CancelAt>(c.steps - 1);   // before the last
+        EXPECT_EQ(c.import(), 2);
+        ASSERT_EQ(err.size(), 1);
+        EXPECT_TRUE(err[0].endsWith(QStringLiteral(": stopped; nothing was imported"))) << err[0].toStdString();
+        EXPECT_EQ(stopper->totals, std::vector<qint64>{c.steps});
+        stopper.reset();
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(c.import(), 0) << err.join(u'\n').toStdString();
+    }
+    EXPECT_EQ(stockRows(), rowsAfterEveryKind);
 }
 
 TEST_P(StockCli, BadTransactionFilesAreRefusedWholeAtTheirFirstBadRow)
