@@ -13,6 +13,7 @@ PACKAGES=(
   postgresql postgresql-client
   poppler-utils fonts-dejavu-core fonts-noto-core
   hledger
+  ledger
 )
 
 missing=()
