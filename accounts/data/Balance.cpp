@@ -196,6 +196,20 @@ void bindAccountMovement(Dataset& query, QString const& accNo)
 
 namespace {
 
+// A row of account number, debit and credit sums, the counts of lines with a debit and with a
+// credit, the first and the last date.
+void addMovementRow(db::Dialect const& dl, QSqlQuery const& q, JournalTotals& totals)
+{
+    Movement m;
+    m.debit = dl.fromDb(FieldType::Money, q.value(1)).value<Money>();
+    m.credit = dl.fromDb(FieldType::Money, q.value(2)).value<Money>();
+    m.hasDebit = q.value(3).toLongLong() > 0;
+    m.hasCredit = q.value(4).toLongLong() > 0;
+    m.first = dl.fromDb(FieldType::Date, q.value(5)).toDate();
+    m.last = dl.fromDb(FieldType::Date, q.value(6)).toDate();
+    totals.add(q.value(0).toString(), m);
+}
+
 // Lines dated inside any of `ranges` (bounds inclusive, a null bound open), read from the
 // journal itself; with no range, every line.
 void addJournalLines(Database& db, QList<JournalFilter> const& ranges, JournalTotals& totals)
@@ -218,16 +232,8 @@ void addJournalLines(Database& db, QList<JournalFilter> const& ranges, JournalTo
                                    db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), date, db.quote(u"GlTrData"),
                                    ranges.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR "))),
                           params, db::Op::Read);
-    while (db::nextRow(q)) {
-        Movement m;
-        m.debit = dl.fromDb(FieldType::Money, q.value(1)).value<Money>();
-        m.credit = dl.fromDb(FieldType::Money, q.value(2)).value<Money>();
-        m.hasDebit = q.value(3).toLongLong() > 0;
-        m.hasCredit = q.value(4).toLongLong() > 0;
-        m.first = dl.fromDb(FieldType::Date, q.value(5)).toDate();
-        m.last = dl.fromDb(FieldType::Date, q.value(6)).toDate();
-        totals.add(q.value(0).toString(), m);
-    }
+    while (db::nextRow(q))
+        addMovementRow(dl, q, totals);
 }
 
 int monthNo(QDate d)
@@ -247,21 +253,12 @@ void addMonths(Database& db, std::optional<int> from, std::optional<int> to, Jou
         where = QStringLiteral(" WHERE %1 >= ? AND %1 <= ?").arg(q(u"Mon"));
         params << from.value_or(1) << to.value_or(std::numeric_limits<int>::max());
     }
-    QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, %2, %3, SUM(%4), SUM(%5), SUM(%6), MIN(%7), MAX(%8) FROM %9%10 GROUP BY %1")
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, %2, %3, SUM(%4), SUM(%5), MIN(%6), MAX(%7) FROM %8%9 GROUP BY %1")
                                  .arg(q(u"GlTr_AccNo"), dl.moneySum(q(u"GlTr_D")), dl.moneySum(q(u"GlTr_C")), q(u"GlTr_D_N"),
-                                      q(u"GlTr_C_N"), q(u"Lines"), q(u"First_Date"), q(u"Last_Date"), q(u"GlTrMonth"))
-                                 .arg(where),
+                                      q(u"GlTr_C_N"), q(u"First_Date"), q(u"Last_Date"), q(u"GlTrMonth"), where),
                              params, db::Op::Read);
-    while (db::nextRow(rows)) {
-        Movement m;
-        m.debit = dl.fromDb(FieldType::Money, rows.value(1)).value<Money>();
-        m.credit = dl.fromDb(FieldType::Money, rows.value(2)).value<Money>();
-        m.hasDebit = rows.value(3).toLongLong() > 0;
-        m.hasCredit = rows.value(4).toLongLong() > 0;
-        m.first = dl.fromDb(FieldType::Date, rows.value(6)).toDate();
-        m.last = dl.fromDb(FieldType::Date, rows.value(7)).toDate();
-        totals.add(rows.value(0).toString(), m);
-    }
+    while (db::nextRow(rows))
+        addMovementRow(dl, rows, totals);
 }
 
 bool anyLinesIn(Database& db, int month)
