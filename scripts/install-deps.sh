@@ -18,6 +18,7 @@ PACKAGES=(
   qt6-charts-dev
   libqt6opengl6-dev
   breeze-icon-theme
+  ledger
 )
 
 missing=()

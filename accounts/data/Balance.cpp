@@ -2,6 +2,10 @@
 
 #include "db/Dataset.h"
 
+#include <QSqlQuery>
+#include <limits>
+#include <optional>
+
 #include <algorithm>
 
 namespace orbalt::accounts {
@@ -190,19 +194,111 @@ void bindAccountMovement(Dataset& query, QString const& accNo)
 
 // ---- whole journal ---------------------------------------------------------------------
 
-JournalTotals JournalTotals::load(Database& db, JournalFilter const& filter)
+namespace {
+
+// A row of account number, debit and credit sums, the counts of lines with a debit and with a
+// credit, the first and the last date.
+void addMovementRow(db::Dialect const& dl, QSqlQuery const& q, JournalTotals& totals)
+{
+    Movement m;
+    m.debit = dl.fromDb(FieldType::Money, q.value(1)).value<Money>();
+    m.credit = dl.fromDb(FieldType::Money, q.value(2)).value<Money>();
+    m.hasDebit = q.value(3).toLongLong() > 0;
+    m.hasCredit = q.value(4).toLongLong() > 0;
+    m.first = dl.fromDb(FieldType::Date, q.value(5)).toDate();
+    m.last = dl.fromDb(FieldType::Date, q.value(6)).toDate();
+    totals.add(q.value(0).toString(), m);
+}
+
+// Lines dated inside any of `ranges` (bounds inclusive, a null bound open), read from the
+// journal itself; with no range, every line.
+void addJournalLines(Database& db, QList<JournalFilter> const& ranges, JournalTotals& totals)
 {
     auto const& dl = db.dialect();
-    Dataset q(db, QStringLiteral("SELECT %1 AS acc, %2 AS sd, %3 AS sc, MIN(%4) AS fd, MAX(%4) AS gd "
-                                 "FROM %5 WHERE 1 = 1%6 GROUP BY %1")
-                      .arg(db.quote(u"GlTr_AccNo"), dl.moneySum(db.quote(u"GlTr_D")), dl.moneySum(db.quote(u"GlTr_C")), db.quote(u"Gltr_Date"),
-                           db.quote(u"GlTrData"), dateCondition(db, filter)));
-    declareSums(q);
-    bindDates(q, filter);
-    q.open();
+    QString const date = db.quote(u"Gltr_Date");
+    QStringList conditions;
+    QVariantList params;
+    for (auto const& r : ranges) {
+        QStringList c;
+        for (auto const& [bound, op] : {std::pair{r.from, "%1 >= ?"}, std::pair{r.to, "%1 <= ?"}})
+            if (bound.isValid()) {
+                c << QString::fromLatin1(op).arg(date);
+                params << dl.toDb(FieldType::Date, bound);
+            }
+        conditions << u'(' + c.join(QStringLiteral(" AND ")) + u')';
+    }
+    QSqlQuery q = db.exec(QStringLiteral("SELECT %1, %2, %3, COUNT(%4), COUNT(%5), MIN(%6), MAX(%6) FROM %7%8 GROUP BY %1")
+                              .arg(db.quote(u"GlTr_AccNo"), dl.moneySum(db.quote(u"GlTr_D")), dl.moneySum(db.quote(u"GlTr_C")),
+                                   db.quote(u"GlTr_D"), db.quote(u"GlTr_C"), date, db.quote(u"GlTrData"),
+                                   ranges.isEmpty() ? QString() : QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" OR "))),
+                          params, db::Op::Read);
+    while (db::nextRow(q))
+        addMovementRow(dl, q, totals);
+}
+
+int monthNo(QDate d)
+{
+    return d.year() * 100 + d.month();
+}
+
+// The sums of the whole months from..to (0 for either: open; both: every line, undated ones
+// too) from the table the engine keeps beside the journal.
+void addMonths(Database& db, std::optional<int> from, std::optional<int> to, JournalTotals& totals)
+{
+    auto const& dl = db.dialect();
+    auto q = [&db](QStringView name) { return db.quote(name); };
+    QString where;
+    QVariantList params;
+    if (from || to) {
+        where = QStringLiteral(" WHERE %1 >= ? AND %1 <= ?").arg(q(u"Mon"));
+        params << from.value_or(1) << to.value_or(std::numeric_limits<int>::max());
+    }
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, %2, %3, SUM(%4), SUM(%5), MIN(%6), MAX(%7) FROM %8%9 GROUP BY %1")
+                                 .arg(q(u"GlTr_AccNo"), dl.moneySum(q(u"GlTr_D")), dl.moneySum(q(u"GlTr_C")), q(u"GlTr_D_N"),
+                                      q(u"GlTr_C_N"), q(u"First_Date"), q(u"Last_Date"), q(u"GlTrMonth"), where),
+                             params, db::Op::Read);
+    while (db::nextRow(rows))
+        addMovementRow(dl, rows, totals);
+}
+
+bool anyLinesIn(Database& db, int month)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(db.quote(u"GlTrMonth"), db.quote(u"Mon")), {month})
+               .toLongLong() > 0;
+}
+
+} // namespace
+
+JournalTotals JournalTotals::load(Database& db, JournalFilter const& filter)
+{
     JournalTotals t;
-    for (bool ok = q.first(); ok && !q.eof(); ok = q.next())
-        t.add(q.asString(u"acc"), movementOf(q));
+    QDate const from = filter.from, to = filter.to;
+    if (from.isValid() && to.isValid() && from > to)
+        return t;
+    if (!db.dialect().tableExists(db, QStringLiteral("GlTrMonth"))) {   // a year not brought up to date
+        addJournalLines(db, from.isValid() || to.isValid() ? QList<JournalFilter>{filter} : QList<JournalFilter>{}, t);
+        return t;
+    }
+    // Whole months from the monthly sums; the journal only for the days of a month cut by a bound.
+    QDate const wholeFrom = !from.isValid() || from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
+    QDate const wholeTo = !to.isValid() || to.day() == to.daysInMonth() ? to : QDate(to.year(), to.month(), 1).addDays(-1);
+    if (wholeFrom.isValid() && wholeTo.isValid() && wholeFrom > wholeTo) {
+        addJournalLines(db, {filter}, t);
+        return t;
+    }
+    std::optional<int> firstMonth, lastMonth;
+    if (wholeFrom.isValid())
+        firstMonth = monthNo(wholeFrom);
+    if (wholeTo.isValid())
+        lastMonth = monthNo(wholeTo);
+    addMonths(db, firstMonth, lastMonth, t);
+    QList<JournalFilter> edges;
+    if (from != wholeFrom && anyLinesIn(db, monthNo(from)))
+        edges.append({from, wholeFrom.addDays(-1)});
+    if (to != wholeTo && anyLinesIn(db, monthNo(to)))
+        edges.append({wholeTo.addDays(1), to});
+    if (!edges.isEmpty())
+        addJournalLines(db, edges, t);
     return t;
 }
 

@@ -28,6 +28,8 @@ inline Ending endingBalance(Money debitSide, Money creditSide)
 // Sums per account number, and the prefix roll-up over them.
 class PrefixRollup {
 public:
+    PrefixRollup() = default;
+    explicit PrefixRollup(accounts::JournalTotals totals) : m_totals(std::move(totals)) {}
     void add(QString const& accNo, Sums const& sums) { m_totals.add(accNo, sums); }
     // "Master": every number beginning with accNo; "Branch": accNo itself; any other kind
     // (or an empty number): nothing, as the prefix-rule query gives.

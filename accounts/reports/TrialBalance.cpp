@@ -16,50 +16,6 @@ Money moneyOf(Database& db, QVariant const& v)
     return v.isNull() ? Money() : db.dialect().fromDb(FieldType::Money, v).value<Money>();
 }
 
-QDate dateOf(Database& db, QVariant const& v)
-{
-    return v.isNull() ? QDate() : db.dialect().fromDb(FieldType::Date, v).toDate();
-}
-
-// Journal sums per account number, before the range and inside it, in one pass.
-void readJournal(Database& db, QDate from, QDate to, PrefixRollup& before, PrefixRollup& inside)
-{
-    auto q = [&db](QStringView name) { return db.quote(name); };
-    QString date = q(u"Gltr_Date"), d = q(u"GlTr_D"), c = q(u"GlTr_C");
-    QString early = QStringLiteral("%1 < ?").arg(date);
-    QString late = QStringLiteral("%1 >= ?").arg(date);
-    auto sumWhen = [&db](QString const& condition, QString const& amount) {
-        return db.dialect().moneySum(QStringLiteral("CASE WHEN %1 THEN %2 END").arg(condition, amount));
-    };
-    QString sql = QStringLiteral(
-                      "SELECT %1, %2, %3, %4, %5, "
-                      "MIN(CASE WHEN %6 THEN %7 END), MAX(CASE WHEN %6 THEN %7 END) "
-                      "FROM %8 WHERE %7 <= ? GROUP BY %1")
-                      .arg(q(u"GlTr_AccNo"), sumWhen(early, d), sumWhen(early, c), sumWhen(late, d), sumWhen(late, c), late, date,
-                           q(u"GlTrData"));
-    // Every line before the range and every line in it: up to the later of its end and the
-    // day before its start (one comparison a line, the cheapest filter).
-    QDate last = std::max(to, from.addDays(-1));
-    QVariant f = db.dialect().toDb(FieldType::Date, from), l = db.dialect().toDb(FieldType::Date, last);
-    QSqlQuery rows = db.exec(sql, {f, f, f, f, f, f, l}, db::Op::Read);
-    while (db::nextRow(rows)) {
-        QString acc = rows.value(0).toString();
-        Sums b, i;
-        b.hasDebit = !rows.value(1).isNull();
-        b.hasCredit = !rows.value(2).isNull();
-        b.debit = moneyOf(db, rows.value(1));
-        b.credit = moneyOf(db, rows.value(2));
-        i.hasDebit = !rows.value(3).isNull();
-        i.hasCredit = !rows.value(4).isNull();
-        i.debit = moneyOf(db, rows.value(3));
-        i.credit = moneyOf(db, rows.value(4));
-        i.first = dateOf(db, rows.value(5));
-        i.last = dateOf(db, rows.value(6));
-        before.add(acc, b);
-        inside.add(acc, i);
-    }
-}
-
 } // namespace
 
 TrialBalance computeTrialBalance(Database& db, TrialBalanceQuery const& query)
@@ -67,8 +23,11 @@ TrialBalance computeTrialBalance(Database& db, TrialBalanceQuery const& query)
     TrialBalance tb;
     tb.query = query;
 
-    PrefixRollup before, inside;
-    readJournal(db, query.fromDate, query.toDate, before, inside);
+    // Every dated line before the range, and the lines inside it. A range without a start takes
+    // no line, one without an end none inside.
+    QDate const from = query.fromDate, to = query.toDate;
+    PrefixRollup const before(from.isValid() ? JournalTotals::load(db, {QDate(), from.addDays(-1)}) : JournalTotals());
+    PrefixRollup const inside(from.isValid() && to.isValid() ? JournalTotals::load(db, {from, to}) : JournalTotals());
 
     auto q = [&db](QStringView name) { return db.quote(name); };
     QSqlQuery chart = db.exec(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10")

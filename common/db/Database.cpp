@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "DataFiles.h"
+#include "MonthlySums.h"
 #include "PasswordHash.h"
 #include "RecordLock.h"
 #include "SystemTables.h"
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QUuid>
 
@@ -332,7 +334,41 @@ QSqlQuery Database::exec(QString const& statement, QVariantList const& params, O
     return q;
 }
 
-RowStream Database::stream(QString const& sql, QVariantList const& params)
+namespace {
+
+// The statement with each `?` outside quotes replaced by the driver's literal of its value: a
+// cursor's query cannot take parameters. The driver quotes them as it does for its own
+// prepared statements, which it sends the same way.
+QString withLiterals(QSqlDriver const& driver, QString const& sql, QVariantList const& params)
+{
+    QString out;
+    QChar quote;
+    qsizetype next = 0;
+    for (QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            quote = c;
+        } else if (c == u'?') {
+            if (next >= params.size())
+                throw EngineError(ErrorCode::General, QStringLiteral("A read has more placeholders than values"));
+            QVariant const& v = params[next++];
+            QSqlField field(QString(), v.metaType());
+            field.setValue(v);
+            out += driver.formatValue(field);
+            continue;
+        }
+        out += c;
+    }
+    if (next != params.size())
+        throw EngineError(ErrorCode::General, QStringLiteral("A read has more values than placeholders"));
+    return out;
+}
+
+} // namespace
+
+RowStream Database::stream(QString const& sql, QVariantList const& params, int pageRows)
 {
     RowStream rows;
     if (m_dialect && m_dialect->backend() == Backend::Sqlite) {
@@ -350,10 +386,37 @@ RowStream Database::stream(QString const& sql, QVariantList const& params)
     // Only reads: the server refuses anything else on it, whatever this session's rights.
     m_dialect->configure(conn, m_location, true);
     QSqlQuery q(conn);
-    q.setForwardOnly(true);
-    run(q, *m_dialect, sql, params, Op::Read);
-    rows.m_query = std::move(q);
+    run(q, *m_dialect, QStringLiteral("BEGIN"), {}, Op::Read);
+    run(q, *m_dialect, QStringLiteral("DECLARE orbalt_rows NO SCROLL CURSOR FOR ") + withLiterals(*conn.driver(), withoutComments(sql), params),
+        {}, Op::Read);
+    rows.m_query = QSqlQuery(conn);
+    rows.m_query.setForwardOnly(true);
+    rows.m_pageRows = std::max(1, pageRows);
+    rows.fetchPage();
     return rows;
+}
+
+void RowStream::fetchPage()
+{
+    m_readInPage = 0;
+    if (!m_query.exec(QStringLiteral("FETCH %1 FROM orbalt_rows").arg(m_pageRows))) {
+        EngineError e = failure(*makePostgresDialect(), m_query.lastError(), Op::Read);
+        throw EngineError(e.code(), QStringLiteral("Cannot read the database: ") + e.message());
+    }
+}
+
+bool RowStream::next()
+{
+    for (;;) {
+        if (nextRow(m_query)) {
+            ++m_readInPage;
+            return true;
+        }
+        // A page shorter than asked for was the last one.
+        if (m_pageRows == 0 || m_readInPage < m_pageRows)
+            return false;
+        fetchPage();
+    }
 }
 
 RowStream::~RowStream()
@@ -458,6 +521,10 @@ void Database::createTables(QList<TableDef> const& tables)
         for (auto const& sql : m_dialect->createIndexSql(*t))
             exec(sql);
     }
+    // Once their sources exist; a source already holding rows is summed in.
+    for (auto const& t : tables)
+        if (t.sums)
+            installMonthlySums(*this, t);
     tx.commit();
 }
 

@@ -99,8 +99,9 @@ public:
     Reused reuse(QString const& sql, QVariantList const& params, Op op);
     // First column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(QString const& sql, QVariantList const& params = {});
-    // A long read whose rows are fetched as they are used (see RowStream).
-    RowStream stream(QString const& sql, QVariantList const& params = {});
+    // A long read whose rows are fetched as they are used (see RowStream); a server sends them
+    // pageRows at a time.
+    RowStream stream(QString const& sql, QVariantList const& params = {}, int pageRows = 2000);
 
     // Transactions nest: only the outermost begins and commits; any rollback undoes all.
     void begin();
@@ -141,9 +142,9 @@ private:
 };
 
 // The rows of a long read, fetched as they are used, so memory does not grow with their number.
-// SQLite reads them on the database's own connection. PostgreSQL sends them one by one on a
-// connection that nothing else may use meanwhile, so the stream has a read-only connection of
-// its own; it sees what was committed when it started.
+// SQLite reads them on the database's own connection. On PostgreSQL the stream has a read-only
+// connection of its own with a cursor on the server, read a page of rows at a time; it sees
+// what was committed when it started. A read cut short is an EngineError, never an early end.
 class RowStream {
 public:
     RowStream() = default;
@@ -155,7 +156,7 @@ public:
     }
     ~RowStream();
 
-    bool next() { return nextRow(m_query); }
+    bool next();
     QVariant value(int column) const { return m_query.value(column); }
 
 private:
@@ -164,9 +165,14 @@ private:
     {
         m_query.swap(other.m_query);
         m_connection.swap(other.m_connection);
+        std::swap(m_pageRows, other.m_pageRows);
+        std::swap(m_readInPage, other.m_readInPage);
     }
+    void fetchPage();
     QSqlQuery m_query;
     QString m_connection;   // its own connection, when it has one
+    int m_pageRows = 0;     // rows a page holds; 0: no cursor, the query's rows are all there is
+    int m_readInPage = 0;
 };
 
 // Unit of work: commits on commit(), rolls back when left without it.

@@ -47,6 +47,15 @@ public:
     // is cast back ("bigint out of range"). Read the result through fromDb(Money).
     virtual QString moneySum(QString const& term) const = 0;
 
+    // The month of a date term as year * 100 + month, an integer; 0 when the date is null.
+    virtual QString monthOf(QString const& dateTerm) const = 0;
+    // Statements that create the triggers keeping a monthly-sums table (TableDef::sums): for a
+    // source row removed, `removed` runs (on OLD), for one added `added` (on NEW); an update of
+    // the summed fields runs both. An overflowing sum fails the change.
+    virtual QStringList sumsTriggerSql(TableDef const& sums, QStringList const& removed, QStringList const& added) const = 0;
+    virtual QStringList dropSumsTriggerSql(TableDef const& sums) const = 0;
+    virtual bool sumsTriggersPresent(Database& db, TableDef const& sums) const = 0;
+
     virtual EngineError mapError(QSqlError const& error, Op op) const = 0;
     virtual QString beginSql() const = 0;
     // A statement that, run inside the inserting transaction, keeps other connections from

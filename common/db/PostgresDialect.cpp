@@ -70,6 +70,46 @@ public:
     }
 
     QString moneySum(QString const& term) const override { return QStringLiteral("CAST(SUM(%1) AS BIGINT)").arg(term); }
+
+    QString monthOf(QString const& dateTerm) const override
+    {
+        return QStringLiteral("COALESCE(CAST(EXTRACT(YEAR FROM %1) * 100 + EXTRACT(MONTH FROM %1) AS INTEGER), 0)").arg(dateTerm);
+    }
+
+    QStringList sumsTriggerSql(TableDef const& sums, QStringList const& removed, QStringList const& added) const override
+    {
+        MonthlySums const& s = *sums.sums;
+        QStringList watched{quote(s.keyField), quote(s.dateField)};
+        for (auto const& a : s.amountFields)
+            watched << quote(a);
+        QString name = quote(sums.name + QStringLiteral("_keep"));
+        auto block = [](QStringList const& statements) { return statements.join(QStringLiteral("; ")) + u';'; };
+        // The function reads and writes the tables of the schema it was made in, whoever calls it.
+        return {
+            QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $f$ BEGIN "
+                           "IF TG_OP IN ('DELETE', 'UPDATE') THEN %2 END IF; "
+                           "IF TG_OP IN ('INSERT', 'UPDATE') THEN %3 END IF; "
+                           "RETURN NULL; END $f$")
+                .arg(name, block(removed), block(added)),
+            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(name, watched.join(QStringLiteral(", ")), quote(s.source)),
+        };
+    }
+
+    QStringList dropSumsTriggerSql(TableDef const& sums) const override
+    {
+        QString name = quote(sums.name + QStringLiteral("_keep"));
+        return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, quote(sums.sums->source)),
+                QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(name)};
+    }
+
+    bool sumsTriggersPresent(Database& db, TableDef const& sums) const override
+    {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.triggers WHERE trigger_schema = current_schema() "
+                                        "AND trigger_name = ? AND event_object_table = ?"),
+                         {(sums.name + QStringLiteral("_keep")).toLower(), sums.sums->source.toLower()})
+                   .toInt() == 3;   // a row per event
+    }
     QString beginSql() const override { return QStringLiteral("BEGIN"); }
     // Two workstations reading MAX at once would both take the same number. A bigint-keyed
     // lock never meets the record locks, which use the two-key form.

@@ -57,6 +57,55 @@ public:
     }
 
     QString moneySum(QString const& term) const override { return QStringLiteral("SUM(%1)").arg(term); }
+    QString monthOf(QString const& dateTerm) const override
+    {
+        return QStringLiteral("COALESCE(CAST(substr(%1, 1, 4) || substr(%1, 6, 2) AS INTEGER), 0)").arg(dateTerm);
+    }
+
+    QStringList sumsTriggerSql(TableDef const& sums, QStringList const& removed, QStringList const& added) const override
+    {
+        MonthlySums const& s = *sums.sums;
+        // Integer addition here turns to a real number on overflow instead of failing, as
+        // sum() does: the changed row is checked.
+        QStringList wrongType;
+        for (auto const& a : s.amountFields)
+            wrongType << QStringLiteral("typeof(%1) <> 'integer'").arg(quote(a));
+        // The changed row of the added line, checked.
+        QString overflow = QStringLiteral("SELECT RAISE(ABORT, 'integer overflow') FROM %1 WHERE %2 = NEW.%2 AND %3 = %4 AND (%5)")
+                               .arg(quote(sums.name), quote(s.keyField), quote(MonthField),
+                                    monthOf(QStringLiteral("NEW.") + quote(s.dateField)), wrongType.join(QStringLiteral(" OR ")));
+        QStringList watched{quote(s.keyField), quote(s.dateField)};
+        for (auto const& a : s.amountFields)
+            watched << quote(a);
+        auto trigger = [&](QString const& suffix, QString const& event, QStringList const& statements) {
+            return QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 BEGIN %4; END")
+                .arg(quote(sums.name + suffix), event, quote(s.source), statements.join(QStringLiteral("; ")));
+        };
+        return {
+            trigger(QStringLiteral("_ins"), QStringLiteral("INSERT"), added + QStringList{overflow}),
+            trigger(QStringLiteral("_del"), QStringLiteral("DELETE"), removed),
+            trigger(QStringLiteral("_upd"), QStringLiteral("UPDATE OF ") + watched.join(QStringLiteral(", ")),
+                    removed + added + QStringList{overflow}),
+        };
+    }
+
+    QStringList dropSumsTriggerSql(TableDef const& sums) const override
+    {
+        QStringList sql;
+        for (auto suffix : {u"_ins", u"_del", u"_upd"})
+            sql << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(quote(sums.name + QString::fromUtf16(suffix)));
+        return sql;
+    }
+
+    bool sumsTriggersPresent(Database& db, TableDef const& sums) const override
+    {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? "
+                                        "COLLATE NOCASE AND name IN (?, ?, ?)"),
+                         {sums.sums->source, sums.name + QStringLiteral("_ins"), sums.name + QStringLiteral("_del"),
+                          sums.name + QStringLiteral("_upd")})
+                   .toInt() == 3;
+    }
+
     QString beginSql() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
     QString numberingLockSql() const override { return {}; }
     QString boolLiteral(bool value) const override { return value ? QStringLiteral("1") : QStringLiteral("0"); }
@@ -162,6 +211,14 @@ public:
             if (existing.contains(f.name, Qt::CaseInsensitive))
                 common << quote(f.name);
         QString tmpName = table.name + QStringLiteral("__rebuild");
+        // Triggers go with the dropped table; they are made again on the new one.
+        QStringList triggers;
+        {
+            QSqlQuery q = db.exec(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? COLLATE NOCASE"),
+                                  {table.name}, Op::Read);
+            while (nextRow(q))
+                triggers << q.value(0).toString();
+        }
 
         db.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
         try {
@@ -174,6 +231,8 @@ public:
             db.exec(QStringLiteral("DROP TABLE %1").arg(quote(table.name)));
             db.exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quote(tmpName), quote(table.name)));
             for (auto const& sql : createIndexSql(table))
+                db.exec(sql);
+            for (auto const& sql : triggers)
                 db.exec(sql);
             QSqlQuery fk = db.exec(QStringLiteral("PRAGMA foreign_key_check(%1)").arg(quote(table.name)));
             if (nextRow(fk))

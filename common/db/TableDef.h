@@ -43,12 +43,35 @@ struct LinkDef {
     QStringList masterFields;
 };
 
+// A table the engine keeps as sums of another table's amounts per key and month: triggers on
+// the source change it in the transaction of every insert, update and delete there, so that
+// reports read a row per key and month instead of every source row. Made by monthlySumsTable.
+struct MonthlySums {
+    QString source;               // the summed table
+    QString keyField;             // grouped by, beside the month
+    QString dateField;
+    QStringList amountFields;     // money fields
+    bool keyCaseInsensitive = false;   // the source's index on keyField ignores case
+};
+
+struct TableDef;
+
+// Fields of a monthly-sums table besides the key: the month as year * 100 + month (0 for rows
+// without a date); per amount its sum and the count of rows with a value (`<amount>_N`); the
+// rows, and the first and the last date.
+inline constexpr char16_t MonthField[] = u"Mon";
+inline constexpr char16_t RowsField[] = u"Lines";
+inline constexpr char16_t FirstDateField[] = u"First_Date";
+inline constexpr char16_t LastDateField[] = u"Last_Date";
+QString countField(QString const& amountField);
+
 struct TableDef {
     QString name;
     QList<FieldDef> fields;       // physical order
     QStringList primaryKey;
     QList<IndexDef> indexes;      // secondary, in creation order
     std::optional<LinkDef> link;
+    std::optional<MonthlySums> sums;   // set: kept by the engine, never written by programs
 
     // Field by name, compared without regard to case; nullptr when absent.
     FieldDef const* field(QStringView fieldName) const;
@@ -56,5 +79,9 @@ struct TableDef {
     IndexDef const* index(QStringView indexName) const;
     QString physicalIndexName(IndexDef const& idx) const { return name + u'_' + idx.name; }
 };
+
+// The monthly-sums table `name` over `source` (which holds the key, date and amount fields).
+TableDef monthlySumsTable(QString name, TableDef const& source, QString const& keyField, QString const& dateField,
+                          QStringList const& amountFields);
 
 } // namespace orbalt::db

@@ -318,6 +318,12 @@ TableDef glTrData()
     return t;
 }
 
+// Journal movement per account and month, kept by the engine for reports over whole months.
+TableDef glTrMonth()
+{
+    return db::monthlySumsTable("GlTrMonth", glTrData(), "GlTr_AccNo", "Gltr_Date", {"GlTr_D", "GlTr_C"});
+}
+
 TableDef lendData()
 {
     TableDef t;
@@ -683,6 +689,7 @@ QList<TableDef> const& yearTables()
         glTrData(), lendData(), mVoucher(), recData(), recTrData(), workP(),
         accState(), customer(), employee(), items(), mItems(), orders(),
         parts(), storeData(), vendors(), vList(),
+        glTrMonth(),
     };
     return tables;
 }
@@ -704,6 +711,17 @@ QStringList const& stockPass()
         "RecData", "RecTrData", "StoreData", "Vendors", "VList",
     };
     return names;
+}
+
+QList<db::TableDef> passTables(QStringList const& pass)
+{
+    QList<TableDef> tables;
+    for (auto const& name : pass)
+        tables << table(name);
+    for (auto const& t : yearTables())
+        if (t.sums && pass.contains(t.sums->source, Qt::CaseInsensitive))
+            tables << t;
+    return tables;
 }
 
 db::TableDef const* findTable(QStringView name)

@@ -131,6 +131,7 @@ void ActiveBooks::openYear(QString const& alias)
     m_accDb->setAlias(alias);
     m_ctx.ActiveAlias = alias;
     m_accDb->open();
+    upgradeYear(*m_accDb);
 }
 
 void ActiveBooks::openPrevYear()
@@ -144,6 +145,7 @@ void ActiveBooks::openPrevYear()
     m_ctx.PrevAlias = prev;
     m_accDbP->setAlias(prev);
     m_accDbP->open();
+    upgradeYear(*m_accDbP);
 }
 
 void ActiveBooks::openLastUsed(QString const& openingName)

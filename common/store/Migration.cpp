@@ -239,11 +239,15 @@ MigrationResult migrate(Settings const& from, Settings const& to, std::function<
             dst.exec(QStringLiteral("DELETE FROM %1").arg(dst.quote(pw.name)), {}, db::Op::Delete);
             copyTable(src, dst, pw);
             step(QStringLiteral("copying ") + p.name);
+            // Monthly sums fill themselves as their source is copied.
             for (auto const& t : inLinkOrder(p.tables)) {
-                if (src.dialect().tableExists(src, t.name))
+                if (!t.sums && src.dialect().tableExists(src, t.name))
                     result.rows += copyTable(src, dst, t);
                 progress.step(++copied);
             }
+            for (auto const& t : p.tables)
+                if (t.sums)
+                    result.rows += dst.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(dst.quote(t.name))).toLongLong();
             tx.commit();
             for (auto const& t : p.tables) {
                 if (!src.dialect().tableExists(src, t.name))

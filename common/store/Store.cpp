@@ -347,7 +347,26 @@ std::unique_ptr<Database> Store::openYear(int company, QString const& year)
     auto db = std::make_unique<Database>(QStringLiteral("AccDB"), m_session, &m_aliases);
     db->setAlias(DataRoot::aliasName(company, year));
     db->open();
+    upgradeYear(*db);
     return db;
+}
+
+void upgradeYear(Database& year)
+{
+    if (year.isReadOnly())
+        return;
+    QList<db::TableDef> missing;
+    for (auto const& t : schema::yearTables())
+        if (t.sums && !year.dialect().tableExists(year, t.name))
+            missing << t;
+    if (missing.isEmpty())
+        return;
+    try {
+        year.createTables(missing);
+    } catch (EngineError const& e) {
+        // Another program may be adding it at this moment.
+        qWarning("Year %s keeps reading its whole journal: %s", qPrintable(year.name()), qPrintable(e.message()));
+    }
 }
 
 int Store::registerAllAliases()

@@ -123,4 +123,9 @@ private:
     std::unique_ptr<db::Database> m_master;
 };
 
+// Gives a year database opened with full rights the engine-kept tables added since it was made
+// (the journal's monthly sums), filled from what it holds. Read-only or current: nothing. A
+// failure is only logged: the reports read the journal itself while the table is missing.
+void upgradeYear(db::Database& year);
+
 } // namespace orbalt::store

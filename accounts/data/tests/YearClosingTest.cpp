@@ -191,8 +191,10 @@ TEST_P(YearClosingTest, FiguresBeyondTheRangeStopTheClosingWithNothingWritten)
     };
     for (auto const& c : cases) {
         int count = 100;
+        // A month apart: the journal itself refuses a month whose sum leaves the range.
         for (auto const& acc : c.accounts)
-            year().exec(QStringLiteral("INSERT INTO GlTrData (Gl_No, GL_Count, GlTr_AccNo, GlTr_D, Gltr_Date) VALUES (1, ?, ?, ?, '2004-06-01')"),
+            year().exec(QStringLiteral("INSERT INTO GlTrData (Gl_No, GL_Count, GlTr_AccNo, GlTr_D, Gltr_Date) VALUES (1, ?, ?, ?, '2004-%1-01')")
+                            .arg(count - 94, 2, 10, QLatin1Char('0')),
                         {count++, acc, c.raw});
         try {
             close();

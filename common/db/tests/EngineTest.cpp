@@ -201,6 +201,35 @@ TEST_P(Fixture, AReadThatFailsMidwayIsAnErrorNotAnEnd)
     }
 }
 
+// A stream gives the rows a whole read gives, whatever its page size, with values that need
+// quoting among its parameters.
+TEST_P(Fixture, AStreamReadsWhatAWholeReadReads)
+{
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    QStringList const names{QStringLiteral("it's ?"), QStringLiteral("x\\y"), QStringLiteral("\"q\""), QStringLiteral("اسم؟"),
+                            QStringLiteral("why?"), QStringLiteral("$1")};
+    for (int no = 3; no < 60; ++no)
+        db->exec(QStringLiteral("INSERT INTO Head VALUES (?, ?, ?)"), {no, names[no % names.size()], 1.5 + no});
+    QString const sql = QStringLiteral("SELECT HNo, HName, Qty FROM Head WHERE HNo >= ? AND HName <> ? AND HName <> 'why?' "
+                                       "AND (HName = ? OR HName <> ?) ORDER BY HNo");
+    QVariantList const params{2, QStringLiteral("it's ?"), QStringLiteral("x\\y"), QStringLiteral("$1")};
+    auto rowsOf = [](auto&& step, auto&& value) {
+        QStringList out;
+        while (step())
+            out << QStringLiteral("%1|%2|%3").arg(value(0).toString(), value(1).toString(), value(2).toString());
+        return out;
+    };
+    QSqlQuery whole = db->exec(sql, params, Op::Read);
+    QStringList const expected = rowsOf([&] { return nextRow(whole); }, [&](int i) { return whole.value(i); });
+    // Rows 2 to 59 but those named "it's ?", "why?" and "$1".
+    ASSERT_EQ(expected.size(), 29) << expected.join(u' ').toStdString();
+    for (int page : {1, 7, 31, 2000}) {
+        RowStream rows = db->stream(sql, params, page);
+        EXPECT_EQ(rowsOf([&] { return rows.next(); }, [&](int i) { return rows.value(i); }), expected) << "page " << page;
+    }
+}
+
 // The server ends a long read's connection while its rows are being fetched (an administrator,
 // a restart): the rest of the rows is an error, not a short result.
 TEST_P(Fixture, AStreamCutByTheServerIsAnError)
@@ -217,7 +246,7 @@ TEST_P(Fixture, AStreamCutByTheServerIsAnError)
     // This test's own database: no other run's connection is touched.
     QVariant cut = db->scalar(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity "
                                              "WHERE datname = current_database() AND pid <> pg_backend_pid() "
-                                             "AND query LIKE 'SELECT g FROM generate_series%'"));
+                                             "AND query LIKE 'FETCH %'"));
     ASSERT_EQ(cut.toInt(), 1);
     try {
         while (rows.next())

@@ -306,6 +306,8 @@ TEST(ValidityChecks, NoOtherFieldCarriesOne)
     for (auto const& c : expectedChecks())
         expected.insert(QString::fromLatin1(c.table).toLower() + u'#' + QString::number(c.position));
     for (auto const* t : allTables()) {
+        if (t->sums)   // kept by the engine, not typed into: its checks are its own
+            continue;
         for (int i = 0; i < t->fields.size(); ++i) {
             auto const& f = t->fields[i];
             if (!f.required && !f.defaultValue.isValid() && !f.minimum)
@@ -360,10 +362,27 @@ TEST(RebuildPasses, YearTablesAreTheAccountingPassThenTheStockOnlyTables)
     for (auto const& name : schema::stockPass())
         if (!expected.contains(name, Qt::CaseInsensitive))
             expected.append(name);
+    expected.append(QStringLiteral("GlTrMonth"));   // kept by the engine, last
     QStringList actual;
     for (auto const& t : schema::yearTables())
         actual.append(t.name);
     EXPECT_EQ(actual, expected);
+    EXPECT_TRUE(schema::yearTables().last().sums);
+}
+
+// A pass holding the journal rebuilds and checks its monthly sums too; one without it does not.
+TEST(RebuildPasses, TakeTheTablesTheEngineKeepsFromThem)
+{
+    auto names = [](QList<TableDef> const& tables) {
+        QStringList out;
+        for (auto const& t : tables)
+            out << t.name;
+        return out;
+    };
+    for (auto const* pass : {&schema::accountingPass(), &schema::stockPass()})
+        EXPECT_EQ(names(schema::passTables(*pass)), *pass + QStringList{QStringLiteral("GlTrMonth")});
+    EXPECT_EQ(names(schema::passTables({QStringLiteral("AccData"), QStringLiteral("GlData")})),
+              (QStringList{QStringLiteral("AccData"), QStringLiteral("GlData")}));
 }
 
 TEST(FindTable, IgnoresCaseAndCoversBothDatabases)
