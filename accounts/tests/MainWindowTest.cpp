@@ -247,7 +247,7 @@ TEST_P(MainWindowTest, TheYearChartAndThemeIconsInBothLanguages)
     ASSERT_TRUE(vouchers && closing);
     struct Follow { char const* name; std::function<void()> signal; double rent; };
     for (Follow const& f : {Follow{"vouchers", [&] { emit vouchers->vouchersChanged(); }, 300},
-                            Follow{"closing", [&] { emit closing->yearStateChanged(); }, 250}}) {
+                            Follow{"closing", [&] { emit closing->yearStateChanged(store::YearState::Open); }, 250}}) {
         SCOPED_TRACE(f.name);
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = '41'").arg(q(u"GlTrData"), q(u"GlTr_D"), q(u"GlTr_AccNo")),
                 {money(f.rent)}, db::Op::Update);

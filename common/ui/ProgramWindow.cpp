@@ -360,7 +360,15 @@ void ProgramWindow::showYearStateAs(store::YearState state)
 {
     m_shownYearState = state;
     m_image1->setPixmap(QPixmap(picturePath(store::yearStatePicture(state))));
+    showYearStateText();
+}
+
+void ProgramWindow::showYearStateText()
+{
+    // The status bar gives its left part what the permanent part leaves: the year's state is
+    // never cut, the open books' label gives way instead.
     m_label1->setText(yearStateText());
+    m_label1->setMinimumWidth(m_label1->sizeHint().width());
 }
 
 void ProgramWindow::loadCustomReports()
@@ -400,7 +408,7 @@ void ProgramWindow::switchLanguage(i18n::Language lang)
     switchProgramLanguage(lang);
     setLayoutDirection(directionOf(lang));
     retranslate();
-    m_label1->setText(yearStateText());
+    showYearStateText();
     try {
         i18n::storeWorkstationLanguage(m_books.AccMasterDb(), m_settings.computerName(), lang);
     } catch (db::EngineError const& e) {

@@ -128,6 +128,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void showYearStateText();
     QString translated(Caption caption) const;
     void retranslate();
     void applyIcons();

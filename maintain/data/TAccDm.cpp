@@ -2,6 +2,7 @@
 
 #include "db/Dataset.h"
 #include "db/Maintenance.h"
+#include "db/MonthlySums.h"
 #include "db/PasswordHash.h"
 #include "db/Structure.h"
 #include "db/SystemTables.h"
@@ -81,7 +82,8 @@ int applyUserPasswords(Database& year, Database& master)
 
 QStringList checkYear(Database& year)
 {
-    return db::structureProblems(year, rebuildOrder()) + year.dialect().integrityProblems(year);
+    QList<TableDef> const tables = rebuildOrder();
+    return db::structureProblems(year, tables) + db::checkMonthlySums(year, tables) + year.dialect().integrityProblems(year);
 }
 
 RebuildReport rebuildYear(Database& year, Database& master, db::Notifier& notifier, Progress const& progress)
@@ -119,6 +121,16 @@ RebuildReport rebuildYear(Database& year, Database& master, db::Notifier& notifi
         }
     }
 
+    // The journal's monthly sums are kept by triggers naming their table, which a rebuild swaps
+    // for a new one: they come off first and go back with a refill once every table is done.
+    QList<TableDef> sums;
+    for (auto const& t : order)
+        if (t.sums && year.dialect().tableExists(year, t.name))
+            sums << t;
+    for (auto const& t : sums)
+        for (auto const& sql : year.dialect().dropSumsTriggerSql(t))
+            year.exec(sql);
+
     for (int i = 0; i < order.size(); ++i) {
         TableDef const& t = order[i];
         step(i, t.name);
@@ -127,6 +139,14 @@ RebuildReport rebuildYear(Database& year, Database& master, db::Notifier& notifi
         try {
             year.dialect().rebuildTable(year, t);
             report.rebuilt << t.name;
+        } catch (EngineError const& e) {
+            failed(t.name, e);
+        }
+    }
+
+    for (auto const& t : sums) {
+        try {
+            db::installMonthlySums(year, t);
         } catch (EngineError const& e) {
             failed(t.name, e);
         }

@@ -8,6 +8,7 @@
 
 #include "auth/Login.h"
 #include "db/Dataset.h"
+#include "db/Maintenance.h"
 #include "db/PasswordHash.h"
 #include "db/Structure.h"
 #include "db/SystemTables.h"
@@ -189,8 +190,16 @@ TEST_P(Maintain, RebuildMakesADamagedYearWholeAndTwiceGivesTheSameSchema)
     ASSERT_EQ(maintain::checkYear(y), QStringList());
     QString const sound = snapshot(y);
     damage(y);
+    // The journal's monthly sums lose their triggers and a row.
+    for (auto const& sql : y.dialect().dropSumsTriggerSql(schema::table(u"GlTrMonth")))
+        y.exec(sql);
+    y.exec(QStringLiteral("DELETE FROM GlTrMonth"), {}, db::Op::Delete);
 
     QStringList const found = maintain::checkYear(y);
+    EXPECT_TRUE(found.contains(QStringLiteral("GlTrMonth is not kept up to date with GlTrData: its triggers are missing")))
+        << found.join(u'\n').toStdString();
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](QString const& p) { return p.startsWith(u"GlTrMonth differs from the sums of GlTrData"); }))
+        << found.join(u'\n').toStdString();
     EXPECT_TRUE(found.contains(QStringLiteral("GlTrData: link glrf to GlData is missing"))) << found.join(u'\n').toStdString();
     EXPECT_TRUE(found.contains(QStringLiteral("GlTrData: index GlTrData_GAN is missing"))) << found.join(u'\n').toStdString();
     EXPECT_TRUE(found.contains(QStringLiteral("MVoucher: index MVoucher_VNo is missing"))) << found.join(u'\n').toStdString();
@@ -216,6 +225,10 @@ TEST_P(Maintain, RebuildMakesADamagedYearWholeAndTwiceGivesTheSameSchema)
     db::Database& after = year();
     EXPECT_EQ(snapshot(after).toStdString(), sound.toStdString());
     EXPECT_EQ(after.scalar(QStringLiteral("SELECT count(*) FROM GlTrData")).toInt(), 1);
+    EXPECT_EQ(after.scalar(QStringLiteral("SELECT count(*) FROM GlTrMonth")).toInt(), 1) << "the sums are refilled";
+    // And kept again: a new line of the account reaches its month.
+    after.exec(QStringLiteral("INSERT INTO GlTrData (Gl_No, GL_Count, GlTr_AccNo) VALUES (1, 2, '12')"));
+    EXPECT_EQ(db::checkMonthlySums(after, maintain::rebuildOrder()), QStringList());
     // The link is back: a header with lines cannot go.
     try {
         after.exec(QStringLiteral("DELETE FROM GlData"), {}, db::Op::Delete);

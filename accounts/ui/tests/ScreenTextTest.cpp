@@ -34,7 +34,7 @@ namespace {
 // Data and codes, the same in either language: the year's alias, key names and the keys of the
 // calculator, names of products.
 QStringList allowed{
-    QStringLiteral("A12004"), QStringLiteral("F10"), QStringLiteral("Ver 1.11   2004"), QStringLiteral("PostgreSQL"),
+    QStringLiteral("A12004"), QStringLiteral("F9"), QStringLiteral("F10"), QStringLiteral("Ver 1.11   2004"), QStringLiteral("PostgreSQL"),
     QStringLiteral("SQLite"), QStringLiteral("SQL"), QStringLiteral("Qt"), QStringLiteral("PDF"), QStringLiteral("MS"), QStringLiteral("MR"),
     QStringLiteral("M+"), QStringLiteral("CE"), QStringLiteral("ON/C"), QStringLiteral("OFF"), QStringLiteral("sin"),
     QStringLiteral("cos"), QStringLiteral("tan"), QStringLiteral("x²"),

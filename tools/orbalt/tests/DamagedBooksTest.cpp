@@ -85,7 +85,9 @@ struct DamagedBooks : ::testing::TestWithParam<QString> {
             QVariant date = dl.toDb(db::FieldType::Date, QDate(year.toInt(), 1 + v % 12, 1 + v % 28));
             QString text = QStringLiteral("Cash sales of day %1, counter and card receipts").arg(v);
             insert(QStringLiteral("GlData"), {"Gl_No", "Gl_Date", "Gl_CostNo", "Gl_Rem"}, {v, date, 1, text});
-            for (auto [acc, d, c] : {std::tuple{v % 2 ? "1101" : "51", v, 0}, std::tuple{"31", 0, v}})
+            // Cash of many branches, so that the monthly sums span pages too.
+            QString const debit = v % 2 ? QString::number(11100 + v % Extra) : QStringLiteral("51");
+            for (auto [acc, d, c] : {std::tuple{debit, v, 0}, std::tuple{QStringLiteral("31"), 0, v}})
                 insert(QStringLiteral("GlTrData"),
                        {"Gl_No", "GL_Count", "GlTr_AccNo", "GlTr_D", "GlTr_C", "GlTr_Rem", "Gltr_Date", "CostNo", "Gltr_KindD"},
                        {v, ++count, acc, money(d), money(c), text, date, 1, "General"});
@@ -198,17 +200,19 @@ TEST_P(DamagedBooks, EveryExportAndReportFailsWithOneLineAndWritesNothing)
         {"journal export --company 1 --year %Y --format ledger --out %O.journal", "GlTrData"},
         {"report vouchers --company 1 --year %Y --out %O.pdf", "GlTrData"},
         {"report vouchers --company 1 --year %Y --total --format csv --out %O.csv", "GlTrData"},
-        {"report accounts --company 1 --year %Y --format csv --out %O.csv", "GlTrData"},
-        {"report trial-balance --company 1 --year %Y --out %O.pdf", "GlTrData"},
-        {"report trial-balance --company 1 --year %Y --format xlsx --out %O.xlsx", "GlTrData"},
         {"report ledger --company 1 --year %Y --out %O.pdf", "GlTrData"},
         {"report ledger --company 1 --year %Y --format csv --out %O.csv", "GlTrData"},
         {"report statement --company 1 --year %Y --out %O.pdf", "GlTrData"},
-        {"report profit-loss --company 1 --year %Y --format csv --out %O.csv", "GlTrData"},
-        {"report trading --company 1 --year %Y --out %O.pdf", "GlTrData"},
-        {"report balance-sheet --company 1 --year %Y --format xlsx --out %O.xlsx", "GlTrData"},
+        // The statements read whole months from the journal's monthly sums.
+        {"report trial-balance --company 1 --year %Y --out %O.pdf", "GlTrMonth"},
+        {"report trial-balance --company 1 --year %Y --format xlsx --out %O.xlsx", "GlTrMonth"},
+        {"report profit-loss --company 1 --year %Y --format csv --out %O.csv", "GlTrMonth"},
+        {"report trading --company 1 --year %Y --out %O.pdf", "GlTrMonth"},
+        {"report balance-sheet --company 1 --year %Y --format xlsx --out %O.xlsx", "GlTrMonth"},
         {"report receipts --company 1 --year %Y --format xlsx --out %O.xlsx", "RecTrData"},
         {"report receipts --company 1 --year %Y --total --format csv --out %O.csv", "RecTrData"},
+        // The chart listing takes its movements from the monthly sums, not the journal.
+        {"report accounts --company 1 --year %Y --format csv --out %O.csv", "AccData"},
         {"report accounts --company 1 --year %Y --out %O.pdf", "AccData"},
         {"account export --company 1 --year %Y --out %O.csv", "AccData"},
         {"report cost-centres --company 1 --year %Y --out %O.pdf", "CostData"},
@@ -237,7 +241,7 @@ TEST_P(DamagedBooks, EveryExportAndReportFailsWithOneLineAndWritesNothing)
             file = databaseFile(yearBooks);
             pristine = damagePage(file, table);
         } else {
-            cutReads(yearBooks, table, table == u"GlTrData" ? Vouchers : Extra / 2);
+            cutReads(yearBooks, table, table == u"GlTrData" ? Vouchers : table == u"GlTrMonth" ? 10 : Extra / 2);
         }
         for (auto c = group; c != end; ++c) {
             ASSERT_TRUE(QDir().mkpath(dir(*c)));

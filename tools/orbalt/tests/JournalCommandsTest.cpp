@@ -247,10 +247,12 @@ TEST_P(JournalCli, AmountsAndTotalsBeyondTheRangeAreErrorsNeverWrappedFigures)
         withStore([&](orbalt::store::Store& st) {
             auto db = st.openYear(1, QStringLiteral("2004"));
             db->exec(QStringLiteral("INSERT INTO GlData (Gl_No, Gl_Date) VALUES (8, '2004-06-01')"));
-            int count = 100;
+            // A month apart: a month's own sum beyond the range is refused as the line is written.
+            int count = 100, month = 6;
             for (auto const& acc : c.accounts)
                 db->exec(QStringLiteral("INSERT INTO GlTrData (Gl_No, GL_Count, GlTr_AccNo, GlTr_D, Gltr_Date) "
-                                        "VALUES (8, %1, '%2', 5000000000000000000, '2004-06-01')").arg(count++).arg(acc));
+                                        "VALUES (8, %1, '%2', 5000000000000000000, '2004-%3-01')")
+                             .arg(count++).arg(acc).arg(month++, 2, 10, QLatin1Char('0')));
         });
         for (auto const* command : {"report trial-balance --company 1 --year 2004 --format csv",
                                     "report accounts --company 1 --year 2004 --format csv"}) {
