@@ -29,6 +29,7 @@ struct Element {
     SystemField field = SystemField::None;
     bool visible = true;
     bool elide = false;             // a text wider than its place ends in "…"
+    bool shrink = false;            // a text wider than its place is set smaller (to 6 points), then cut
     bool keepAlignment = false;     // not mirrored in a right-to-left report (number columns)
 
     Element& size(double points) { pointSize = points; return *this; }
@@ -39,6 +40,8 @@ struct Element {
     // A column of numbers: left to right, and aligned the same way in either language.
     Element& numeric() { direction = TextDirection::LeftToRight; keepAlignment = true; return *this; }
     Element& elided() { elide = true; return *this; }
+    // A title that must stay whole: a wider language sets it smaller rather than over its neighbour.
+    Element& shrunk() { shrink = elide = true; return *this; }
 };
 
 // Decides, just before a band is placed, whether it prints and whether it starts a new page.

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 
+#include <algorithm>
 #include <cmath>
 
 namespace orbalt::report {
@@ -190,6 +191,18 @@ QString elidedText(QString const& text, QFont const& font, double width)
     return fm.horizontalAdvance(text) <= px ? text : fm.elidedText(text, Qt::ElideRight, px);
 }
 
+// The largest size, down to 6 points, at which the text fits the width in millimetres.
+void shrinkToFit(QFont& font, QString const& text, double width)
+{
+    constexpr double smallest = 6;
+    while (font.pointSizeF() > smallest) {
+        QFontMetricsF fm(font);
+        if (fm.horizontalAdvance(text) <= width * fm.fontDpi() / 25.4)
+            return;
+        font.setPointSizeF(std::max(smallest, font.pointSizeF() - 0.5));
+    }
+}
+
 } // namespace
 
 void BandedReport::place(Band& band, double top)
@@ -228,6 +241,8 @@ void BandedReport::place(Band& band, double top)
             if (item.text.isEmpty())
                 continue;
             item.font = font(e.pointSize, e.bold);
+            if (e.shrink)
+                shrinkToFit(item.font, item.text, e.rect.width());
             if (e.elide)
                 item.text = elidedText(item.text, item.font, e.rect.width());
             item.alignment = rtl && !e.keepAlignment ? mirrored(e.alignment) : e.alignment;

@@ -35,7 +35,8 @@ double addColumnTitles(Band& band, std::span<Column const> columns, i18n::Langua
 {
     for (Column const& c : columns) {
         auto& e = band.addText(QStringLiteral("Title") + QString::fromUtf16(c.name), QRectF(c.x, y, c.w - 1, 5), c.title(lang), c.align)
-                      .strong();
+                      .strong()
+                      .shrunk();
         // Over its amounts, the title keeps their alignment.
         e.keepAlignment = c.cell == Cell::Amount;
     }

@@ -108,13 +108,7 @@ Timing importOnce(QString const& engine, int run, int lines, bool pairs)
         qunsetenv("ORBALT_PG");
     }
     qputenv("ORBALT_CONFIG_DIR", tmp.filePath(QStringLiteral("config")).toLocal8Bit());
-    qunsetenv("ORBALT_DATA_ROOT");
-    qunsetenv("ORBALT_PASSWORD");
-    Cli cli{tmp.filePath(QStringLiteral("Data")), {}};
-    cli.require(QStringLiteral("init"));
-    qputenv("ORBALT_PASSWORD", "7593");
-    cli.require(QStringLiteral("company add --no 1 --name Bench"));
-    cli.require(QStringLiteral("year add --company 1 --year 2004"));
+    Cli cli = newBooks(tmp.filePath(QStringLiteral("Data")));
 
     auto write = [&](QString const& name, QByteArray const& text) {
         QFile f(tmp.filePath(name));

@@ -54,11 +54,9 @@ void resetPeakRss()
         f.write("5");
 }
 
-// A year of `items` items, `rows` stock rows and `lines` lines, in one transaction.
+// Fills the year with `items` items, `rows` stock rows and `lines` lines, in one transaction.
 void generate(Cli& cli, int items, int rows, qint64 lines)
 {
-    cli.require(QStringLiteral("company add --no 1 --name Bench"));
-    cli.require(QStringLiteral("year add --company 1 --year 2004"));
     db::Session session;
     session.addPassword(QStringLiteral("7593"));
     store::Store st(store::Settings(cli.root), session);
@@ -117,10 +115,7 @@ struct Figures {
 
 Figures itemCardPdf(QString const& dir, int items, int rows, qint64 lines)
 {
-    Cli cli{dir + QStringLiteral("/Data"), {}};
-    qunsetenv("ORBALT_PASSWORD");
-    cli.require(QStringLiteral("init"));
-    qputenv("ORBALT_PASSWORD", "7593");
+    Cli cli = newBooks(dir + QStringLiteral("/Data"));
     QElapsedTimer t;
     t.start();
     generate(cli, items, rows, lines);
@@ -185,7 +180,7 @@ int itemCardBench(int argc, char** argv)
     try {
         QTemporaryDir tmp;
         qputenv("ORBALT_CONFIG_DIR", tmp.filePath(QStringLiteral("config")).toLocal8Bit());
-        for (const char* v : {"ORBALT_BACKEND", "ORBALT_PG", "ORBALT_DATA_ROOT"})
+        for (const char* v : {"ORBALT_BACKEND", "ORBALT_PG"})
             qunsetenv(v);
         say("bench_stock --item-card: item card of every item to PDF, sqlite; load average %s\n", qPrintable(loadAverage()));
         Figures sizes[2];

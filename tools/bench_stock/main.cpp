@@ -91,13 +91,9 @@ int main(int argc, char** argv)
     try {
         QTemporaryDir tmp;
         qputenv("ORBALT_CONFIG_DIR", tmp.filePath(QStringLiteral("config")).toLocal8Bit());
-        for (const char* v : {"ORBALT_BACKEND", "ORBALT_PG", "ORBALT_DATA_ROOT", "ORBALT_PASSWORD"})
+        for (const char* v : {"ORBALT_BACKEND", "ORBALT_PG"})
             qunsetenv(v);
-        Cli cli{tmp.filePath(QStringLiteral("Data")), {}};
-        cli.require(QStringLiteral("init"));
-        qputenv("ORBALT_PASSWORD", "7593");
-        cli.require(QStringLiteral("company add --no 1 --name Bench"));
-        cli.require(QStringLiteral("year add --company 1 --year 2004"));
+        Cli cli = newBooks(tmp.filePath(QStringLiteral("Data")));
         auto write = [&](QString const& name, QByteArray const& text) {
             QFile f(tmp.filePath(name));
             if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())

@@ -48,4 +48,18 @@ struct Cli {
     }
 };
 
+// A new data root at `root` with company 1 and its year 2004, made through the command line with
+// the first password, which stays in ORBALT_PASSWORD for the commands that follow.
+inline Cli newBooks(QString const& root)
+{
+    qunsetenv("ORBALT_DATA_ROOT");
+    qunsetenv("ORBALT_PASSWORD");
+    Cli cli{root, {}};
+    cli.require(QStringLiteral("init"));
+    qputenv("ORBALT_PASSWORD", "7593");
+    cli.require(QStringLiteral("company add --no 1 --name Bench"));
+    cli.require(QStringLiteral("year add --company 1 --year 2004"));
+    return cli;
+}
+
 } // namespace orbalt::bench

@@ -2,7 +2,10 @@
 
 #include "QtPrinters.h"
 
+#include <QFontMetricsF>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -245,4 +248,27 @@ TEST(BandedReport, LongTextsAreElidedToTheirPlace)
     ASSERT_EQ(longOne.size(), 1);
     EXPECT_LT(longOne[0].size(), 60);
     EXPECT_TRUE(longOne[0].endsWith(QChar(0x2026)));
+}
+
+TEST(BandedReport, TitlesWiderThanTheirPlaceAreSetSmallerBeforeTheyAreCut)
+{
+    QString const wide(20, u'W');   // too wide for 50 mm at 8 points, whole a little smaller
+    ListReport r({{"A", wide}, {"A", QStringLiteral("short")}, {"A", QString(200, u'W')}});
+    r.detail[u"text"].shrunk();
+    Document doc;
+    r.render(doc);
+    auto const& items = doc.pages().at(0).items;
+    auto find = [&](auto const& test) {
+        auto it = std::find_if(items.begin(), items.end(), [&](PageItem const& i) { return test(i.text); });
+        EXPECT_NE(it, items.end());
+        return it == items.end() ? PageItem() : *it;
+    };
+    EXPECT_EQ(find([](QString const& t) { return t == u"short"; }).font.pointSizeF(), 8);
+    PageItem const shrunk = find([&](QString const& t) { return t == wide; });
+    EXPECT_LT(shrunk.font.pointSizeF(), 8);
+    EXPECT_GE(shrunk.font.pointSizeF(), 6);
+    QFontMetricsF fm(shrunk.font);
+    EXPECT_LE(fm.horizontalAdvance(shrunk.text), 50 * fm.fontDpi() / 25.4);
+    // Past the smallest size the text is cut as any other.
+    EXPECT_EQ(find([](QString const& t) { return t.endsWith(QChar(0x2026)); }).font.pointSizeF(), 6);
 }
