@@ -1,11 +1,12 @@
 #include "QueryGuard.h"
 
+#include "QueryRun.h"
 #include "SqlText.h"
-
 
 #include <QAtomicInt>
 #include <QDateTime>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -22,9 +23,9 @@ int authorizer(void* guard, int action, char const* a1, char const* a2, char con
     return static_cast<QueryGuard const*>(guard)->authorize(action, a1, a2);
 }
 
-int progress(void* guard)
+int onProgress(void* guard)
 {
-    return static_cast<QueryGuard const*>(guard)->overTime() ? 1 : 0;
+    return static_cast<QueryGuard*>(guard)->progress();
 }
 
 sqlite3* sqliteHandle(QSqlDatabase const& conn)
@@ -61,10 +62,6 @@ void dropBuilderRole(db::Database& owner, QString const& role)
     tx.commit();
 }
 
-QString timeoutText(int ms)
-{
-    return QStringLiteral("The query ran longer than %1 seconds and was stopped").arg(ms / 1000.0);
-}
 
 } // namespace
 
@@ -149,11 +146,14 @@ void QueryGuard::openSqlite(bool allowWrites)
     if (!h)
         throw db::EngineError(db::ErrorCode::General, QStringLiteral("The SQLite driver gives no handle; the builder cannot guard it"));
     sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 0);
+    // No string or blob larger than the value limit is ever made: randomblob(), zeroblob(),
+    // replace() and a stored value alike end the statement with SQLITE_TOOBIG instead.
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, int(std::clamp<qint64>(m_valueLimit, 1024, INT_MAX)));
     sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_set_authorizer(h, authorizer, this);
-    sqlite3_progress_handler(h, 1000, progress, this);
+    sqlite3_progress_handler(h, 1000, onProgress, this);
 }
 
 void QueryGuard::openPostgres(bool allowWrites)
@@ -216,6 +216,8 @@ void QueryGuard::dropRole()
 
 void QueryGuard::close()
 {
+    m_run.reset();
+    m_busy = false;
     if (m_conn.isValid()) {
         if (sqlite3* h = m_location.backend == db::Backend::Sqlite && m_conn.isOpen() ? sqliteHandle(m_conn) : nullptr) {
             sqlite3_set_authorizer(h, nullptr, nullptr);
@@ -239,7 +241,9 @@ db::EngineError QueryGuard::failure(QSqlError const& error) const
 {
     QString const native = error.nativeErrorCode();
     if (m_location.backend == db::Backend::Postgres ? native == u"57014" : (native == u"9" || overTime()))
-        return db::EngineError(db::ErrorCode::General, timeoutText(m_timeoutMs));
+        return stopRequested() ? stopped() : timedOut();
+    if (m_location.backend == db::Backend::Sqlite && native == u"18")   // SQLITE_TOOBIG
+        return tooBig();
     db::EngineError e = m_dialect->mapError(error, db::Op::Other);
     if (m_location.backend == db::Backend::Sqlite && native == u"23")   // SQLITE_AUTH
         return db::EngineError(db::ErrorCode::ReadOnly, QStringLiteral("Not allowed in the report builder: ") + error.databaseText());
@@ -272,6 +276,18 @@ QStringList QueryGuard::columns(QString const& table)
 
 QueryResult QueryGuard::run(QString const& sql, QueryType type)
 {
+    start(sql, type);
+    QueryResult result;
+    result.columns = resultColumns();
+    while (fetch(4096, result.rows)) {
+    }
+    result.affected = affected();
+    return result;
+}
+
+void QueryGuard::start(QString const& sql, QueryType type, bool keepRows)
+{
+    finish();
     if (!isOpen())
         throw db::EngineError(db::ErrorCode::General, QStringLiteral("No database is chosen"));
     SqlShape const shape = sqlShape(sql);
@@ -286,30 +302,119 @@ QueryResult QueryGuard::run(QString const& sql, QueryType type)
         QSqlQuery set(m_conn);
         set.exec(QStringLiteral("SET statement_timeout = %1").arg(m_timeoutMs));
     }
-    QSqlQuery q(m_conn);
-    q.setForwardOnly(true);
-    m_clock.start();
-    bool const ok = q.exec(shape.statement);
-    QueryResult result;
-    if (ok && q.isSelect()) {
-        QSqlRecord rec = q.record();
-        for (int i = 0; i < rec.count(); ++i)
-            result.columns << rec.fieldName(i);
-        while (q.next()) {
-            QVariantList row;
-            row.reserve(rec.count());
-            for (int i = 0; i < rec.count(); ++i)
-                row << q.value(i);
-            result.rows.push_back(std::move(row));
-        }
+    m_stopRequested = false;
+    m_spentMs = 0;
+    m_sincePump.start();
+    m_busy = true;
+    try {
+        m_run = m_location.backend == db::Backend::Sqlite ? startSqliteRun(*this, m_conn, shape.statement)
+                                                          : startPostgresRun(*this, m_conn, shape.statement, shape.firstWord, keepRows);
+    } catch (...) {
+        m_busy = false;
+        throw;
     }
-    QSqlError const error = q.lastError();
+    m_busy = false;
+    // A statement without rows is over; one with rows stays open until read or finished.
+    if (type != QueryType::Select && m_run->columns.isEmpty() && m_run->affected < 0)
+        m_run->affected = 0;
+}
+
+QStringList QueryGuard::resultColumns() const
+{
+    return m_run ? m_run->columns : QStringList();
+}
+
+int QueryGuard::affected() const
+{
+    return m_run && m_run->columns.isEmpty() ? m_run->affected : -1;
+}
+
+bool QueryGuard::fetch(int count, std::vector<QVariantList>& rows)
+{
+    if (!m_run)
+        return false;
+    m_busy = true;
+    try {
+        bool const more = m_run->fetch(count, rows);
+        m_busy = false;
+        return more;
+    } catch (...) {
+        m_busy = false;
+        m_run.reset();
+        throw;
+    }
+}
+
+bool QueryGuard::hasMoreRows() const
+{
+    return m_run && m_run->more();
+}
+
+void QueryGuard::finish()
+{
+    m_run.reset();
+}
+
+void QueryGuard::applySettings(store::Settings const& settings)
+{
+    QSettings ini(settings.iniPath(), QSettings::IniFormat);
+    bool ok = false;
+    if (double s = ini.value(QStringLiteral("BuilderTimeLimitSeconds")).toDouble(&ok); ok && s > 0)
+        m_timeoutMs = int(std::min(s, 86400.0) * 1000);
+    if (double mb = ini.value(QStringLiteral("BuilderValueLimitMB")).toDouble(&ok); ok && mb > 0)
+        m_valueLimit = qint64(std::min(mb, 1024.0) * 1024 * 1024);
+}
+
+int QueryGuard::progress()
+{
+    // Only the user's runs and the grid's edits are timed; the guard's own look-ups are not.
+    if (m_clock.isValid() && (m_stopRequested || overTime()))
+        return 1;
+    pumpEvents();
+    return 0;
+}
+
+void QueryGuard::beginWait()
+{
+    m_clock.start();
+}
+
+void QueryGuard::endWait()
+{
+    if (m_clock.isValid())
+        m_spentMs += m_clock.elapsed();
     m_clock.invalidate();
-    if (!ok || error.isValid())
-        throw failure(error);
-    if (type != QueryType::Select || !q.isSelect())
-        result.affected = q.numRowsAffected();
-    return result;
+}
+
+bool QueryGuard::overTime() const
+{
+    return m_spentMs + (m_clock.isValid() ? m_clock.elapsed() : 0) > m_timeoutMs;
+}
+
+void QueryGuard::pumpEvents()
+{
+    if (!m_pump || !m_sincePump.isValid() || m_sincePump.elapsed() < 50)
+        return;
+    m_sincePump.restart();
+    m_pump();
+}
+
+db::EngineError QueryGuard::timedOut() const
+{
+    return db::EngineError(db::ErrorCode::General,
+                           QStringLiteral("The query ran longer than %1 seconds and was stopped").arg(m_timeoutMs / 1000.0));
+}
+
+db::EngineError QueryGuard::stopped() const
+{
+    return db::EngineError(db::ErrorCode::General, QStringLiteral("The query was stopped"));
+}
+
+db::EngineError QueryGuard::tooBig() const
+{
+    return db::EngineError(db::ErrorCode::General,
+                           QStringLiteral("A value of the result is larger than %1 MB, the report builder's limit (setting BuilderValueLimitMB)")
+                               .arg(double(m_valueLimit) / (1024 * 1024)));
 }
 
 int QueryGuard::change(QString const& sql, QVariantList const& params)
@@ -317,12 +422,14 @@ int QueryGuard::change(QString const& sql, QVariantList const& params)
     if (!isOpen())
         throw db::EngineError(db::ErrorCode::General, QStringLiteral("No database is chosen"));
     QSqlQuery q(m_conn);
-    m_clock.start();
+    m_spentMs = 0;
+    m_stopRequested = false;
+    beginWait();
     bool ok = q.prepare(sql);
     for (int i = 0; ok && i < params.size(); ++i)
         q.bindValue(i, params[i]);
     ok = ok && q.exec();
-    m_clock.invalidate();
+    endWait();
     if (!ok)
         throw failure(q.lastError());
     return q.numRowsAffected();

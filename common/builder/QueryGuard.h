@@ -9,13 +9,19 @@
 // - PostgreSQL: the connection logs in as a role of its own, made for it and dropped after it,
 //   that holds rights on the chosen schema's tables only; other schemas are out of its reach
 //   whatever the SQL says, as no role switch is open to it;
-// - one statement per run, stopped with a message after the time limit.
+// - one statement per run, stopped with a message after the time limit;
+// - rows are read a batch at a time, so a result of any length keeps memory flat, and a value
+//   larger than the value limit is refused with a message before it is held;
+// - a run can be stopped from outside (stop()), and a window stays responsive meanwhile (pump).
 
 #include "db/Database.h"
+#include "store/Settings.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +34,8 @@ struct QueryResult {
     std::vector<QVariantList> rows;
     int affected = -1;   // rows changed by an Update or Delete run; -1 for a Select
 };
+
+class QueryRun;
 
 class QueryGuard {
 public:
@@ -46,16 +54,46 @@ public:
     bool writable() const { return m_writable; }
     db::Backend backend() const { return m_location.backend; }
 
+    // The time limit counts the engine's own work on a run (the time spent waiting for it),
+    // not the time its reader takes between batches.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }
+    // The largest single value a result may hold; a larger one ends the run with a message.
+    void setValueLimit(qint64 bytes) { m_valueLimit = bytes; }
+    qint64 valueLimit() const { return m_valueLimit; }
+    // The time limit (BuilderTimeLimitSeconds, default 60) and the value limit
+    // (BuilderValueLimitMB, default 16) of the workstation's orbalt.ini.
+    void applySettings(store::Settings const& settings);
+    // Called about every 50 ms while the engine works on a run (a window processes its events
+    // there; only stop() may touch the guard meanwhile).
+    void setPump(std::function<void()> pump) { m_pump = std::move(pump); }
+    // Asks the running (or the next) engine wait to end; the run then throws "stopped". Safe
+    // from any thread.
+    void stop() { m_stopRequested = true; }
+    bool running() const { return m_busy; }
 
     // The database's tables (the password table left out) and a table's columns.
     QStringList tables();
     QStringList columns(QString const& table);
 
-    // Runs one statement. A refused or failed statement throws EngineError with the engine's
-    // message (or the guard's); a run past the time limit throws one saying so.
+    // Runs one statement and reads all its rows. A refused or failed statement throws
+    // EngineError with the engine's message (or the guard's); a run past the time limit, a
+    // stopped run and a value over the limit throw one saying so.
     QueryResult run(QString const& sql, QueryType type = QueryType::Select);
+
+    // Starts one statement, finishing any earlier run; its rows are then read with fetch().
+    // keepRows: the unread rows stay readable while the guard runs other statements (the
+    // grid's edits); PostgreSQL then has the server keep the result instead of a transaction.
+    void start(QString const& sql, QueryType type = QueryType::Select, bool keepRows = false);
+    QStringList resultColumns() const;
+    // Rows changed by a run without rows; -1 while it has rows.
+    int affected() const;
+    // Appends up to `count` rows to `rows`; false once the rows are over (the run is then
+    // finished). Throws as run() does; the run is finished then too.
+    bool fetch(int count, std::vector<QVariantList>& rows);
+    bool hasMoreRows() const;
+    // Ends the run, dropping its unread rows.
+    void finish();
 
     // One statement of the program's own with values (the grid's edits); returns the rows
     // changed. The guard applies to it as to the user's SQL.
@@ -65,13 +103,23 @@ public:
 
     // Called by the SQLite authorizer and progress handler.
     int authorize(int action, char const* a1, char const* a2) const;
-    bool overTime() const { return m_clock.isValid() && m_clock.elapsed() > m_timeoutMs; }
+    int progress();
+
+    // Engine waits: the clock runs only inside them.
+    void beginWait();
+    void endWait();
+    bool overTime() const;
+    bool stopRequested() const { return m_stopRequested; }
+    void pumpEvents();
+    db::EngineError failure(QSqlError const& error) const;
+    db::EngineError timedOut() const;
+    db::EngineError stopped() const;
+    db::EngineError tooBig() const;
 
 private:
     void openSqlite(bool allowWrites);
     void openPostgres(bool allowWrites);
     void dropRole();
-    db::EngineError failure(QSqlError const& error) const;
 
     db::Session& m_session;
     db::AliasResolver const& m_resolver;
@@ -84,7 +132,14 @@ private:
     QString m_role;
     bool m_writable = false;
     int m_timeoutMs = 60000;
-    QElapsedTimer m_clock;
+    qint64 m_valueLimit = 16 * 1024 * 1024;
+    QElapsedTimer m_clock;      // running inside an engine wait
+    qint64 m_spentMs = 0;       // engine time of the run before the current wait
+    QElapsedTimer m_sincePump;
+    std::function<void()> m_pump;
+    std::atomic<bool> m_stopRequested = false;
+    bool m_busy = false;
+    std::unique_ptr<QueryRun> m_run;
 };
 
 } // namespace orbalt::builder
