@@ -361,8 +361,12 @@ void QueryGuard::openPostgres()
     if (!m_conn.open())
         throw general(QStringLiteral("Cannot open database %1 for the report builder as %2: %3")
                           .arg(m_alias, QString::fromLatin1(ReportRole), m_conn.lastError().databaseText().simplified()));
-    if (!pgHandle(m_conn))
+    PGconn* pg = pgHandle(m_conn);
+    if (!pg)
         throw general(QStringLiteral("The PostgreSQL driver gives no handle; the builder cannot guard it"));
+    // Notices of the user's SQL (a BEGIN inside the run's own transaction, RAISE NOTICE) are
+    // no output of the program.
+    PQsetNoticeProcessor(pg, [](void*, char const*) {}, nullptr);
     m_dialect->configure(m_conn, own, true);
     {
         QSqlQuery q(m_conn);
