@@ -155,7 +155,8 @@ public:
     {
         static QStringList const reading{QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("VALUES"),
                                          QStringLiteral("TABLE"), QStringLiteral("(")};
-        if (reading.contains(firstWord) && openCursor(statement, keepRows)) {
+        if (reading.contains(firstWord)) {
+            openCursor(statement, keepRows);
             // The cursor is a portal of the protocol: it tells its columns before any row.
             send(PQsendDescribePortal(m_conn, "orbalt_user_rows"));
             while (Result r = next()) {
@@ -282,36 +283,21 @@ private:
             throw m_guard.timedOut();
     }
 
-    // A cursor over the statement: in a transaction of its own, or, for a window, one the
-    // server keeps after its transaction (the server then reads the rows first). False when
-    // the statement cannot have a cursor (it changes data); nothing is left open then.
-    bool openCursor(QString const& statement, bool keepRows)
+    // A cursor over the statement in the run's transaction; for a window, one the server
+    // keeps after that transaction (the server then reads every row as the run commits).
+    void openCursor(QString const& statement, bool keepRows)
     {
-        if (!keepRows) {
-            command("BEGIN");
-            m_inTransaction = true;
-        }
         QByteArray const declare = (keepRows ? QByteArrayLiteral("DECLARE orbalt_user_rows NO SCROLL CURSOR WITH HOLD FOR ")
                                              : QByteArrayLiteral("DECLARE orbalt_user_rows NO SCROLL CURSOR FOR "))
                                    + statement.toUtf8();
-        send(PQsendQueryParams(m_conn, declare.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0));
-        Result r = next();
-        if (r && PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
-            bool const noCursor = qstrcmp(PQresultErrorField(r.get(), PG_DIAG_SQLSTATE), "0A000") == 0;
-            db::EngineError e = error(r.get());
-            if (m_inTransaction) {
-                m_inTransaction = false;
-                command("ROLLBACK");
-            }
-            if (noCursor)
-                return false;
-            throw e;
-        }
-        drain();
-        checkStop();
+        command(declare.constData());
         m_mode = Mode::Cursor;
         m_cursorOpen = true;
-        return true;
+        // The server reads the rows for a kept cursor as its transaction commits: committed
+        // here, that work can be stopped and timed like any other (the Select run changed
+        // nothing; the guard's own end of the run then finds no transaction).
+        if (keepRows)
+            command("COMMIT");
     }
 
     // One FETCH, its rows taken one at a time.
@@ -387,11 +373,9 @@ private:
 
     void closeCursor()
     {
-        if (!m_cursorOpen)
+        if (!std::exchange(m_cursorOpen, false))
             return;
-        m_cursorOpen = false;
-        command(m_inTransaction ? "COMMIT" : "CLOSE orbalt_user_rows");
-        m_inTransaction = false;
+        command("CLOSE orbalt_user_rows");
     }
 
     // Leaves the connection idle after a failure or when the reader stops early.
@@ -411,16 +395,10 @@ private:
         }
         m_streaming = false;
         m_buffer.clear();
-        // No stop or time limit may keep the cursor from being closed.
-        auto quiet = [this](char const* sql) {
-            Result r(PQexec(m_conn, sql));
-        };
-        if (m_inTransaction)
-            quiet("ROLLBACK");
-        else if (m_cursorOpen)
-            quiet("CLOSE orbalt_user_rows");
-        m_inTransaction = false;
-        m_cursorOpen = false;
+        // No stop or time limit keeps the cursor open; in a failed transaction the guard's
+        // rollback closes it.
+        if (std::exchange(m_cursorOpen, false))
+            Result(PQexec(m_conn, "CLOSE orbalt_user_rows"));
     }
 
     QueryGuard& m_guard;
@@ -428,13 +406,38 @@ private:
     Mode m_mode = Mode::None;
     bool m_inProgress = false;
     bool m_streaming = false;
-    bool m_inTransaction = false;
     bool m_cursorOpen = false;
     bool m_haveColumns = false;
     std::deque<QVariantList> m_buffer;
 };
 
+// A result read whole already (a change's).
+class HeldRun : public QueryRun {
+public:
+    explicit HeldRun(QueryResult result) : m_rows(std::move(result.rows))
+    {
+        columns = std::move(result.columns);
+        affected = result.affected;
+    }
+    bool fetch(int count, std::vector<QVariantList>& rows) override
+    {
+        for (; count > 0 && m_next < m_rows.size(); --count)
+            rows.push_back(std::move(m_rows[m_next++]));
+        return more();
+    }
+    bool more() const override { return m_next < m_rows.size(); }
+
+private:
+    std::vector<QVariantList> m_rows;
+    size_t m_next = 0;
+};
+
 } // namespace
+
+std::unique_ptr<QueryRun> heldRun(QueryResult result)
+{
+    return std::make_unique<HeldRun>(std::move(result));
+}
 
 std::unique_ptr<QueryRun> startSqliteRun(QueryGuard& guard, QSqlDatabase const& conn, QString const& statement)
 {

@@ -19,6 +19,7 @@ public:
     int affected = -1;
 };
 
+std::unique_ptr<QueryRun> heldRun(QueryResult result);
 std::unique_ptr<QueryRun> startSqliteRun(QueryGuard& guard, QSqlDatabase const& conn, QString const& statement);
 std::unique_ptr<QueryRun> startPostgresRun(QueryGuard& guard, QSqlDatabase const& conn, QString const& statement,
                                            QString const& firstWord, bool keepRows);

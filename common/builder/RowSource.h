@@ -4,8 +4,6 @@
 
 #include "QueryGuard.h"
 
-#include <functional>
-
 namespace orbalt::builder {
 
 class RowSource {
@@ -28,14 +26,10 @@ private:
     size_t m_row = 0;
 };
 
-// The rows of the guard's current run; `present` is applied to each batch as it arrives.
+// The rows of the guard's current run, a batch at a time.
 class RunRows : public RowSource {
 public:
-    using Present = std::function<void(QStringList const& columns, std::vector<QVariantList>& rows)>;
-    explicit RunRows(QueryGuard& guard, Present present = {}, int batch = 2000)
-        : m_guard(guard), m_columns(guard.resultColumns()), m_present(std::move(present)), m_batchRows(batch)
-    {
-    }
+    explicit RunRows(QueryGuard& guard, int batch = 2000) : m_guard(guard), m_columns(guard.resultColumns()), m_batchRows(batch) {}
     QStringList columns() const override { return m_columns; }
     QVariantList const* next() override
     {
@@ -45,8 +39,6 @@ public:
             m_batch.clear();
             m_pos = 0;
             m_more = m_guard.fetch(m_batchRows, m_batch);
-            if (m_present)
-                m_present(m_columns, m_batch);
         }
         ++m_count;
         return &m_batch[m_pos++];
@@ -57,7 +49,6 @@ public:
 private:
     QueryGuard& m_guard;
     QStringList m_columns;
-    Present m_present;
     int m_batchRows;
     std::vector<QVariantList> m_batch;
     size_t m_pos = 0;

@@ -1,56 +1,8 @@
 #include "Summary.h"
 
-#include "db/Money.h"
-#include "schema/Schema.h"
-
 #include <QRegularExpression>
-#include <QSet>
 
 namespace orbalt::builder {
-
-namespace {
-
-QSet<QString> const& moneyFields()
-{
-    static QSet<QString> const names = [] {
-        QSet<QString> out;
-        for (auto const* list : {&schema::masterTables(), &schema::yearTables()})
-            for (auto const& t : *list)
-                for (auto const& f : t.fields)
-                    if (f.type == db::FieldType::Money)
-                        out.insert(f.name.toLower());
-        return out;
-    }();
-    return names;
-}
-
-bool isAmountColumn(QString const& column)
-{
-    static QRegularExpression const aggregate(QStringLiteral(R"re(^\s*(?:sum|min|max|avg)\s*\(\s*"?([\w.]+?)"?\s*\)\s*$)re"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    QString name = column;
-    if (auto m = aggregate.match(column); m.hasMatch())
-        name = m.captured(1);
-    return moneyFields().contains(name.section(u'.', -1).toLower());
-}
-
-} // namespace
-
-void presentAmounts(QStringList const& columns, std::vector<QVariantList>& rows)
-{
-    for (int c = 0; c < columns.size(); ++c) {
-        if (!isAmountColumn(columns[c]))
-            continue;
-        for (auto& row : rows)
-            if (!row[c].isNull())
-                row[c] = row[c].toDouble() / double(db::Money::Scale);
-    }
-}
-
-void presentAmounts(QueryResult& result)
-{
-    presentAmounts(result.columns, result.rows);
-}
 
 QString displayText(QVariant const& value)
 {

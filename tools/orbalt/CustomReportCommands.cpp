@@ -64,7 +64,8 @@ void saveReport(store::Store& st, Options const& o, Io const& io)
     if (o.positional.size() != 1)
         throw StoreError(QStringLiteral("--save NAME needs the .sql file to read"));
     yearAlias(st, o);
-    store::requireFullRights(st);
+    if (st.master().rights() != db::Rights::Full)
+        throw StoreError(QStringLiteral("Saving a report needs full rights: this password is read-only"));
     QString const file = QString::fromStdString(o.positional.front());
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -146,12 +147,10 @@ void runSaved(store::Store& st, Options const& o, Io const& io)
     builder::QueryGuard guard(st.master().session(), st.aliases());
     guard.applySettings(st.settings());
     guard.open(alias, builder::writesAllowed(st, st.master().rights(), alias));
-    // The rows go from the engine to the output a batch at a time: memory stays flat however
-    // many there are.
+    // A saved report is a Select: whatever its text says, it changes nothing. Its rows go from
+    // the engine to the output a batch at a time: memory stays flat however many there are.
     guard.start(report.sql, builder::QueryType::Select);
-    builder::RunRows rows(guard, [](QStringList const& columns, std::vector<QVariantList>& batch) {
-        builder::presentAmounts(columns, batch);
-    });
+    builder::RunRows rows(guard);
     builder::ReportOptions const options = report.options.value_or(builder::ReportOptions{});
     builder::Summary const summary = report.summary.value_or(builder::Summary{});
 

@@ -48,7 +48,6 @@ void ResultModel::take(int count)
         emit rowsChanged();
         throw;
     }
-    presentAmounts(m_result.columns, rows);
     if (!rows.empty()) {
         int const first = int(m_result.rows.size());
         beginInsertRows({}, first, first + int(rows.size()) - 1);

@@ -520,6 +520,11 @@ QString TREpBuilderF::checkedBase(QString const& name)
 
 bool TREpBuilderF::saveReport(QString const& name)
 {
+    // Others run what is saved here: only full rights save or replace a report.
+    if (m_books.AccMasterDb().rights() != db::Rights::Full) {
+        refuse(tr("Saving a report needs full rights: this password is read-only"));
+        return false;
+    }
     QString const base = checkedBase(name);
     if (base.isEmpty())
         return false;

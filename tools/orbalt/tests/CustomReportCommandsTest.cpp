@@ -75,8 +75,18 @@ TEST_F(CustomReportCli, SavesListsAndRunsAsCsvWithTheResultsColumnNames)
     EXPECT_TRUE(out.isEmpty());
 
     ASSERT_EQ(runReport(QStringLiteral("Cash")), 0) << err.join(u'\n').toStdString();
-    ASSERT_EQ(out.size(), 1);
-    EXPECT_EQ(out[0].toStdString(), "Acc_No,Acc_AName,Acc_FBal\n1101,Main Cash Box,15000.000");
+    // Standard output takes the CSV a line at a time, as the rows come.
+    EXPECT_EQ(out.join(u'\n').toStdString(), "Acc_No,Acc_AName,Acc_FBal\n1101,Main Cash Box,15000.000");
+}
+
+// Amounts meet the SQL as the books show them, whatever the column is called.
+TEST_F(CustomReportCli, AmountsAreDecimalsUnderAnyName)
+{
+    QString const file = sqlFile(QStringLiteral("twice.sql"),
+                                 QStringLiteral("SELECT SUM(Acc_FBal * 2) AS Twice, count(*) AS Big FROM AccData WHERE Acc_No = '1101' AND Acc_FBal > 100"));
+    ASSERT_EQ(save(QStringLiteral("Twice"), file), 0) << err.join(u'\n').toStdString();
+    ASSERT_EQ(runReport(QStringLiteral("Twice")), 0) << err.join(u'\n').toStdString();
+    EXPECT_EQ(out.join(u'\n').toStdString(), "Twice,Big\n30000.000,1");
 }
 
 TEST_F(CustomReportCli, PdfAndWorkbookOfASavedReport)
@@ -119,6 +129,8 @@ TEST_F(CustomReportCli, RefusalsExitTwoWithTheirMessageAndChangeNothing)
         QString message;
     } const cases[] = {
         {{QStringLiteral("Copy")}, QStringLiteral("orbalt: Not allowed in the report builder: VACUUM")},
+        // A saved report is a Select, whatever its file came to say.
+        {{QStringLiteral("Rename")}, QStringLiteral("A Select query changes nothing: set the Query Type to Update or Delete")},
         {{QStringLiteral("Reach")}, QStringLiteral("Not allowed in the report builder")},
         {{QStringLiteral("Missing")}, QStringLiteral("Cannot read the report")},
         {{QStringLiteral("../Cash")}, QStringLiteral("names a folder")},
@@ -137,11 +149,16 @@ TEST_F(CustomReportCli, RefusalsExitTwoWithTheirMessageAndChangeNothing)
     qputenv("ORBALT_PASSWORD", orbalt::test::addReadOnlyUser(dataRoot()));
     EXPECT_EQ(runReport(QStringLiteral("Rename")), 2);
     ASSERT_EQ(err.size(), 1);
+    EXPECT_TRUE(err[0].contains(u"The password gives read-only rights")) << err[0].toStdString();
+    // Others run what is saved: a read-only password replaces no report.
+    EXPECT_EQ(save(QStringLiteral("Copy"), update), 2);
+    ASSERT_EQ(err.size(), 1);
+    EXPECT_TRUE(err[0].contains(u"Saving a report needs full rights")) << err[0].toStdString();
     qputenv("ORBALT_PASSWORD", "7593");
     QString const names = sqlFile(QStringLiteral("n.sql"), QStringLiteral("SELECT count(*) AS gone FROM AccData WHERE Acc_AName = 'Gone'"));
     ASSERT_EQ(save(QStringLiteral("Names"), names), 0);
     ASSERT_EQ(runReport(QStringLiteral("Names")), 0);
-    EXPECT_EQ(out.join(u'|').toStdString(), "gone\n0");
+    EXPECT_EQ(out.join(u'\n').toStdString(), "gone\n0");
 }
 
 TEST_F(CustomReportCli, TheTwentyFirstNewReportIsRefused)
@@ -180,6 +197,12 @@ struct CustomReportEngines : ::testing::TestWithParam<QString> {
                        QStringLiteral("Alpha")}), 0);
         ASSERT_EQ(run({QStringLiteral("year"), QStringLiteral("add"), QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--year"),
                        QStringLiteral("2004")}), 0) << err.join(u'\n').toStdString();
+        // The administrator's step for users' SQL on the server (the test cluster's login is its
+        // superuser); other test programs may be making the shared role at the same moment.
+        for (int attempt = 0; postgres() && attempt < 5; ++attempt)
+            if (run({QStringLiteral("server"), QStringLiteral("report-role"), QStringLiteral("--admin"), place->connInfo()}) == 0)
+                break;
+        ASSERT_TRUE(err.isEmpty()) << err.join(u'\n').toStdString();
     }
 
     int run(QStringList args)
