@@ -302,21 +302,33 @@ void Database::close()
 
 namespace {
 
-void run(QSqlQuery& q, Dialect const& dialect, QString const& statement, QVariantList const& params, Op op)
+// Runs the statement; false with the query's error set on failure.
+bool run(QSqlQuery& q, QString const& statement, QVariantList const& params)
 {
     QString const sql = withoutComments(statement);
-    if (params.isEmpty()) {
-        // Unprepared: a server cannot prepare DDL and transaction statements.
-        if (!q.exec(sql))
-            throw failure(dialect, q.lastError(), op);
-        return;
-    }
+    if (params.isEmpty())
+        return q.exec(sql);   // unprepared: a server cannot prepare DDL and transaction statements
     if (!q.prepare(sql))
-        throw failure(dialect, q.lastError(), op);
+        return false;
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
-    if (!q.exec())
-        throw failure(dialect, q.lastError(), op);
+    return q.exec();
+}
+
+// The engine's refusal of a statement. A write refused while the password has full rights
+// was refused by the file or the server's privileges, not by the password: said so.
+EngineError refusal(Dialect const& dialect, QSqlError const& error, Op op, Rights rights, DbLocation const& location)
+{
+    EngineError e = failure(dialect, error, op);
+    if (e.code() != ErrorCode::ReadOnly || rights != Rights::Full)
+        return e;
+    if (location.backend == Backend::Sqlite)
+        return EngineError(ErrorCode::General,
+                           QStringLiteral("The file %1 cannot be written (its file mode or its file system refuses it)")
+                               .arg(location.path));
+    return EngineError(ErrorCode::General,
+                       QStringLiteral("The server does not let this login write to schema %1 (its privileges)")
+                           .arg(location.schema));
 }
 
 } // namespace
@@ -330,7 +342,8 @@ QSqlQuery Database::exec(QString const& statement, QVariantList const& params, O
     // on the connection itself, which the next statement on that connection would cut short,
     // so there a result is fetched whole (long reads use stream()).
     q.setForwardOnly(m_dialect->backend() == Backend::Sqlite);
-    run(q, *m_dialect, statement, params, op);
+    if (!run(q, statement, params))
+        throw refusal(*m_dialect, q.lastError(), op, m_rights, m_location);
     return q;
 }
 
@@ -386,9 +399,9 @@ RowStream Database::stream(QString const& sql, QVariantList const& params, int p
     // Only reads: the server refuses anything else on it, whatever this session's rights.
     m_dialect->configure(conn, m_location, true);
     QSqlQuery q(conn);
-    run(q, *m_dialect, QStringLiteral("BEGIN"), {}, Op::Read);
-    run(q, *m_dialect, QStringLiteral("DECLARE orbalt_rows NO SCROLL CURSOR FOR ") + withLiterals(*conn.driver(), withoutComments(sql), params),
-        {}, Op::Read);
+    if (!run(q, QStringLiteral("BEGIN"), {})
+        || !run(q, QStringLiteral("DECLARE orbalt_rows NO SCROLL CURSOR FOR ") + withLiterals(*conn.driver(), withoutComments(sql), params), {}))
+        throw failure(*m_dialect, q.lastError(), Op::Read);
     rows.m_query = QSqlQuery(conn);
     rows.m_query.setForwardOnly(true);
     rows.m_pageRows = std::max(1, pageRows);
@@ -440,7 +453,7 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
         auto q = std::make_shared<QSqlQuery>(m_conn);
         q->setForwardOnly(m_dialect->backend() == Backend::Sqlite);
         if (!q->prepare(withoutComments(sql)))
-            throw failure(*m_dialect, q->lastError(), op);
+            throw refusal(*m_dialect, q->lastError(), op, m_rights, m_location);
         it = m_reused.insert(sql, std::move(q));
     }
     std::shared_ptr<QSqlQuery> q = *it;
@@ -448,7 +461,7 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
         q->bindValue(i, params[i]);
     // A refused run (a duplicate key) leaves the statement fit to run again.
     if (!q->exec())
-        throw failure(*m_dialect, q->lastError(), op);
+        throw refusal(*m_dialect, q->lastError(), op, m_rights, m_location);
     return Reused(std::move(q));
 }
 

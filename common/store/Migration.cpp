@@ -129,7 +129,11 @@ void removeUnfinished(Store& target, db::Session& owner)
         master.setLocation(target.masterLocation());
         master.open();
         if (!isUnfinishedMigration(master))
-            throw StoreError(QStringLiteral("The target already holds a data tree; nothing was copied"));
+            throw StoreError(target.settings().backend() == db::Backend::Postgres
+                                 ? QStringLiteral("The target already holds a data tree in schema %1; nothing was copied "
+                                                  "(to copy these books beside it, set PgSchemaPrefix in orbalt.ini)")
+                                       .arg(target.masterLocation().schema)
+                                 : QStringLiteral("The target already holds a data tree; nothing was copied"));
         QSqlQuery q = master.exec(QStringLiteral("SELECT %1, %2 FROM %3")
                                       .arg(master.quote(u"Alias_CN"), master.quote(u"Alias_Year"), master.quote(u"AliasData")));
         while (db::nextRow(q))

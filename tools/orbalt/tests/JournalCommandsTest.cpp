@@ -6,12 +6,14 @@
 #include "ReadOnlyUser.h"
 #include "CancelAt.h"
 #include "CliTestKit.h"
+#include "HeldFile.h"
 #include "TestEngines.h"
 #include "TrialBalance.h"
 
 #include "db/Money.h"
 #include "store/Store.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -412,6 +414,47 @@ TEST_P(JournalCli, ReadOnlyAndClosedBooksAreRefused)
     ASSERT_EQ(err.size(), 1);
     EXPECT_TRUE(err[0].contains(QStringLiteral("is closed"))) << err[0].toStdString();
     EXPECT_EQ(counts(), (std::pair{0, 0}));
+}
+
+// Books that a full-rights password cannot write, because the file's mode or the server's
+// privileges refuse it, say so rather than blaming the password.
+TEST_P(JournalCli, BooksThatCannotBeWrittenNameTheCause)
+{
+    QString const good = write(QStringLiteral("good.csv"), goodFile);
+    QString const import = QStringLiteral("voucher import --company 1 --year 2004 ") + good;
+    if (GetParam() == u"sqlite") {
+        QString const file = root() + QStringLiteral("/1/2004/year.db");
+        orbalt::test::HeldFile held(file);
+        if (!held.held())
+            GTEST_SKIP() << "this file system cannot hold a file";
+        EXPECT_EQ(run(import), 2);
+        EXPECT_EQ(err, QStringList{QStringLiteral("%1: line 2: The file %2 cannot be written (its file mode or its file system "
+                                                  "refuses it); nothing was imported").arg(good, file)});
+    } else {
+        // A login of the server that may read the books but not write them.
+        QString const role = QStringLiteral("reader_") + QString::number(QCoreApplication::applicationPid());
+        withStore([&](orbalt::store::Store& st) {
+            auto& m = st.master();
+            m.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+            m.exec(QStringLiteral("GRANT USAGE ON SCHEMA komaster, a12004 TO %1").arg(role));
+            m.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA komaster, a12004 TO %1").arg(role));
+        });
+        QByteArray const owner = qgetenv("ORBALT_PG");
+        qputenv("ORBALT_PG", owner + " user=" + role.toUtf8());
+        EXPECT_EQ(run(import), 2);
+        qputenv("ORBALT_PG", owner);
+        EXPECT_EQ(err, QStringList{QStringLiteral("%1: line 2: The server does not let this login write to schema a12004 (its "
+                                                  "privileges); nothing was imported").arg(good)});
+        withStore([&](orbalt::store::Store& st) {
+            st.master().exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+            st.master().exec(QStringLiteral("DROP ROLE %1").arg(role));
+        });
+    }
+    EXPECT_EQ(counts(), (std::pair{0, 0}));
+    // The read-only password keeps its own message.
+    qputenv("ORBALT_PASSWORD", orbalt::test::addReadOnlyUser(root()));
+    EXPECT_EQ(run(import), 2);
+    EXPECT_EQ(err, QStringList{QStringLiteral("this password has read-only rights: nothing was changed")});
 }
 
 TEST_P(JournalCli, ExportedCsvImportsIntoAnEmptyYearAsItWas)
