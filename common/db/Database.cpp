@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace orbalt::db {
 
 namespace {
@@ -288,6 +290,8 @@ void Database::close()
         QSqlQuery(m_conn).exec(QStringLiteral("ROLLBACK"));
     // A server frees its prepared statements outside a failed transaction only.
     m_reused.clear();
+    m_queued.clear();
+    m_queuedValues = 0;
     m_txDepth = 0;
     m_txFailed = false;
     if (m_conn.isValid())
@@ -325,6 +329,8 @@ QSqlQuery Database::exec(QString const& statement, QVariantList const& params, O
 {
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    if (!m_queued.empty())
+        flushInserts();
     QSqlQuery q(m_conn);
     // Forward-only results stream from SQLite. Qt's PostgreSQL driver streams them row by row
     // on the connection itself, which the next statement on that connection would cut short,
@@ -432,6 +438,8 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
 {
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    if (!m_queued.empty())
+        flushInserts();
     auto it = m_reused.find(sql);
     if (it == m_reused.end()) {
         // A dataset's statements vary only with its filter and order: few per connection.
@@ -450,6 +458,64 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
     if (!q->exec())
         throw failure(*m_dialect, q->lastError(), op);
     return Reused(std::move(q));
+}
+
+namespace {
+
+// Values a batch statement binds at most: below SQLite's limit of 32,766 placeholders, and
+// rows enough that the round trip is small beside the rows' own work.
+constexpr qsizetype BatchValues = 30000;
+constexpr qsizetype BatchRows = 500;
+// Values held before they are written whatever the caller does, so memory stays bounded.
+constexpr qsizetype QueuedValuesLimit = 20 * BatchValues;
+
+} // namespace
+
+void Database::queueInsert(TableDef const& table, QVariantList const& stored)
+{
+    if (m_txDepth == 0)
+        throw EngineError(ErrorCode::General, QStringLiteral("Rows are held for a batch only inside a transaction"));
+    if (stored.size() != table.fields.size())
+        throw EngineError(ErrorCode::General, QStringLiteral("A row of %1 has %2 values for %3 fields")
+                                                  .arg(table.name).arg(stored.size()).arg(table.fields.size()));
+    auto it = std::find_if(m_queued.begin(), m_queued.end(), [&](Queued const& q) { return q.table == table.name; });
+    if (it == m_queued.end()) {
+        Queued q{table.name, {}, {}};
+        for (auto const& f : table.fields)
+            q.columns << quote(f.name);
+        m_queued.push_back(std::move(q));
+        it = m_queued.end() - 1;
+    }
+    it->values.append(stored);
+    m_queuedValues += stored.size();
+    if (m_queuedValues >= QueuedValuesLimit)
+        flushInserts();
+}
+
+void Database::flushInserts()
+{
+    // Taken out first: the statements below go through reuse(), which flushes.
+    std::vector<Queued> queued = std::exchange(m_queued, {});
+    m_queuedValues = 0;
+    try {
+        for (auto const& q : queued) {
+            qsizetype const width = q.columns.size();
+            qsizetype const perStatement = std::clamp<qsizetype>(BatchValues / width, 1, BatchRows);
+            QString const row = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+            QString const head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quote(q.table), q.columns.join(QStringLiteral(", ")));
+            for (qsizetype at = 0; at < q.values.size();) {
+                qsizetype const rows = std::min(perStatement, (q.values.size() - at) / width);
+                // Full batches share one prepared statement; the last, shorter one has its own.
+                reuse(head + QStringList(rows, row).join(u','), q.values.mid(at, rows * width), Op::Insert);
+                at += rows * width;
+            }
+        }
+    } catch (...) {
+        // The rows after the refused statement are gone: the transaction can only be undone,
+        // whoever catches the error.
+        m_txFailed = true;
+        throw;
+    }
 }
 
 QVariant Database::scalar(QString const& sql, QVariantList const& params)
@@ -477,9 +543,19 @@ void Database::commit()
 {
     if (m_txDepth == 0)
         throw EngineError(ErrorCode::General, QStringLiteral("No transaction to commit"));
+    if (m_txDepth == 1 && !m_txFailed && !m_queued.empty()) {
+        try {
+            flushInserts();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
     if (--m_txDepth > 0)
         return;
     if (m_txFailed) {
+        m_queued.clear();
+        m_queuedValues = 0;
         exec(QStringLiteral("ROLLBACK"));
         m_txFailed = false;
         throw EngineError(ErrorCode::General, QStringLiteral("The transaction was rolled back"));
@@ -497,6 +573,10 @@ void Database::rollback()
 {
     if (m_txDepth == 0)
         return;
+    if (m_txDepth == 1) {
+        m_queued.clear();
+        m_queuedValues = 0;
+    }
     if (--m_txDepth > 0) {
         m_txFailed = true;
         return;
