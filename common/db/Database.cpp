@@ -467,7 +467,7 @@ namespace {
 constexpr qsizetype BatchValues = 30000;
 constexpr qsizetype BatchRows = 500;
 // Values held before they are written whatever the caller does, so memory stays bounded.
-constexpr qsizetype QueuedValuesLimit = 20 * BatchValues;
+constexpr qsizetype QueuedValuesLimit = 2 * BatchValues;
 
 } // namespace
 
@@ -478,14 +478,20 @@ void Database::queueInsert(TableDef const& table, QVariantList const& stored)
     if (stored.size() != table.fields.size())
         throw EngineError(ErrorCode::General, QStringLiteral("A row of %1 has %2 values for %3 fields")
                                                   .arg(table.name).arg(stored.size()).arg(table.fields.size()));
-    auto it = std::find_if(m_queued.begin(), m_queued.end(), [&](Queued const& q) { return q.table == table.name; });
+    auto held = [&](QString const& name) {
+        return std::find_if(m_queued.begin(), m_queued.end(), [&](Queued const& q) { return q.table.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    auto it = held(table.name);
     if (it == m_queued.end()) {
-        Queued q{table.name, {}, {}};
-        for (auto const& f : table.fields)
-            q.columns << quote(f.name);
-        m_queued.push_back(std::move(q));
+        // Written in the order first held, so a detail's master gets its place before it.
+        if (table.link && held(table.link->masterTable) == m_queued.end())
+            m_queued.push_back(Queued{table.link->masterTable, {}, {}});
+        m_queued.push_back(Queued{table.name, {}, {}});
         it = m_queued.end() - 1;
     }
+    if (it->columns.isEmpty())
+        for (auto const& f : table.fields)
+            it->columns << quote(f.name);
     it->values.append(stored);
     m_queuedValues += stored.size();
     if (m_queuedValues >= QueuedValuesLimit)
@@ -499,6 +505,8 @@ void Database::flushInserts()
     m_queuedValues = 0;
     try {
         for (auto const& q : queued) {
+            if (q.values.isEmpty())
+                continue;
             qsizetype const width = q.columns.size();
             qsizetype const perStatement = std::clamp<qsizetype>(BatchValues / width, 1, BatchRows);
             QString const row = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';

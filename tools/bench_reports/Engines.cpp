@@ -1,6 +1,6 @@
 #include "Engines.h"
 
-#include "db/Dialect.h"
+#include "db/Database.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
