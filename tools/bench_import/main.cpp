@@ -55,41 +55,6 @@ std::pair<QByteArray, qint64> voucherFile(int lines, bool pairs)
     return {out, total};
 }
 
-// A fresh database on the server for one run.
-class PgDatabase {
-public:
-    explicit PgDatabase(int run) : m_name(QStringLiteral("bench_import_%1_%2").arg(QCoreApplication::applicationPid()).arg(run))
-    {
-        admin(QStringLiteral("CREATE DATABASE %1").arg(m_name));
-    }
-    ~PgDatabase()
-    {
-        try {
-            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-        } catch (std::exception const& e) {
-            std::fprintf(stderr, "bench_import: %s\n", e.what());
-        }
-    }
-    QString connInfo() const { return qEnvironmentVariable("ORBALT_TEST_PG") + QStringLiteral(" dbname=") + m_name; }
-
-private:
-    static void admin(QString const& sql)
-    {
-        auto dialect = db::makeDialect(db::Backend::Postgres);
-        {
-            QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), QStringLiteral("bench-admin"));
-            dialect->setConnectionParameters(conn, {db::Backend::Postgres, {}, qEnvironmentVariable("ORBALT_TEST_PG"), {}});
-            if (!conn.open())
-                throw std::runtime_error("server unreachable: " + conn.lastError().text().toStdString());
-            QSqlQuery q(conn);
-            if (!q.exec(sql))
-                throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    }
-    QString m_name;
-};
-
 struct Timing {
     double wall = 0, cpu = 0;
 };
@@ -98,9 +63,9 @@ struct Timing {
 Timing importOnce(QString const& engine, int run, int lines, bool pairs)
 {
     QTemporaryDir tmp;
-    std::optional<PgDatabase> pg;
+    std::optional<ScratchPgDatabase> pg;
     if (engine == u"postgresql") {
-        pg.emplace(run);
+        pg.emplace(QStringLiteral("bench_import_%1_%2").arg(QCoreApplication::applicationPid()).arg(run));
         qputenv("ORBALT_BACKEND", "postgresql");
         qputenv("ORBALT_PG", pg->connInfo().toLocal8Bit());
     } else {

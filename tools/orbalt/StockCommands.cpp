@@ -1,9 +1,12 @@
 #include "StockCommands.h"
 
 #include "ClosingCommands.h"
+#include "StockCheck.h"
 #include "StockClosing.h"
 #include "StockDM.h"
 #include "StockTransfer.h"
+
+#include "db/WriteTransaction.h"
 
 #include <CLI/CLI.hpp>
 #include <QFile>
@@ -60,13 +63,22 @@ public:
     }
 };
 
-// Runs an import with the command's progress: a bad row or a stop imports nothing.
+// An import waits this long for another program writing to the year (another import) to end.
+constexpr qint64 ImportPatienceMs = 30 * 60 * 1000;
+
+// Runs an import with the command's progress: a bad row or a stop imports nothing. The year's
+// write lock is taken first, so that a second import waits for the first, saying so, and then
+// checks its file against what the first one wrote.
 template <typename Import>
-void importing(Options const& o, Io const& io, Import&& import)
+void importing(Options const& o, Io const& io, db::Database& year, Import&& import)
 {
     db::Progress& progress = progressOf(io);
     try {
+        db::WriteTransaction tx(year, ImportPatienceMs, [&] {
+            io.err(QStringLiteral("another program is writing to %1; waiting for it to finish").arg(year.alias()));
+        });
         import(progress);
+        tx.commit();
         progress.end();
     } catch (accounts::TransferError const& e) {
         progress.end();
@@ -82,7 +94,7 @@ void importTable(store::Store& st, Options const& o, Io const& io)
     StockTable const* t = findStockTable(QString::fromStdString(o.table));
     QString const text = readFile(o.file);
     CommandBooks books(st, o);
-    importing(o, io, [&](db::Progress& progress) {
+    importing(o, io, books.dm->AccDB(), [&](db::Progress& progress) {
         int const rows = importStockTable(*books.dm, books.said, *t, text, progress);
         io.out(QStringLiteral("Imported %1 rows into %2 of %3").arg(rows).arg(t->table, books.alias()));
     });
@@ -92,7 +104,7 @@ void importTransactions(store::Store& st, Options const& o, Io const& io)
 {
     QString const text = readFile(o.file);
     CommandBooks books(st, o);
-    importing(o, io, [&](db::Progress& progress) {
+    importing(o, io, books.dm->AccDB(), [&](db::Progress& progress) {
         auto const r = importStockTransactions(*books.dm, books.said, text, {}, progress);
         io.out(QStringLiteral("Imported %1 transactions with %2 lines into %3").arg(r.transactions).arg(r.lines).arg(books.alias()));
     });
@@ -161,6 +173,18 @@ void exportRows(store::Store& st, Options const& o, Io const& io)
 {
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
     writeTextOutput(o.out, exportStockRows(*db), io);
+}
+
+// The counters and totals against their lines; any difference ends with status 1.
+void checkStock(store::Store& st, Options const& o, Io const& io)
+{
+    auto db = st.openYear(o.company, QString::fromStdString(o.year));
+    auto const found = stock::StockCheck::run(*db);
+    for (auto const& line : found.lines())
+        io.out(line);
+    if (!found.clean())
+        throw db::EngineError(db::ErrorCode::General, found.summary() + QStringLiteral("; 'orbalt maintain rebuild' offers to set them"));
+    io.out(found.summary());
 }
 
 // "Transfer Stock Data" of a year into the next one.
@@ -242,6 +266,11 @@ CommandSet addStockCommands(CLI::App& app)
                                                     "when missing) and start every stock row there with its counted quantity "
                                                     "(C_OnHand, rounded half to even); the next start opens the new year");
     choose(close, closeStock);
+
+    auto* check = stockCmd->add_subcommand("check", "Recompute every stock row's OnHand and OnOrder from its InitQ and the lines, "
+                                                    "and every transaction's totals, and list what differs from what is stored "
+                                                    "(status 1 when anything does)");
+    choose(check, checkStock);
 
     return CommandSet{[chosen] { return bool(*chosen); }, [chosen](store::Store& st, Io const& io) { (*chosen)(st, io); }};
 }

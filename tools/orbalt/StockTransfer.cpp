@@ -261,6 +261,7 @@ QStringList const& headerFields()
                       QStringLiteral("JobNo"),    QStringLiteral("VListNo"), QStringLiteral("VVDate")};
         for (int i = 1; i <= 8; ++i)
             l << QStringLiteral("Acc%1").arg(i);
+        l << QStringLiteral("VendorNo");
         return l;
     }();
     return list;
@@ -373,6 +374,11 @@ ReadOrders readOrders(db::Database& db, QString const& text)
                 if (kind == stock::kinds::Stores && !header[QStringLiteral("StoreN2")].isValid())
                     throw TransferError(row.line, tr("a Stores transaction needs StoreN2, the store it moves to"));
                 reference(row, known.stores, header[QStringLiteral("StoreN2")], "store %1 is not in StoreData");
+                // The vendor card lists a purchase or a purchase return by the vendor of its header.
+                QVariant const vendor = header[QStringLiteral("VendorNo")];
+                if (vendor.isValid() && kind != stock::kinds::Purchase && kind != stock::kinds::PurchaseReturn)
+                    throw TransferError(row.line, tr("VendorNo belongs to Purchase and Purchase Return transactions only"));
+                reference(row, known.vendors, vendor, "vendor %1 is not in Vendors");
                 for (int i = 1; i <= 8; ++i) {
                     QVariant const acc = header[QStringLiteral("Acc%1").arg(i)];
                     if (!acc.isValid())
