@@ -197,7 +197,7 @@ TReIndexF::TReIndexF(TAccDm& dm, db::Notifier& notifier, QWidget* parent)
     m_stockList = new QPlainTextEdit(this);
     m_stockList->setReadOnly(true);
     m_stockList->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_stockList->setMinimumHeight(160);
+    m_stockList->setMinimumSize(640, 160);
     m_stockList->hide();
     // Above the status and the buttons.
     static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->count() - 2, m_stockList);

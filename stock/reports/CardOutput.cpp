@@ -282,8 +282,8 @@ constexpr Column invoiceColumns[2][9] = {
 };
 // The store and price titles follow each transaction's kind (PrintGroup::titles).
 constexpr Column orderColumns[8] = {
-    {u"Serial", Serial, 0, 10, Cell::Code}, {u"PartNo", ItemNoC, 10, 24, Cell::Code}, {u"Items", Items, 34, 56},
-    {u"UnitKind", UnitKind, 90, 22}, {u"StoreN", {u"From Store", u"من مخزن"}, 112, 14, Cell::Code},
+    {u"Serial", Serial, 0, 10, Cell::Code}, {u"PartNo", ItemNoC, 10, 24, Cell::Code}, {u"Items", Items, 34, 48},
+    {u"UnitKind", UnitKind, 82, 20}, {u"StoreN", {u"From Store", u"من مخزن"}, 102, 24, Cell::Code},
     {u"Qty", Quantity, 126, 18, Cell::Amount, Qt::AlignRight},
     {u"Price", {u"EntryPrice", u"سعر الإدخال"}, 144, 28, Cell::Amount, Qt::AlignRight}, {u"Remarks", Remarks, 172, 76},
 };
