@@ -378,7 +378,7 @@ TEST_P(StockCli, AnImportWaitsForAnotherWriterOfTheYear)
     while (!said.contains("waiting") && second.waitForReadyRead(60000))
         said += second.readAllStandardError();
     EXPECT_TRUE(said.contains("orbalt: another program is writing to A12004; waiting for it to finish")) << said.toStdString();
-    QThread::msleep(6000);   // past the wait after which a connection gives up by itself
+    QThread::msleep(6000);   // it keeps waiting, far past the first try
     EXPECT_EQ(second.state(), QProcess::Running);
     other->commit();
     ASSERT_TRUE(second.waitForFinished(60000));
