@@ -2,7 +2,7 @@
 // small chart in company 1, year 2004, on each engine.
 #include "Admin.h"
 
-#include "Csv.h"
+#include "import/Csv.h"
 #include "ReadOnlyUser.h"
 #include "CancelAt.h"
 #include "CliTestKit.h"
@@ -457,7 +457,7 @@ TEST_P(JournalCli, LedgerExportBalancesInHledgerAsTheTrialBalance)
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QMap<QString, Money> hledgerTotals;
-    for (auto const& rec : orbalt::accounts::parseCsv(QString::fromUtf8(p.readAllStandardOutput())).mid(1)) {
+    for (auto const& rec : orbalt::import::parseCsv(QString::fromUtf8(p.readAllStandardOutput())).mid(1)) {
         auto amount = Money::parse(rec.fields.value(1));
         ASSERT_TRUE(amount) << rec.fields.join(u',').toStdString();
         hledgerTotals.insert(rec.fields.value(0), *amount);
