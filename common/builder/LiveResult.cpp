@@ -61,6 +61,7 @@ std::pair<QVariant, QVariant> fieldValue(db::FieldDef const& f, QString const& t
         auto m = db::Money::parse(t);
         if (!m)
             throw refuse("an amount");
+        m->requireWithinLimit();
         return {QVariant::fromValue(*m), double(m->raw()) / double(db::Money::Scale)};
     }
     case db::FieldType::Integer:
@@ -103,15 +104,10 @@ void writeCell(QueryGuard& guard, EditTarget const& target, QueryResult& result,
         throw db::EngineError(db::ErrorCode::General, QStringLiteral("A key field is not changed in the grid"));
     db::FieldDef const& field = *target.fields[column];
     auto [stored, shown] = fieldValue(field, text);
-    QStringList where;
-    QVariantList params{guard.storedValue(field.type, stored)};
-    for (int k : target.keyColumns) {
-        where << guard.quote(target.fields[k]->name) + QStringLiteral(" = ?");
-        params << result.rows[size_t(row)][k];
-    }
-    QString const sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
-                            .arg(guard.quote(target.table->name), guard.quote(field.name), where.join(QStringLiteral(" AND ")));
-    if (guard.change(sql, params) != 1)
+    QVariantList key;
+    for (int k : target.keyColumns)
+        key << result.rows[size_t(row)][k];
+    if (guard.writeField(*target.table, field, stored, key) != 1)
         throw db::EngineError(db::ErrorCode::General, QStringLiteral("The record is no longer there; run the query again"));
     result.rows[size_t(row)][column] = shown;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A result the grid may edit: a plain SELECT of one table's own columns with the table's key
 // among them. A changed cell is written to that row alone, through the guarded connection, so
-// the session's rights and the guard apply as to any statement.
+// the session's rights and the guard apply as to an Update run; an amount is typed and shown
+// as the books show it and stored exactly.
 
 #include "QueryGuard.h"
 

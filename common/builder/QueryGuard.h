@@ -1,15 +1,23 @@
 #pragma once
 // The report builder's own connection to one database of the session, made so that the user's
 // SQL can do no more than the session may on that database:
-// - writes only with full rights on a year that takes entries (otherwise the engine refuses
-//   them: SQLite `query_only`, PostgreSQL a role granted SELECT alone);
+// - amounts read and written as the books show them: the user's SQL meets views of the same
+//   names as the tables, with every money column a decimal (AmountViews.h), never the stored
+//   columns;
+// - writes only by an Update or Delete run with full rights on a year that takes entries; a
+//   Select run, the master database and the empty-year template are read-only to the engine
+//   itself (SQLite `query_only`, PostgreSQL a read-only transaction);
 // - SQLite: an authorizer refuses ATTACH, DETACH, pragmas that set anything, extension loading,
-//   schema changes, transaction statements and the password table; VACUUM is refused by name
-//   (it reaches no authorizer);
-// - PostgreSQL: the connection logs in as a role of its own, made for it and dropped after it,
-//   that holds rights on the chosen schema's tables only; other schemas are out of its reach
-//   whatever the SQL says, as no role switch is open to it;
-// - one statement per run, stopped with a message after the time limit.
+//   schema changes, transaction statements, the stored tables themselves and the password
+//   table; VACUUM is refused by name (it reaches no authorizer);
+// - PostgreSQL: the connection logs in as the report role an administrator made once
+//   (ServerSetup.h), which holds rights on the view schemas alone; the views and their
+//   triggers answer only a connection the program has scoped to that schema. Each run is one
+//   transaction of the guard's own, with its time limit and search path set inside it;
+// - one statement per run, as the engine parses it (PostgreSQL: a prepared statement), stopped
+//   with a message after the time limit.
+
+#include "AmountViews.h"
 
 #include "db/Database.h"
 
@@ -38,7 +46,8 @@ public:
     QueryGuard& operator=(QueryGuard const&) = delete;
 
     // Opens the database of the alias. allowWrites = false makes it read-only whatever the
-    // password's rights (a year closed read-only). Throws EngineError.
+    // password's rights (a year closed read-only); the master database and the empty-year
+    // template are read-only always. Throws EngineError.
     void open(QString const& alias, bool allowWrites);
     void close();
     bool isOpen() const { return m_conn.isValid() && m_conn.isOpen(); }
@@ -53,25 +62,35 @@ public:
     QStringList tables();
     QStringList columns(QString const& table);
 
-    // Runs one statement. A refused or failed statement throws EngineError with the engine's
-    // message (or the guard's); a run past the time limit throws one saying so.
+    // Runs one statement: a Select run changes nothing, an Update or Delete run may change the
+    // database when it is writable(). A refused or failed statement throws EngineError with a
+    // one-line cause; a run past the time limit throws one saying so.
     QueryResult run(QString const& sql, QueryType type = QueryType::Select);
 
-    // One statement of the program's own with values (the grid's edits); returns the rows
-    // changed. The guard applies to it as to the user's SQL.
-    int change(QString const& sql, QVariantList const& params);
-    QString quote(QStringView identifier) const { return m_dialect->quote(identifier); }
-    QVariant storedValue(db::FieldType type, QVariant const& value) const { return m_dialect->toDb(type, value); }
+    // The grid's edit: sets one field of the row with that key to `value` (a Money for an
+    // amount); returns the rows changed. Refused as an Update run would be.
+    int writeField(db::TableDef const& table, db::FieldDef const& field, QVariant const& value, QVariantList const& key);
 
     // Called by the SQLite authorizer and progress handler.
-    int authorize(int action, char const* a1, char const* a2) const;
+    int authorize(int action, char const* a1, char const* a2, char const* a3, char const* a4);
     bool overTime() const { return m_clock.isValid() && m_clock.elapsed() > m_timeoutMs; }
 
 private:
-    void openSqlite(bool allowWrites);
-    void openPostgres(bool allowWrites);
-    void dropRole();
+    void openSqlite();
+    void openPostgres();
+    void sqliteExec(QString const& sql);
+    QString sqliteStatement(QString const& sql);
+    void prepareViews();
+    void pgExec(QString const& sql);
+    void pgCheckSingle(QString const& sql);
+    void beginRun(bool writes);
+    void endRun(bool commit);
+    int applyQueued();
+    QueryResult execute(QString const& statement, QVariantList const& params, bool select);
     db::EngineError failure(QSqlError const& error) const;
+    db::EngineError writeRefusal() const;
+    db::EngineError notAllowed(QString const& why) const;
+    QString readOnlyReason() const;
 
     db::Session& m_session;
     db::AliasResolver const& m_resolver;
@@ -80,9 +99,15 @@ private:
     std::unique_ptr<db::Dialect> m_dialect;
     QSqlDatabase m_conn;
     QString m_connName;
-    std::unique_ptr<db::Database> m_owner;   // PostgreSQL: the workstation's connection that made the role
-    QString m_role;
+    std::unique_ptr<db::Database> m_owner;   // PostgreSQL: the program's login, which scopes this connection
+    int m_backendPid = 0;
+    QList<ShownTable> m_shown;
     bool m_writable = false;
+    bool m_shared = false;      // the master database or the empty-year template
+    QString m_readOnlyWhy;      // why the database takes no changes here
+    bool m_internal = false;    // the guard's own statement: past the authorizer
+    bool m_runWrites = false;   // the current run may change the database
+    QString m_denied;           // the authorizer's last refusal
     int m_timeoutMs = 60000;
     QElapsedTimer m_clock;
 };

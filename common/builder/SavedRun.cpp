@@ -1,5 +1,6 @@
 #include "SavedRun.h"
 
+#include "store/DataRoot.h"
 #include "store/WriteAccess.h"
 
 namespace orbalt::builder {
@@ -11,12 +12,14 @@ QStringList databaseAliases(QString const& yearAlias)
 
 bool writesAllowed(store::Store& st, db::Rights rights, QString const& alias)
 {
-    if (rights != db::Rights::Full)
+    // The master database and the template change only through their own operations.
+    if (rights != db::Rights::Full || alias.compare(store::MasterAlias, Qt::CaseInsensitive) == 0
+        || alias.compare(store::EmptyDataAlias, Qt::CaseInsensitive) == 0)
         return false;
     for (auto const& y : st.years())
         if (y.alias.compare(alias, Qt::CaseInsensitive) == 0)
             return store::yearTakesEntries(store::yearState(y.posted, y.closed));
-    return true;
+    return false;
 }
 
 ReportFolder reportFolder(store::Store const& st)

@@ -13,8 +13,8 @@ namespace orbalt::builder {
 // report's B.Als names a position in it.
 QStringList databaseAliases(QString const& yearAlias);
 
-// Whether the session may change the database of that alias: full rights, and for a year
-// one that takes entries.
+// Whether the session may change the database of that alias: full rights on a year that takes
+// entries; never the master database or the empty-year template.
 bool writesAllowed(store::Store& st, db::Rights rights, QString const& alias);
 
 // The report folder of the store's data root.

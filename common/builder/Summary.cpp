@@ -1,38 +1,10 @@
 #include "Summary.h"
 
-#include "db/Money.h"
-#include "schema/Schema.h"
-
 #include <QRegularExpression>
-#include <QSet>
 
 namespace orbalt::builder {
 
 namespace {
-
-QSet<QString> const& moneyFields()
-{
-    static QSet<QString> const names = [] {
-        QSet<QString> out;
-        for (auto const* list : {&schema::masterTables(), &schema::yearTables()})
-            for (auto const& t : *list)
-                for (auto const& f : t.fields)
-                    if (f.type == db::FieldType::Money)
-                        out.insert(f.name.toLower());
-        return out;
-    }();
-    return names;
-}
-
-bool isAmountColumn(QString const& column)
-{
-    static QRegularExpression const aggregate(QStringLiteral(R"re(^\s*(?:sum|min|max|avg)\s*\(\s*"?([\w.]+?)"?\s*\)\s*$)re"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    QString name = column;
-    if (auto m = aggregate.match(column); m.hasMatch())
-        name = m.captured(1);
-    return moneyFields().contains(name.section(u'.', -1).toLower());
-}
 
 int columnIndex(QueryResult const& result, QString const& name)
 {
@@ -43,17 +15,6 @@ int columnIndex(QueryResult const& result, QString const& name)
 }
 
 } // namespace
-
-void presentAmounts(QueryResult& result)
-{
-    for (int c = 0; c < result.columns.size(); ++c) {
-        if (!isAmountColumn(result.columns[c]))
-            continue;
-        for (auto& row : result.rows)
-            if (!row[c].isNull())
-                row[c] = row[c].toDouble() / double(db::Money::Scale);
-    }
-}
 
 QString displayText(QVariant const& value)
 {

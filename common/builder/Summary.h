@@ -1,13 +1,9 @@
 #pragma once
-// What a result shows and sums: amounts read as amounts, and the summary line's expressions.
+// What a result shows and sums: the summary line's expressions and the text of a value.
 
 #include "QueryGuard.h"
 
 namespace orbalt::builder {
-
-// Amount columns (a money field of the data model by name, alone or inside SUM/MIN/MAX/AVG)
-// hold whole 1/10000 units in the database; they become amounts with their decimals.
-void presentAmounts(QueryResult& result);
 
 // A summary expression over the result: SUM(col), AVG(col), MIN(col), MAX(col), COUNT or
 // COUNT(col|*), case-insensitive; a blank expression gives an empty text. Throws EngineError

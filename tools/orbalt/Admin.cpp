@@ -13,12 +13,15 @@
 #include "StockReportCommands.h"
 
 #include "auth/Login.h"
+#include "builder/ServerSetup.h"
 #include "store/Migration.h"
 #include "store/Store.h"
 #include "store/WriteAccess.h"
 
 #include <CLI/CLI.hpp>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <chrono>
 #include <thread>
 
@@ -120,6 +123,18 @@ int run(QStringList const& args, Io const& io)
     std::string migrateTo;
     migrateCmd->add_option("--to", migrateTo, "postgresql or sqlite")->required()->check(CLI::IsMember({"postgresql", "sqlite"}));
 
+    auto* server = app.add_subcommand("server", "PostgreSQL server set-up by its administrator");
+    server->require_subcommand(1);
+    auto* reportRole = server->add_subcommand("report-role", "Once per books database, as the server's superuser: make the role the "
+                                                               "report builder logs in as (orbalt_report) and withhold from other roles "
+                                                               "what users' SQL must not reach");
+    std::string adminConn, roleLogin;
+    bool rolePassword = false;
+    reportRole->add_option("--admin", adminConn, "libpq connection string of a superuser to the books' database "
+                                                 "(e.g. \"host=books-server dbname=orbalt user=postgres\")")->required();
+    reportRole->add_option("--login", roleLogin, "The programs' login (default: the owner of the database)");
+    reportRole->add_flag("--password", rolePassword, "Set the role's password, read from standard input (asked twice without echo on a terminal)");
+
     CommandSet accountCommands = addAccountCommands(app);
     CommandSet reportCommands = addCustomReportCommands(app, addListingCommands(app, addReportCommands(app)));
     CommandSet journalCommands = addJournalCommands(app);
@@ -153,6 +168,23 @@ int run(QStringList const& args, Io const& io)
         if (rootInfo.exists() && (!rootInfo.isDir() || !rootInfo.isReadable()))
             throw Refusal{QStringLiteral("cannot read the data root %1").arg(settings.dataRoot())};
         db::Session session;
+
+        if (*reportRole) {
+            auto dialect = db::makeDialect(db::Backend::Postgres);
+            QString const name = QStringLiteral("ServerAdmin");
+            {
+                QSqlDatabase admin = QSqlDatabase::addDatabase(dialect->driverName(), name);
+                dialect->setConnectionParameters(admin, {db::Backend::Postgres, {}, QString::fromStdString(adminConn), {}});
+                if (!admin.open())
+                    throw Refusal{QStringLiteral("cannot connect as the administrator: %1").arg(admin.lastError().databaseText().simplified())};
+                QString const password = rolePassword ? readSecret(io, QStringLiteral("Password of orbalt_report: "), true) : QString();
+                for (QString const& line : builder::setUpReportRole(admin, QString::fromStdString(roleLogin), password))
+                    io.out(line);
+                admin.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            return 0;
+        }
 
         if (*init) {
             Store st(settings, session);

@@ -64,7 +64,8 @@ void saveReport(store::Store& st, Options const& o, Io const& io)
     if (o.positional.size() != 1)
         throw StoreError(QStringLiteral("--save NAME needs the .sql file to read"));
     yearAlias(st, o);
-    store::requireFullRights(st);
+    if (st.master().rights() != db::Rights::Full)
+        throw StoreError(QStringLiteral("Saving a report needs full rights: this password is read-only"));
     QString const file = QString::fromStdString(o.positional.front());
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
@@ -111,9 +112,9 @@ void runSaved(store::Store& st, Options const& o, Io const& io)
 
     builder::QueryGuard guard(st.master().session(), st.aliases());
     guard.open(alias, builder::writesAllowed(st, st.master().rights(), alias));
+    // A saved report is a Select: whatever its text says, it changes nothing.
     builder::QueryResult result = guard.run(report.sql, builder::QueryType::Select);
     guard.close();
-    builder::presentAmounts(result);
     builder::ReportOptions const options = report.options.value_or(builder::ReportOptions{});
     builder::Summary const summary = report.summary.value_or(builder::Summary{});
 

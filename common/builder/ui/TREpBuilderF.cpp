@@ -388,7 +388,6 @@ bool TREpBuilderF::runQuery()
     try {
         auto const type = static_cast<QueryType>(std::max(0, m_queryType->currentIndex()));
         m_result = m_guard.run(m_sql->toPlainText(), type);
-        presentAmounts(m_result);
         // A live result: the rows of one table, changed in place where the session may write.
         if (m_result.affected < 0 && m_guard.writable())
             m_target = editTarget(m_sql->toPlainText(), m_result);
@@ -485,6 +484,11 @@ QString TREpBuilderF::checkedBase(QString const& name)
 
 bool TREpBuilderF::saveReport(QString const& name)
 {
+    // Others run what is saved here: only full rights save or replace a report.
+    if (m_books.AccMasterDb().rights() != db::Rights::Full) {
+        refuse(tr("Saving a report needs full rights: this password is read-only"));
+        return false;
+    }
     QString const base = checkedBase(name);
     if (base.isEmpty())
         return false;

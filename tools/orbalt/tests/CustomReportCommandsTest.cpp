@@ -78,6 +78,16 @@ TEST_F(CustomReportCli, SavesListsAndRunsAsCsvWithTheResultsColumnNames)
     EXPECT_EQ(out[0].toStdString(), "Acc_No,Acc_AName,Acc_FBal\n1101,Main Cash Box,15000.000");
 }
 
+// Amounts meet the SQL as the books show them, whatever the column is called.
+TEST_F(CustomReportCli, AmountsAreDecimalsUnderAnyName)
+{
+    QString const file = sqlFile(QStringLiteral("twice.sql"),
+                                 QStringLiteral("SELECT SUM(Acc_FBal * 2) AS Twice, count(*) AS Big FROM AccData WHERE Acc_No = '1101' AND Acc_FBal > 100"));
+    ASSERT_EQ(save(QStringLiteral("Twice"), file), 0) << err.join(u'\n').toStdString();
+    ASSERT_EQ(runReport(QStringLiteral("Twice")), 0) << err.join(u'\n').toStdString();
+    EXPECT_EQ(out.join(u'|').toStdString(), "Twice,Big\n30000.000,1");
+}
+
 TEST_F(CustomReportCli, PdfAndWorkbookOfASavedReport)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -118,6 +128,8 @@ TEST_F(CustomReportCli, RefusalsExitTwoWithTheirMessageAndChangeNothing)
         QString message;
     } const cases[] = {
         {{QStringLiteral("Copy")}, QStringLiteral("orbalt: Not allowed in the report builder: VACUUM")},
+        // A saved report is a Select, whatever its file came to say.
+        {{QStringLiteral("Rename")}, QStringLiteral("A Select query changes nothing: set the Query Type to Update or Delete")},
         {{QStringLiteral("Reach")}, QStringLiteral("Not allowed in the report builder")},
         {{QStringLiteral("Missing")}, QStringLiteral("Cannot read the report")},
         {{QStringLiteral("../Cash")}, QStringLiteral("names a folder")},
@@ -136,6 +148,11 @@ TEST_F(CustomReportCli, RefusalsExitTwoWithTheirMessageAndChangeNothing)
     qputenv("ORBALT_PASSWORD", orbalt::test::addReadOnlyUser(dataRoot()));
     EXPECT_EQ(runReport(QStringLiteral("Rename")), 2);
     ASSERT_EQ(err.size(), 1);
+    EXPECT_TRUE(err[0].contains(u"The password gives read-only rights")) << err[0].toStdString();
+    // Others run what is saved: a read-only password replaces no report.
+    EXPECT_EQ(save(QStringLiteral("Copy"), update), 2);
+    ASSERT_EQ(err.size(), 1);
+    EXPECT_TRUE(err[0].contains(u"Saving a report needs full rights")) << err[0].toStdString();
     qputenv("ORBALT_PASSWORD", "7593");
     QString const names = sqlFile(QStringLiteral("n.sql"), QStringLiteral("SELECT count(*) AS gone FROM AccData WHERE Acc_AName = 'Gone'"));
     ASSERT_EQ(save(QStringLiteral("Names"), names), 0);

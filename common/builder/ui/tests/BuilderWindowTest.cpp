@@ -10,6 +10,7 @@
 #include "ui/Localized.h"
 
 #include "RecordingNotifier.h"
+#include "ServerForReports.h"
 #include "TestDataRoot.h"
 
 #include <QCheckBox>
@@ -40,6 +41,7 @@ protected:
     void SetUp() override
     {
         root().addCompanyYear(1, QStringLiteral("2004"), QStringLiteral("Alpha"));
+        test::prepareServerForReports(root());
         auto& master = root().storeAs(QStringLiteral("7593")).master();
         store::recordLastOpened(master, {1, QStringLiteral("Alpha"), QStringLiteral("2004")});
         db::Database& year = root().open(QStringLiteral("A12004"));
