@@ -126,7 +126,7 @@ private:
             qint64 const got = m_device.read(m_buf.data() + had, Chunk);
             m_buf.resize(had + std::max<qint64>(got, 0));
             if (got < 0)
-                throw TransferError(0, tr("the file cannot be read: %1").arg(m_device.errorString()));
+                throw TransferError(0, tr("cannot read the file: %1").arg(m_device.errorString()));
             if (got == 0)
                 break;
             grew = true;
@@ -336,7 +336,7 @@ std::unique_ptr<RowSource> openRows(QString const& path, ReadOptions const& opti
 {
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly))
-        throw TransferError(0, tr("the file cannot be read: %1").arg(file->errorString()));
+        throw TransferError(0, tr("cannot read the file: %1").arg(file->errorString()));
     QByteArray const magic = file->peek(4);
     if (magic == QByteArrayView("PK\x03\x04", 4)) {
         if (!options.encoding.isEmpty())

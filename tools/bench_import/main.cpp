@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <cstdio>
@@ -123,7 +124,6 @@ Timing runChild(QString const& program, QString const& root, QStringList const& 
     QElapsedTimer t;
     t.start();
     pid_t pid = 0;
-    extern char** environ;
     int const rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)
