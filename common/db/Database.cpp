@@ -15,11 +15,19 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace orbalt::db {
 
 namespace {
 
 QAtomicInt connectionCounter;
+
+Timeouts& processTimeouts()
+{
+    static Timeouts t;
+    return t;
+}
 
 // SQL without its comments; quoted texts and identifiers stay as they are. Qt's drivers take
 // a `:word` inside a comment for a placeholder.
@@ -66,6 +74,16 @@ QString describe(DbLocation const& loc)
 }
 
 } // namespace
+
+void setTimeouts(Timeouts timeouts)
+{
+    processTimeouts() = timeouts;
+}
+
+Timeouts timeouts()
+{
+    return processTimeouts();
+}
 
 bool nextRow(QSqlQuery& query)
 {
@@ -278,16 +296,19 @@ void Database::close()
 {
     if (m_locks) {
         try {
-            if (isOpen() && !isReadOnly())
+            if (isOpen() && !isReadOnly() && !m_lost)
                 m_locks->unlockAll();
         } catch (...) {
         }
         m_locks.reset();
     }
-    if (m_txDepth > 0 && isOpen())
+    if (m_txDepth > 0 && isOpen() && !m_lost)
         QSqlQuery(m_conn).exec(QStringLiteral("ROLLBACK"));
+    m_lost = false;
     // A server frees its prepared statements outside a failed transaction only.
     m_reused.clear();
+    m_queued.clear();
+    m_queuedValues = 0;
     m_txDepth = 0;
     m_txFailed = false;
     if (m_conn.isValid())
@@ -302,20 +323,23 @@ void Database::close()
 
 namespace {
 
-void run(QSqlQuery& q, Dialect const& dialect, QString const& statement, QVariantList const& params, Op op)
+// False when the statement failed; the query holds why.
+bool tryRun(QSqlQuery& q, QString const& statement, QVariantList const& params)
 {
     QString const sql = withoutComments(statement);
-    if (params.isEmpty()) {
-        // Unprepared: a server cannot prepare DDL and transaction statements.
-        if (!q.exec(sql))
-            throw failure(dialect, q.lastError(), op);
-        return;
-    }
+    // Unprepared: a server cannot prepare DDL and transaction statements.
+    if (params.isEmpty())
+        return q.exec(sql);
     if (!q.prepare(sql))
-        throw failure(dialect, q.lastError(), op);
+        return false;
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
-    if (!q.exec())
+    return q.exec();
+}
+
+void run(QSqlQuery& q, Dialect const& dialect, QString const& statement, QVariantList const& params, Op op)
+{
+    if (!tryRun(q, statement, params))
         throw failure(dialect, q.lastError(), op);
 }
 
@@ -325,13 +349,78 @@ QSqlQuery Database::exec(QString const& statement, QVariantList const& params, O
 {
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    checkConnection();
+    if (!m_queued.empty())
+        flushInserts();
     QSqlQuery q(m_conn);
     // Forward-only results stream from SQLite. Qt's PostgreSQL driver streams them row by row
     // on the connection itself, which the next statement on that connection would cut short,
     // so there a result is fetched whole (long reads use stream()).
     q.setForwardOnly(m_dialect->backend() == Backend::Sqlite);
-    run(q, *m_dialect, statement, params, op);
+    if (!tryRun(q, statement, params))
+        fail(q.lastError(), op);
     return q;
+}
+
+void Database::fail(QSqlError const& error, Op op)
+{
+    if (m_dialect->connectionLost(m_conn, error)) {
+        m_lost = true;
+        // The server's first line says why ("terminating connection due to administrator command").
+        QString reason = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed().section(u'\n', 0, 0);
+        if (reason.startsWith(QStringLiteral("FATAL:")))
+            reason = reason.mid(6);
+        m_lostReason = reason.simplified();
+        m_reused.clear();
+        throw lostError();
+    }
+    throw failure(*m_dialect, error, op);
+}
+
+EngineError Database::lostError() const
+{
+    return EngineError(ErrorCode::ConnectionLost,
+                       QStringLiteral("The connection to the database server was lost (%1); what was not yet saved is undone, "
+                                      "and the next action connects again")
+                           .arg(m_lostReason));
+}
+
+void Database::checkConnection()
+{
+    if (!m_lost)
+        return;
+    if (m_txDepth > 0)
+        throw lostError();
+    reconnect();
+}
+
+void Database::reconnect()
+{
+    // The old connection's prepared statements and session state went with it; this
+    // connection keeps its identity as a lock owner.
+    m_reused.clear();
+    QString const owner = m_ownerId;
+    if (m_conn.isValid())
+        m_conn.close();
+    m_conn = QSqlDatabase();
+    if (!m_connName.isEmpty())
+        QSqlDatabase::removeDatabase(m_connName);
+    m_connName = QStringLiteral("%1#%2").arg(m_name).arg(connectionCounter.fetchAndAddRelaxed(1));
+    m_conn = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connName);
+    m_dialect->setConnectionParameters(m_conn, m_location);
+    if (!m_conn.open())
+        throw EngineError(ErrorCode::ConnectionLost,
+                          QStringLiteral("Cannot reach the database server again: %1").arg(m_conn.lastError().text().simplified()));
+    m_dialect->configure(m_conn, m_location, m_rights != Rights::Full);
+    m_lost = false;
+    m_ownerId = owner;
+    try {
+        m_dialect->claimUse(*this, m_exclusive);
+        if (m_locks)
+            m_locks->reacquire();
+    } catch (EngineError const&) {
+        // Lost again at once: the next statement tries anew.
+    }
 }
 
 namespace {
@@ -377,12 +466,13 @@ RowStream Database::stream(QString const& sql, QVariantList const& params, int p
     }
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    checkConnection();
     rows.m_connection = QStringLiteral("%1#stream%2").arg(m_name).arg(connectionCounter.fetchAndAddRelaxed(1));
     QSqlDatabase conn = QSqlDatabase::addDatabase(m_dialect->driverName(), rows.m_connection);
     m_dialect->setConnectionParameters(conn, m_location);
     if (!conn.open())
-        throw EngineError(ErrorCode::General,
-                          QStringLiteral("Cannot open database %1: %2").arg(describe(m_location), conn.lastError().text()));
+        throw EngineError(ErrorCode::ConnectionLost, QStringLiteral("Cannot reach the database server for %1: %2")
+                                                         .arg(describe(m_location), conn.lastError().text().simplified()));
     // Only reads: the server refuses anything else on it, whatever this session's rights.
     m_dialect->configure(conn, m_location, true);
     QSqlQuery q(conn);
@@ -432,6 +522,9 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
 {
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    checkConnection();
+    if (!m_queued.empty())
+        flushInserts();
     auto it = m_reused.find(sql);
     if (it == m_reused.end()) {
         // A dataset's statements vary only with its filter and order: few per connection.
@@ -440,7 +533,7 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
         auto q = std::make_shared<QSqlQuery>(m_conn);
         q->setForwardOnly(m_dialect->backend() == Backend::Sqlite);
         if (!q->prepare(withoutComments(sql)))
-            throw failure(*m_dialect, q->lastError(), op);
+            fail(q->lastError(), op);
         it = m_reused.insert(sql, std::move(q));
     }
     std::shared_ptr<QSqlQuery> q = *it;
@@ -448,8 +541,74 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
         q->bindValue(i, params[i]);
     // A refused run (a duplicate key) leaves the statement fit to run again.
     if (!q->exec())
-        throw failure(*m_dialect, q->lastError(), op);
+        fail(q->lastError(), op);
     return Reused(std::move(q));
+}
+
+namespace {
+
+// Values a batch statement binds at most: below SQLite's limit of 32,766 placeholders, and
+// rows enough that the round trip is small beside the rows' own work.
+constexpr qsizetype BatchValues = 30000;
+constexpr qsizetype BatchRows = 500;
+// Values held before they are written whatever the caller does, so memory stays bounded.
+constexpr qsizetype QueuedValuesLimit = 2 * BatchValues;
+
+} // namespace
+
+void Database::queueInsert(TableDef const& table, QVariantList const& stored)
+{
+    if (m_txDepth == 0)
+        throw EngineError(ErrorCode::General, QStringLiteral("Rows are held for a batch only inside a transaction"));
+    if (stored.size() != table.fields.size())
+        throw EngineError(ErrorCode::General, QStringLiteral("A row of %1 has %2 values for %3 fields")
+                                                  .arg(table.name).arg(stored.size()).arg(table.fields.size()));
+    auto held = [&](QString const& name) {
+        return std::find_if(m_queued.begin(), m_queued.end(), [&](Queued const& q) { return q.table.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    auto it = held(table.name);
+    if (it == m_queued.end()) {
+        // Written in the order first held, so a detail's master gets its place before it.
+        if (table.link && held(table.link->masterTable) == m_queued.end())
+            m_queued.push_back(Queued{table.link->masterTable, {}, {}});
+        m_queued.push_back(Queued{table.name, {}, {}});
+        it = m_queued.end() - 1;
+    }
+    if (it->columns.isEmpty())
+        for (auto const& f : table.fields)
+            it->columns << quote(f.name);
+    it->values.append(stored);
+    m_queuedValues += stored.size();
+    if (m_queuedValues >= QueuedValuesLimit)
+        flushInserts();
+}
+
+void Database::flushInserts()
+{
+    // Taken out first: the statements below go through reuse(), which flushes.
+    std::vector<Queued> queued = std::exchange(m_queued, {});
+    m_queuedValues = 0;
+    try {
+        for (auto const& q : queued) {
+            if (q.values.isEmpty())
+                continue;
+            qsizetype const width = q.columns.size();
+            qsizetype const perStatement = std::clamp<qsizetype>(BatchValues / width, 1, BatchRows);
+            QString const row = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+            QString const head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quote(q.table), q.columns.join(QStringLiteral(", ")));
+            for (qsizetype at = 0; at < q.values.size();) {
+                qsizetype const rows = std::min(perStatement, (q.values.size() - at) / width);
+                // Full batches share one prepared statement; the last, shorter one has its own.
+                reuse(head + QStringList(rows, row).join(u','), q.values.mid(at, rows * width), Op::Insert);
+                at += rows * width;
+            }
+        }
+    } catch (...) {
+        // The rows after the refused statement are gone: the transaction can only be undone,
+        // whoever catches the error.
+        m_txFailed = true;
+        throw;
+    }
 }
 
 QVariant Database::scalar(QString const& sql, QVariantList const& params)
@@ -477,16 +636,35 @@ void Database::commit()
 {
     if (m_txDepth == 0)
         throw EngineError(ErrorCode::General, QStringLiteral("No transaction to commit"));
+    if (m_txDepth == 1 && !m_txFailed && !m_queued.empty()) {
+        try {
+            flushInserts();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
     if (--m_txDepth > 0)
         return;
+    if (m_lost) {
+        m_txFailed = false;
+        throw lostError();
+    }
     if (m_txFailed) {
+        m_queued.clear();
+        m_queuedValues = 0;
         exec(QStringLiteral("ROLLBACK"));
         m_txFailed = false;
         throw EngineError(ErrorCode::General, QStringLiteral("The transaction was rolled back"));
     }
     try {
         exec(QStringLiteral("COMMIT"));
-    } catch (...) {
+    } catch (EngineError const& e) {
+        if (m_lost)   // the server may or may not have committed before it went
+            throw EngineError(ErrorCode::ConnectionLost,
+                              QStringLiteral("The connection to the database server was lost while saving (%1); whether the "
+                                             "last change was saved is not known, and the next action connects again")
+                                  .arg(m_lostReason));
         // A failed COMMIT (busy, full disk) leaves the engine inside the transaction.
         QSqlQuery(m_conn).exec(QStringLiteral("ROLLBACK"));
         throw;
@@ -497,12 +675,17 @@ void Database::rollback()
 {
     if (m_txDepth == 0)
         return;
+    if (m_txDepth == 1) {
+        m_queued.clear();
+        m_queuedValues = 0;
+    }
     if (--m_txDepth > 0) {
         m_txFailed = true;
         return;
     }
     m_txFailed = false;
-    if (isOpen())
+    // A dropped connection took its transaction with it.
+    if (isOpen() && !m_lost)
         exec(QStringLiteral("ROLLBACK"));
 }
 

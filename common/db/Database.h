@@ -25,6 +25,18 @@ class RowStream;
 // instead of ending early as if there were no more rows. Every read loop steps with it.
 bool nextRow(QSqlQuery& query);
 
+// How long one statement may wait for a lock another connection holds, and how long it may run,
+// in seconds, before it fails (PostgreSQL: lock_timeout and statement_timeout; SQLite's busy
+// timeout is the lock's twin). 0: no limit. Every connection opened afterwards takes them; the
+// settings set them for the process.
+struct Timeouts {
+    int lockSeconds = 10;
+    int statementSeconds = 300;
+    bool operator==(Timeouts const&) const = default;
+};
+void setTimeouts(Timeouts timeouts);
+Timeouts timeouts();
+
 struct DbLocation {
     Backend backend = Backend::Sqlite;
     QString path;        // SQLite: the database file
@@ -69,7 +81,11 @@ public:
     // system tables, and opens it with full rights for the creator.
     void create();
     void close();
-    bool isOpen() const { return m_conn.isValid() && m_conn.isOpen(); }
+    // A connection the server dropped still counts as open: the next statement outside a
+    // transaction opens it again.
+    bool isOpen() const { return m_lost || (m_conn.isValid() && m_conn.isOpen()); }
+    // Whether the server dropped the connection and it has not been opened again yet.
+    bool connectionLost() const { return m_lost; }
 
     Rights rights() const { return m_rights; }
     bool isReadOnly() const { return m_rights != Rights::Full; }
@@ -103,6 +119,16 @@ public:
     // pageRows at a time.
     RowStream stream(QString const& sql, QVariantList const& params = {}, int pageRows = 2000);
 
+    // Bulk work (imports, postings, migration): a row of `table`, its values as stored in the
+    // table's field order, held and written later with others of its kind, many rows to a
+    // statement, so a server sees a round trip per batch rather than per row. Held rows are
+    // written before any other statement on this connection runs, at the commit, by
+    // flushInserts(), and once a few thousand are held; in the order their tables were first
+    // queued (masters before their details). Only inside a transaction; a rollback drops them.
+    void queueInsert(TableDef const& table, QVariantList const& stored);
+    void flushInserts();
+    bool hasQueuedInserts() const { return !m_queued.empty(); }
+
     // Transactions nest: only the outermost begins and commits; any rollback undoes all.
     void begin();
     void commit();
@@ -122,6 +148,13 @@ public:
 private:
     void openConnection();
     void checkPasswords();
+    // Throws the failure of a statement; a connection the server dropped is marked lost.
+    [[noreturn]] void fail(QSqlError const& error, Op op);
+    // Reconnects a lost connection outside a transaction; inside one, every statement fails
+    // until the outermost transaction ends, so nothing runs outside the transaction it was in.
+    void checkConnection();
+    void reconnect();
+    EngineError lostError() const;
 
     QString m_name;
     Session& m_session;
@@ -137,8 +170,17 @@ private:
     int m_txDepth = 0;
     quint64 m_txSerial = 0;
     bool m_txFailed = false;
+    bool m_lost = false;
+    QString m_lostReason;
     std::unique_ptr<RecordLock> m_locks;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_reused;
+    struct Queued {
+        QString table;
+        QStringList columns;
+        QVariantList values;          // rows one after another
+    };
+    std::vector<Queued> m_queued;     // tables in the order of their first row
+    qsizetype m_queuedValues = 0;
 };
 
 // The rows of a long read, fetched as they are used, so memory does not grow with their number.

@@ -11,7 +11,10 @@
 // takes each program to refuse it.
 //
 // PostgreSQL runs make a database per run on the server of ORBALT_TEST_PG (a libpq connection
-// string) and drop it afterwards.
+// string) and drop it afterwards, and count the statements the import sent there with
+// pg_stat_statements when the server loads it (shared_preload_libraries) and the database of
+// ORBALT_TEST_PG has the extension. Pointed through tools/latency_proxy, they show the import
+// on an office network.
 
 #include "BenchKit.h"
 
@@ -83,27 +86,49 @@ public:
     }
     QString connInfo() const { return qEnvironmentVariable("ORBALT_TEST_PG") + QStringLiteral(" dbname=") + m_name; }
 
+    // Statements the server ran in this database since the last call, from pg_stat_statements
+    // (the server's shared_preload_libraries must hold it); -1 when it is not there.
+    qint64 statementsSinceLast()
+    {
+        qint64 const total = admin(QStringLiteral("SELECT COALESCE(SUM(calls), 0) FROM pg_stat_statements "
+                                                  "WHERE dbid = (SELECT oid FROM pg_database WHERE datname = '%1')").arg(m_name),
+                                   true).toLongLong();
+        if (total < 0)
+            return -1;
+        return total - std::exchange(m_statements, total);
+    }
+
 private:
-    static void admin(QString const& sql)
+    // The value of the first column of the first row; with `optional`, -1 when the statement fails.
+    static QVariant admin(QString const& sql, bool optional = false)
     {
         auto dialect = db::makeDialect(db::Backend::Postgres);
+        QVariant value;
         {
             QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), QStringLiteral("bench-admin"));
             dialect->setConnectionParameters(conn, {db::Backend::Postgres, {}, qEnvironmentVariable("ORBALT_TEST_PG"), {}});
             if (!conn.open())
                 throw std::runtime_error("server unreachable: " + conn.lastError().text().toStdString());
             QSqlQuery q(conn);
-            if (!q.exec(sql))
-                throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+            if (!q.exec(sql)) {
+                if (!optional)
+                    throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+                value = -1;
+            } else if (q.next()) {
+                value = q.value(0);
+            }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+        return value;
     }
     QString m_name;
+    qint64 m_statements = 0;
 };
 
 struct Timing {
     double wall = 0, cpu = 0;
-    long maxRssKb = 0;   // child runs only
+    long maxRssKb = 0;          // child runs only
+    qint64 statements = -1;     // sent to the server by the import; -1: not counted
 };
 
 // `program --data-root root args…` as a child process: its wall time, CPU time and peak
@@ -169,11 +194,13 @@ Timing importOnce(QString const& engine, int run, int lines, bool pairs, QString
 
     Timing timing;
     if (program.isEmpty()) {
+        if (pg)
+            pg->statementsSinceLast();
         QElapsedTimer t;
         double const cpu = processCpu();
         t.start();
         cli.require(QStringLiteral("voucher import --company 1 --year 2004 --post ") + path);
-        timing = Timing{t.nsecsElapsed() / 1e9, processCpu() - cpu, 0};
+        timing = Timing{t.nsecsElapsed() / 1e9, processCpu() - cpu, 0, pg ? pg->statementsSinceLast() : -1};
     } else {
         int status = 0;
         timing = runChild(program, cli.root, QStringLiteral("voucher import --company 1 --year 2004 --post ").split(u' ', Qt::SkipEmptyParts) << path,
@@ -280,9 +307,11 @@ int main(int argc, char** argv)
                     wall[p].push_back(t.wall);
                     cpu[p].push_back(t.cpu);
                     rss[p].push_back(t.maxRssKb / 1024.0);
-                    say("  %s, %d lines in %s%s%s: run %d %.2f s (CPU %.2f s)%s\n", qPrintable(engine), lines, what,
+                    say("  %s, %d lines in %s%s%s: run %d %.2f s (CPU %.2f s)%s%s\n", qPrintable(engine), lines, what,
                         runners[p].isEmpty() ? "" : " by ", qPrintable(runners[p]), r + 1, t.wall, t.cpu,
-                        runners[p].isEmpty() ? "" : qPrintable(QStringLiteral(", peak memory %1 MB").arg(t.maxRssKb / 1024.0, 0, 'f', 1)));
+                        runners[p].isEmpty() ? "" : qPrintable(QStringLiteral(", peak memory %1 MB").arg(t.maxRssKb / 1024.0, 0, 'f', 1)),
+                        t.statements < 0 ? "" : qPrintable(QStringLiteral("; %1 statements at the server, %2 per line")
+                                                               .arg(t.statements).arg(double(t.statements) / lines, 0, 'f', 4)));
                 }
             for (qsizetype p = 0; p < runners.size(); ++p) {
                 std::sort(wall[p].begin(), wall[p].end());
