@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orbalt::db {
 
@@ -1289,14 +1290,28 @@ QVariant Dataset::fieldValue(int column, QVariant const& value) const
     }
     case FieldType::Integer:
     case FieldType::AutoInc: {
+        // A 32-bit field: a value beyond it is refused, never cut or wrapped by the engine.
+        auto inRange = [&](auto n) {
+            if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+                throw EngineError(ErrorCode::AmountOutOfRange,
+                                  QStringLiteral("%1 is beyond the range of field '%2' (%3 to %4)")
+                                      .arg(fieldText(value), f.name)
+                                      .arg(std::numeric_limits<qint32>::min())
+                                      .arg(std::numeric_limits<qint32>::max()));
+            return qlonglong(n);
+        };
         if (isMoney(value))
-            return qlonglong(value.value<Money>().roundedUnits());
-        if (isFloating(value))
-            return qlonglong(std::llround(value.toDouble()));
+            return inRange(value.value<Money>().roundedUnits());
+        if (isFloating(value)) {
+            double const d = value.toDouble();
+            if (std::isnan(d))
+                throw invalid();
+            return inRange(std::round(d));
+        }
         qlonglong n = value.toLongLong(&ok);
         if (!ok)
             throw invalid();
-        return n;
+        return inRange(n);
     }
     case FieldType::Date: {
         QDate d = value.metaType().id() == QMetaType::QDate       ? value.toDate()

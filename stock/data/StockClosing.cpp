@@ -155,7 +155,7 @@ db::Money storeStockCost(Database& year, double storeN)
                             {storeN});
     db::Money total;
     while (db::nextRow(q))
-        total += db::Money::fromDouble(q.value(0).toDouble()).scaled(q.value(1).toDouble());
+        total += stockValue(q.value(1).toDouble(), q.value(0).toDouble());
     return total.requireWithinLimit();
 }
 

@@ -82,13 +82,6 @@ QString dateText(QDate date)
     return date.toString(i18n::shortDateFormat());
 }
 
-// A stored amount rounded to 1/10000 in the engine, so a running total stays what the exact
-// sum of its lines stores.
-QString roundedSum(QString const& field)
-{
-    return QStringLiteral("ROUND(CAST(COALESCE(%1, 0) + ? AS NUMERIC), 4)").arg(field);
-}
-
 bool invoiceKind(QString const& kind)
 {
     return kind == kinds::Sales || kind == kinds::Purchase;
@@ -127,10 +120,7 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
       GlTrT2(books.AccDB(), table(u"GlTrData"), QStringLiteral("GlTrT2")),
       LastItemQuery(books.AccDB(), QStringLiteral("SELECT MAX(ItemNo) AS LastItemNo FROM Items WHERE OrderNo = :OrderNo"),
                     QStringLiteral("LastItemQuery")),
-      STotal(books.AccDB(),
-             QStringLiteral("SELECT SUM(EntryPrice * Qty * (100 - Discount) / 100) AS STot FROM Items "
-                            "WHERE OrderNo = :OrderNo AND Kind = :Kind"),
-             QStringLiteral("STotal")),
+      STotal(books.AccDB(), QString(), QStringLiteral("STotal")),
       SpartsT(books.AccDB(),
               QStringLiteral("SELECT P.*, M.Cost, M.ListPrice, M.ExpDate, M.Description, M.PPrice "
                              "FROM Parts P, MItems M WHERE P.PartNo = M.PartNo ORDER BY P.PartNo, P.StoreN, P.VendorNo"),
@@ -159,7 +149,12 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
                      .arg(db.dialect().caseInsensitive(db.quote(u"Acc_AName"))));
     });
     LastItemQuery.setFieldType(QStringLiteral("LastItemNo"), db::FieldType::Number);
+    // The line total as the totals rule computes it, so that ItemsTotal stays SumExtPrice.
     STotal.setFieldType(QStringLiteral("STot"), db::FieldType::Number);
+    STotal.events.beforeOpen.add([](Dataset& q) {
+        q.setSql(QStringLiteral("SELECT e / 10000.0 AS STot FROM (%1) s")
+                     .arg(lineTotalsSql(q.database(), QStringLiteral("I.OrderNo = :OrderNo AND I.Kind = :Kind"))));
+    });
     declareTableFields(SpartsT, table(u"Parts"));
     declareTableFields(SpartsT, table(u"MItems"));
     // Calculated and lookup fields.
@@ -190,7 +185,7 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
         return QVariant(p.asDouble(u"OnHand") <= p.asDouble(u"OrderLimit"));
     });
     Parts.addCalcField(QStringLiteral("Tot"), [](Dataset const& p) {
-        return money(p.asMoney(u"Cost") * roundHalfEven(p.asDouble(u"OnHand")));
+        return money(stockValue(double(roundHalfEven(p.asDouble(u"OnHand"))), p.asDouble(u"Cost")));
     });
 
     Emp2T.addCalcField(QStringLiteral("FullName"), [](Dataset const& e) {
@@ -252,6 +247,11 @@ LineMove TAccDM::lineMove(Dataset const& line, bool asStored) const
     return m;
 }
 
+StoredLine TAccDM::storedLine(Dataset const& line)
+{
+    return {line.oldValue(u"ItemNo"), line.oldValue(u"PartNo").toString()};
+}
+
 Money TAccDM::itemCost(QString const& partNo)
 {
     if (partNo.isEmpty())
@@ -260,15 +260,46 @@ Money TAccDM::itemCost(QString const& partNo)
     return db::nextRow(q.query()) ? moneyOf(q.query().value(0)) : Money();
 }
 
-// The totals of a transaction change by what one line adds or takes away, in place; the cash
-// paid returns to the new line total.
-void TAccDM::adjustTotals(QVariant const& orderNo, Money extChange, Money costChange)
+// What the line about to be stored adds to its transaction's totals; an amount beyond the
+// largest the books hold is refused here, naming its field.
+LineTotals TAccDM::lineAmounts(Dataset const& line)
 {
-    double const ext = extChange.toDouble(), cost = costChange.toDouble();
-    AccDB().reuse(QStringLiteral("UPDATE Orders SET SumExtPrice = %1, ItemsTotal = %1, AmountPaid = %1, SumCostPrice = %2 "
-                                 "WHERE OrderNo = ? AND Kind = ?")
-                      .arg(roundedSum(QStringLiteral("SumExtPrice")), roundedSum(QStringLiteral("SumCostPrice"))),
-                  {ext, ext, ext, cost, orderNo, m_kind}, db::Op::Update);
+    double const discount = line.asDouble(u"Discount");
+    if (!(discount >= 0 && discount <= 100)) {
+        m_notifier.error(tr("Discount is a percentage from 0 to 100"));
+        throw Abort{};
+    }
+    requireAmount(QStringLiteral("EntryPrice"), [&] { return line.asMoney(u"EntryPrice"); });
+    qint64 const qty = line.asInt(u"Qty");
+    LineTotals t;
+    t.ext = requireAmount(QStringLiteral("ExtPrice"), [&] { return extPrice(line.asMoney(u"EntryPrice"), qty, discount); });
+    t.cost = requireAmount(QStringLiteral("ExtCostPrice"), [&] { return extCostPrice(itemCost(line.asString(u"PartNo")), qty); });
+    return t;
+}
+
+Money TAccDM::requireAmount(QString const& field, std::function<Money()> const& amount)
+{
+    std::optional<Money> m;
+    try {
+        m = amount();
+    } catch (EngineError const& e) {
+        if (e.code() != db::ErrorCode::AmountOutOfRange)
+            throw;
+    }
+    if (!m || !m->withinLimit()) {
+        m_notifier.error(tr("%1 is beyond the largest amount, %2").arg(field, QStringLiteral("999999999999.9999")));
+        throw Abort{};
+    }
+    return *m;
+}
+
+// The totals follow every line change: recomputed from all lines at the catalogue's present
+// cost, on the server; the cash paid returns to the new line total.
+void TAccDM::storeTotals(QVariant const& orderNo, std::optional<StoredLine> const& leftOut, LineTotals const& added)
+{
+    LineTotals const t = storeTransactionTotals(AccDB(), orderNo, m_kind, leftOut, added);
+    requireAmount(QStringLiteral("SumExtPrice"), [&] { return t.ext; });
+    requireAmount(QStringLiteral("SumCostPrice"), [&] { return t.cost; });
 }
 
 // ---- rules of the transactions ---------------------------------------------------------
@@ -295,6 +326,8 @@ void TAccDM::attachOrderRules()
         nextItemNo = AccDB().scalar(QStringLiteral("SELECT MAX(ItemNo) FROM Items WHERE OrderNo = ?"), {o.value(u"OrderNo")}).toLongLong() + 1;
     });
     Orders.events.beforePost.add([this](Dataset& o) {
+        for (auto field : {u"AmountPaid", u"Discount", u"CheckPaid", u"VisaPaid"})
+            requireAmount(QString::fromUtf16(field), [&] { return o.asMoney(field); });
         if (o.state() == DsState::Edit) {
             STotal.close();
             STotal.setParam(QStringLiteral("OrderNo"), o.oldValue(u"OrderNo"));
@@ -407,14 +440,24 @@ void TAccDM::attachLineRules()
         line.setValue(u"OrderNo", orderNo);
         line.setValue(u"TrDate", Orders.value(u"SaleDate"));
         line.setValue(u"Kind", m_kind);
+        // The line records the stock row it moves, so that its invoice finds that row again.
+        if (!line.asString(u"PartNo").isEmpty() && line.asString(u"VendorNo").isEmpty()) {
+            QString const vendor = stockRowVendor(AccDB(), line.asDouble(u"StoreN"), line.asString(u"PartNo"), {});
+            if (vendor.isEmpty() && m_kind != kinds::Reserved) {
+                m_notifier.error(tr("Store %1 holds no stock row of item %2: choose the line's vendor (VendorNo)")
+                                     .arg(numberText(line.value(u"StoreN")), line.asString(u"PartNo")));
+                throw Abort{};
+            }
+            if (!vendor.isEmpty())
+                line.setValue(u"VendorNo", vendor);
+        }
         rememberedVendor = line.asString(u"VendorNo").left(10);
 
         d->lineWrite.begin(AccDB());
         d->lineInserted = inserting;
         try {
             LineMove const now = lineMove(line, false);
-            Money ext = extPrice(line.asMoney(u"EntryPrice"), now.qty, line.asDouble(u"Discount"));
-            Money cost = extCostPrice(itemCost(now.partNo), now.qty);
+            LineTotals const added = lineAmounts(line);
             if (inserting) {
                 updateParts(AccDB(), now, +1);
             } else {
@@ -426,10 +469,8 @@ void TAccDM::attachLineRules()
                     updateParts(AccDB(), before, -1);
                     updateParts(AccDB(), now, +1);
                 }
-                ext -= extPrice(moneyOf(line.oldValue(u"EntryPrice")), before.qty, line.oldValue(u"Discount").toDouble());
-                cost -= extCostPrice(itemCost(before.partNo), before.qty);
             }
-            adjustTotals(orderNo, ext, cost);
+            storeTotals(orderNo, inserting ? std::nullopt : std::optional(storedLine(line)), added);
         } catch (...) {
             d->lineWrite.end(false);
             throw;
@@ -463,9 +504,7 @@ void TAccDM::attachLineRules()
             LineMove const gone = lineMove(line, true);
             updateParts(AccDB(), gone, -1);
             if (!deletingLines)
-                adjustTotals(line.value(u"OrderNo"),
-                             -extPrice(line.asMoney(u"EntryPrice"), gone.qty, line.asDouble(u"Discount")),
-                             -extCostPrice(itemCost(gone.partNo), gone.qty));
+                storeTotals(line.value(u"OrderNo"), storedLine(line), {});
         } catch (...) {
             d->lineWrite.end(false);
             throw;
@@ -481,6 +520,10 @@ void TAccDM::attachLineRules()
 
 void TAccDM::attachMasterRules()
 {
+    MItemsT.events.beforePost.add([this](Dataset& item) {
+        for (auto field : {u"Cost", u"ListPrice", u"PPrice"})
+            requireAmount(QString::fromUtf16(field), [&] { return item.asMoney(field); });
+    });
     Parts.events.beforeDelete.add([this](Dataset& p) {
         if (roundHalfEven(p.asDouble(u"OnHand")) != 0 || roundHalfEven(p.asDouble(u"OnOrder")) != 0) {
             m_notifier.error(tr("Error You Can't Delete This Items, It Has a Transaction other wise reset onhand and on order"));
@@ -541,20 +584,9 @@ void TAccDM::recalculateTotals()
     if (deletingLines || !Orders.isActive() || Orders.isEmpty())
         return;
     postIfEditing(Orders);
-    QVariant const orderNo = Orders.value(u"OrderNo");
-    Money ext, cost;
-    QSqlQuery q = AccDB().exec(QStringLiteral("SELECT I.EntryPrice, I.Qty, I.Discount, M.Cost FROM Items I "
-                                              "LEFT JOIN MItems M ON M.PartNo = I.PartNo WHERE I.OrderNo = ? AND I.Kind = ?"),
-                               {orderNo, m_kind}, db::Op::Read);
-    while (db::nextRow(q)) {
-        qint64 const qty = q.value(1).toLongLong();
-        ext += extPrice(moneyOf(q.value(0)), qty, q.value(2).toDouble());
-        cost += extCostPrice(moneyOf(q.value(3)), qty);
-    }
-    double const sum = ext.toDouble();
-    AccDB().exec(QStringLiteral("UPDATE Orders SET SumExtPrice = ?, ItemsTotal = ?, AmountPaid = ?, SumCostPrice = ? "
-                                "WHERE OrderNo = ? AND Kind = ?"),
-                 {sum, sum, sum, cost.toDouble(), orderNo, m_kind}, db::Op::Update);
+    db::Transaction tx(AccDB());
+    storeTotals(Orders.value(u"OrderNo"), std::nullopt, {});
+    tx.commit();
     Orders.refreshCurrent();
 }
 
@@ -622,9 +654,17 @@ bool TAccDM::createInvoice(QDate const& shipDate)
         Items2.setFilter(QStringLiteral("OrderNo = :no AND Kind = :kind"),
                          {{QStringLiteral("no"), Orders.value(u"OrderNo")}, {KindParam, m_kind}});
         Items2.open();
-        for (int r = 0; r < Items2.recordCount(); ++r)
-            invoiceLine(AccDB(), m_kind, Items2.valueAtRow(r, u"StoreN").toDouble(), Items2.valueAtRow(r, u"PartNo").toString(),
-                        Items2.valueAtRow(r, u"VendorNo").toString(), Items2.valueAtRow(r, u"Qty").toLongLong(), bDate);
+        // Every line moves its row, or the invoice is not made.
+        for (int r = 0; r < Items2.recordCount(); ++r) {
+            auto at = [&](QStringView field) { return Items2.valueAtRow(r, field); };
+            if (!invoiceLine(AccDB(), m_kind, at(u"StoreN").toDouble(), at(u"PartNo").toString(), at(u"VendorNo").toString(),
+                             at(u"Qty").toLongLong(), bDate)) {
+                m_notifier.error(tr("Line %1 (item %2, store %3, vendor \"%4\") has no stock row to move: the invoice is not created")
+                                     .arg(numberText(at(u"ItemNo")), at(u"PartNo").toString(), numberText(at(u"StoreN")),
+                                          at(u"VendorNo").toString()));
+                throw Abort{};
+            }
+        }
         Items2.close();
         tx.commit();
     } catch (Abort const&) {
@@ -690,26 +730,38 @@ std::optional<PostedVouchers> TAccDM::postToAccounts()
                            + QStringLiteral("VlistNo: ") + (stockOnly ? Orders.asString(u"JobNo") : numberText(Orders.value(u"VListNo")));
     auto account = [this](int i) { return Orders.asString(QStringLiteral("Acc%1").arg(i)).trimmed(); };
 
+    // Both vouchers are made and checked before anything is written.
+    std::optional<AmountVoucher> amounts;
+    bool const costVoucher = !account(7).isEmpty() && !account(8).isEmpty();
+    Money cost;
+    std::optional<VoucherRefusal> refusal;
+    bool const figuresRead = attempt([&] {
+        if (!stockOnly && !account(1).isEmpty()) {
+            AmountFigures f{Orders.asMoney(u"SumExtPrice"), Orders.asMoney(u"AmountPaid"), Orders.asMoney(u"Discount"),
+                            Orders.asMoney(u"CheckPaid"), Orders.asMoney(u"VisaPaid"), {}};
+            for (int i = 0; i < 6; ++i)
+                f.accounts[i] = account(i + 1);
+            amounts = amountVoucher(f);
+            refusal = amounts->refusal;
+        }
+        cost = r3(Orders.asMoney(u"SumCostPrice"));
+    });
+    if (!figuresRead)
+        return std::nullopt;
+    if (!refusal && costVoucher && cost < Money())
+        refusal = VoucherRefusal{VoucherRefusal::Negative, QStringLiteral("SumCostPrice"), {}, cost};
+    if (refusal) {
+        m_notifier.error(refusalText(*refusal));
+        return std::nullopt;
+    }
+
     PostedVouchers posted;
     try {
         db::Transaction tx(AccDB());
-        if (!stockOnly && !account(1).isEmpty()) {
-            Money const sum = Orders.asMoney(u"SumExtPrice");
-            Money const due = sum - Orders.asMoney(u"Discount") - Orders.asMoney(u"AmountPaid") - Orders.asMoney(u"VisaPaid")
-                              - Orders.asMoney(u"CheckPaid");
-            QList<std::pair<QString, Money>> accounts{{account(1), r3(sum)}};
-            std::pair<int, Money> const others[] = {{2, Orders.asMoney(u"AmountPaid")}, {3, Orders.asMoney(u"Discount")},
-                                                    {4, Orders.asMoney(u"CheckPaid")}, {5, Orders.asMoney(u"VisaPaid")},
-                                                    {6, due}};
-            for (auto const& [i, amount] : others)
-                if (!account(i).isEmpty())
-                    accounts.append({account(i), amount});
-            posted.glNo = postVoucher(date, remark, mainDebit, accounts);
-        }
-        if (!account(7).isEmpty() && !account(8).isEmpty()) {
-            Money const cost = r3(Orders.asMoney(u"SumCostPrice"));
+        if (amounts)
+            posted.glNo = postVoucher(date, remark, mainDebit, amounts->lines);
+        if (costVoucher)
             posted.glNo2 = postVoucher(date, remark, mainDebit, {{account(8), cost}, {account(7), cost}});
-        }
         Orders.edit();
         Orders.setValue(u"Post", true);
         Orders.setValue(u"GlNo", posted.glNo);
@@ -733,6 +785,24 @@ std::optional<PostedVouchers> TAccDM::postToAccounts()
                 ds->refresh();
     });
     return posted;
+}
+
+QString TAccDM::refusalText(VoucherRefusal const& r)
+{
+    QString const amount = r.amount.toString(true);
+    switch (r.reason) {
+    case VoucherRefusal::NoAccount:
+        if (r.field == u"AmountDue")
+            return tr("AmountDue of %1 has no account to post to: choose %2, or change AmountPaid, Discount, CheckPaid or "
+                      "VisaPaid so that they add up to the total")
+                .arg(amount, r.account);
+        return tr("%1 of %2 has no account to post to: choose %3 or make %1 0").arg(r.field, amount, r.account);
+    case VoucherRefusal::Negative:
+        return tr("%1 is negative (%2): the journal takes no negative amount").arg(r.field, amount);
+    case VoucherRefusal::PaidTooMuch:
+        return tr("AmountPaid, Discount, CheckPaid and VisaPaid add up to %1, more than the total SumExtPrice").arg(amount);
+    }
+    return {};
 }
 
 bool TAccDM::unlocksPosting(QString const& typed) const

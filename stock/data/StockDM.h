@@ -134,8 +134,13 @@ private:
     void settleWrites();
     void showStored();
     LineMove lineMove(db::Dataset const& line, bool asStored) const;
-    void adjustTotals(QVariant const& orderNo, Money extChange, Money costChange);
+    LineTotals lineAmounts(db::Dataset const& line);
+    static StoredLine storedLine(db::Dataset const& line);
+    // The amount, or a refusal naming the field when the books cannot hold it.
+    Money requireAmount(QString const& field, std::function<Money()> const& amount);
+    void storeTotals(QVariant const& orderNo, std::optional<StoredLine> const& leftOut, LineTotals const& added);
     Money itemCost(QString const& partNo);
+    static QString refusalText(VoucherRefusal const& r);
     qint64 postVoucher(QDate date, QString const& remark, bool mainDebit,
                        QList<std::pair<QString, Money>> const& accounts);
 

@@ -42,6 +42,134 @@ Money extCostPrice(Money cost, qint64 qty)
     return r3(cost) * qty;
 }
 
+namespace {
+
+// A floating term to the nearest whole number, halves away from zero, exactly as Money does:
+// the difference to the truncated value is exact in floating point, so no tie is misjudged.
+QString roundedSql(db::Database& db, QString const& term)
+{
+    QString const whole = db.dialect().backend() == db::Backend::Postgres ? QStringLiteral("CAST(trunc(%1) AS BIGINT)").arg(term)
+                                                                           : QStringLiteral("CAST(%1 AS INTEGER)").arg(term);
+    return QStringLiteral("(%1 + CASE WHEN %2 - %1 >= 0.5 THEN 1 WHEN %2 - %1 <= -0.5 THEN -1 ELSE 0 END)").arg(whole, term);
+}
+
+// A whole count of 1/10000 to three decimals, halves away from zero, as r3().
+QString r3Sql(QString const& raw)
+{
+    return QStringLiteral("(CASE WHEN %1 >= 0 THEN (%1 + 5) / 10 * 10 ELSE (%1 - 5) / 10 * 10 END)").arg(raw);
+}
+
+// The same steps as extPrice() and extCostPrice(), in the same floating operations where
+// they use floating point.
+} // namespace
+
+QString lineTotalsSql(db::Database& db, QString const& where)
+{
+    QString const real = db.dialect().backend() == db::Backend::Postgres ? QStringLiteral("CAST(%1 AS DOUBLE PRECISION)")
+                                                                          : QStringLiteral("CAST(%1 AS REAL)");
+    QString const hundred = real.arg(100);
+    QString const amounts =
+        QStringLiteral("SELECT %1 AS p, %2 AS c, COALESCE(I.Qty, 0) AS q, COALESCE(I.Discount, 0) AS d "
+                       "FROM Items I LEFT JOIN MItems M ON M.PartNo = I.PartNo WHERE %3")
+            .arg(roundedSql(db, QStringLiteral("(COALESCE(I.EntryPrice, 0) * 10000)")),
+                 roundedSql(db, QStringLiteral("(COALESCE(M.Cost, 0) * 10000)")), where);
+    QString const lines = QStringLiteral("SELECT %1 * q AS g, %2 * q AS k, d FROM (%3) a").arg(r3Sql(QStringLiteral("p")), r3Sql(QStringLiteral("c")), amounts);
+    QString const discounted = roundedSql(db, QStringLiteral("(%1 * ((%2 - d) / %2))").arg(real.arg(QStringLiteral("g")), hundred));
+    return QStringLiteral("SELECT COALESCE(SUM(CASE WHEN d = 0 THEN g ELSE %1 END), 0) AS e, COALESCE(SUM(k), 0) AS c FROM (%2) b")
+        .arg(discounted, lines);
+}
+
+namespace {
+
+Money rawMoney(QVariant const& v)
+{
+    bool ok = false;
+    qlonglong const raw = v.toLongLong(&ok);
+    if (!ok && !v.isNull())
+        throw Money::outOfRange();
+    return Money::fromRaw(raw);
+}
+
+} // namespace
+
+LineTotals transactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind)
+{
+    db::Database::Reused q = db.reuse(lineTotalsSql(db, QStringLiteral("I.OrderNo = ? AND I.Kind = ?")), {orderNo, kind}, db::Op::Read);
+    if (!db::nextRow(q.query()))
+        return {};
+    return {rawMoney(q.query().value(0)), rawMoney(q.query().value(1))};
+}
+
+LineTotals storeTransactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind,
+                                  std::optional<StoredLine> const& leftOut, LineTotals const& added)
+{
+    QString where = QStringLiteral("I.OrderNo = ? AND I.Kind = ?");
+    QVariantList params{qlonglong(added.ext.raw()), qlonglong(added.cost.raw()), orderNo, kind};
+    if (leftOut) {
+        where += QStringLiteral(" AND NOT (I.ItemNo = ? AND I.PartNo = ?)");
+        params << leftOut->itemNo << leftOut->partNo;
+    }
+    params << orderNo << kind;
+    db::Database::Reused q = db.reuse(
+        QStringLiteral("UPDATE Orders SET (SumExtPrice, ItemsTotal, AmountPaid, SumCostPrice) = "
+                       "(SELECT e, e, e, c FROM (SELECT (s.e + ?) / 10000.0 AS e, (s.c + ?) / 10000.0 AS c FROM (%1) s) t) "
+                       "WHERE OrderNo = ? AND Kind = ? RETURNING SumExtPrice, SumCostPrice")
+            .arg(lineTotalsSql(db, where)),
+        params, db::Op::Update);
+    if (!db::nextRow(q.query()))
+        return {};
+    return {Money::fromDouble(q.query().value(0).toDouble()), Money::fromDouble(q.query().value(1).toDouble())};
+}
+
+AmountVoucher amountVoucher(AmountFigures const& f)
+{
+    AmountVoucher v;
+    Money const main = r3(f.sumExtPrice);
+    if (main < Money()) {
+        v.refusal = VoucherRefusal{VoucherRefusal::Negative, QStringLiteral("SumExtPrice"), {}, main};
+        return v;
+    }
+    v.lines.append({f.accounts[0], main});
+    std::pair<char const*, Money> const others[] = {
+        {"AmountPaid", f.amountPaid}, {"Discount", f.discount}, {"CheckPaid", f.checkPaid}, {"VisaPaid", f.visaPaid}};
+    Money due = main;
+    for (int i = 0; i < 4; ++i) {
+        QString const field = QString::fromLatin1(others[i].first);
+        QString const& account = f.accounts[i + 1];
+        Money const amount = r3(others[i].second);
+        if (amount < Money()) {
+            v.refusal = VoucherRefusal{VoucherRefusal::Negative, field, account, amount};
+            return v;
+        }
+        if (account.isEmpty() && !amount.isZero()) {
+            v.refusal = VoucherRefusal{VoucherRefusal::NoAccount, field, QStringLiteral("Acc%1").arg(i + 2), amount};
+            return v;
+        }
+        if (!account.isEmpty())
+            v.lines.append({account, amount});
+        due -= amount;
+    }
+    if (due < Money()) {
+        v.refusal = VoucherRefusal{VoucherRefusal::PaidTooMuch, QStringLiteral("AmountDue"), f.accounts[5], main - due};
+        return v;
+    }
+    if (f.accounts[5].isEmpty() && !due.isZero()) {
+        v.refusal = VoucherRefusal{VoucherRefusal::NoAccount, QStringLiteral("AmountDue"), QStringLiteral("Acc6"), due};
+        return v;
+    }
+    if (!f.accounts[5].isEmpty())
+        v.lines.append({f.accounts[5], due});
+    return v;
+}
+
+Money stockValue(double quantity, double cost)
+{
+    // The cost to eight decimals first, so that a cost stored as 1.2345 (a binary fraction a
+    // little below it) values half a unit as 0.6173 and not 0.6172.
+    double const fine = std::round(cost * 1e8);
+    return Money::fromRaw(1).scaled(fine * quantity / 1e4);
+}
+
 qint64 roundHalfEven(double quantity)
 {
     double const whole = std::floor(quantity);
@@ -85,17 +213,6 @@ QVariant textOrNull(QString const& text, int size)
     return text.isEmpty() ? QVariant() : QVariant(text.left(size));
 }
 
-// The vendor of the row a line moves: its own, or the first row of the store and item.
-QString rowVendor(db::Database& db, double storeN, QString const& partNo, QString const& vendorNo)
-{
-    if (!vendorNo.isEmpty())
-        return vendorNo.left(VendorNoSize);
-    db::Database::Reused q = db.reuse(
-        QStringLiteral("SELECT VendorNo FROM Parts WHERE StoreN = ? AND PartNo = ? ORDER BY VendorNo LIMIT 1"),
-        {storeN, partNo.left(PartNoSize)}, db::Op::Read);
-    return db::nextRow(q.query()) ? q.query().value(0).toString() : QString();
-}
-
 bool changeRow(db::Database& db, QString const& counter, double delta, double storeN, QString const& partNo,
                QString const& vendorNo)
 {
@@ -129,17 +246,27 @@ void changeOrCreate(db::Database& db, QString const& counter, double delta, bool
 
 } // namespace
 
+QString stockRowVendor(db::Database& db, double storeN, QString const& partNo, QString const& vendorNo)
+{
+    if (!vendorNo.isEmpty())
+        return vendorNo.left(VendorNoSize);
+    db::Database::Reused q = db.reuse(
+        QStringLiteral("SELECT VendorNo FROM Parts WHERE StoreN = ? AND PartNo = ? ORDER BY VendorNo LIMIT 1"),
+        {storeN, partNo.left(PartNoSize)}, db::Op::Read);
+    return db::nextRow(q.query()) ? q.query().value(0).toString() : QString();
+}
+
 void updateParts(db::Database& db, LineMove const& line, int sign)
 {
     auto const change = sourceChange(line.kind);
     if (!change || line.partNo.isEmpty() || line.qty == 0)
         return;
     double const q = double(sign) * double(line.qty);
-    QString const vendor = rowVendor(db, line.storeN, line.partNo, line.vendorNo);
+    QString const vendor = stockRowVendor(db, line.storeN, line.partNo, line.vendorNo);
     changeOrCreate(db, change->counter, change->factor * q, change->createdWithChange, line.storeN, line.partNo,
                    vendor.isEmpty() ? line.vendorNo : vendor);
     if (line.kind == kinds::Stores) {
-        QString const to = rowVendor(db, line.storeN2, line.partNo, line.vendorNo);
+        QString const to = stockRowVendor(db, line.storeN2, line.partNo, line.vendorNo);
         changeOrCreate(db, OnHand, q, true, line.storeN2, line.partNo, to.isEmpty() ? line.vendorNo : to);
     }
 }
@@ -148,8 +275,10 @@ bool invoiceLine(db::Database& db, QString const& kind, double storeN, QString c
                  QString const& vendorNo, qint64 qty, QDate const& bDate)
 {
     int const factor = kind == kinds::Sales ? -1 : kind == kinds::Purchase ? +1 : 0;
-    if (factor == 0 || partNo.isEmpty() || qty == 0)
+    if (factor == 0)
         return false;
+    if (partNo.isEmpty() || qty == 0)
+        return true;
     double const q = double(factor) * double(qty);
     db::Database::Reused u = db.reuse(
         QStringLiteral("UPDATE Parts SET OnOrder = COALESCE(OnOrder, 0) + ?, OnHand = COALESCE(OnHand, 0) + ?, BDate = ? "

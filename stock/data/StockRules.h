@@ -8,6 +8,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <optional>
 
 namespace orbalt::stock {
 
@@ -34,6 +36,59 @@ Money extPrice(Money entryPrice, qint64 qty, double discountPercent);
 // ExtCostPrice = r(Cost) × Qty.
 Money extCostPrice(Money cost, qint64 qty);
 
+// The totals of a transaction's lines: Σ ExtPrice and Σ ExtCostPrice, each line's cost at the
+// catalogue's present Cost.
+struct LineTotals {
+    Money ext, cost;
+    bool operator==(LineTotals const&) const = default;
+};
+// A stored line by its key within its transaction (ItemNo;PartNo).
+struct StoredLine {
+    QVariant itemNo;
+    QString partNo;
+};
+// The totals recomputed from every stored line of the transaction, in one grouped statement
+// on the server that rounds exactly as extPrice() and extCostPrice() do.
+LineTotals transactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind);
+// Its statement over the lines `where` selects (of Items I): columns e (Σ ExtPrice) and c
+// (Σ ExtCostPrice), in whole 1/10000.
+QString lineTotalsSql(db::Database& db, QString const& where);
+// The same recomputation written into the transaction (SumExtPrice, ItemsTotal and AmountPaid
+// = Σ ExtPrice, SumCostPrice = Σ ExtCostPrice) while a line changes: `leftOut` is the stored
+// line being replaced or deleted, `added` what the line as it is about to be stored adds.
+// Returns the totals written. Runs inside the caller's transaction.
+LineTotals storeTransactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind,
+                                  std::optional<StoredLine> const& leftOut = {}, LineTotals const& added = {});
+
+// The amount voucher of a posting, made so that it balances to the last unit: every amount is
+// rounded to three decimals (r3), the main line and AmountPaid, Discount, CheckPaid and
+// VisaPaid each on their own; the due line is the rounded total less the rounded others, so a
+// rounding difference lands there. Accounts are Acc1 (main) to Acc6 (due), empty where none.
+struct AmountFigures {
+    Money sumExtPrice, amountPaid, discount, checkPaid, visaPaid;
+    QString accounts[6];
+};
+// Why a voucher would not balance or could not be written: `field` names the amount.
+struct VoucherRefusal {
+    enum Reason {
+        NoAccount,    // a non-zero amount whose account (`account`) is empty
+        Negative,     // the journal takes no negative amount
+        PaidTooMuch,  // AmountPaid + Discount + CheckPaid + VisaPaid beyond the total
+    } reason;
+    QString field, account;
+    Money amount;
+};
+struct AmountVoucher {
+    QList<std::pair<QString, Money>> lines;   // main first, then the other side in account order
+    std::optional<VoucherRefusal> refusal;
+};
+AmountVoucher amountVoucher(AmountFigures const& f);
+
+// A quantity valued at the stored catalogue cost: the product of the two as stored, to the
+// nearest 1/10000, halves away from zero (a cost of 0.00005 × 1,000,000 is 50, where the cost
+// rounded first would make it 100).
+Money stockValue(double quantity, double cost);
+
 // Whole quantities for the checks: nearest integer, a half to the even neighbour.
 qint64 roundHalfEven(double quantity);
 
@@ -47,6 +102,12 @@ struct LineMove {
     qint64 qty = 0;
 };
 
+// The vendor of the stock row a line of (StoreN, PartNo) moves, as the part chooser gives it:
+// the line's own vendor when it has one, else that of the first row of the store and item in
+// vendor order; empty when the line has no vendor and the store holds no row of the item.
+// The line rules store it on the line, so the invoice later finds the row the line moved.
+QString stockRowVendor(db::Database& db, double storeN, QString const& partNo, QString const& vendorNo);
+
 // UpdateParts: changes the stock rows for one line with sign +1 (posted) or −1 (taken back),
 // in place in the engine, inserting the rows the rules insert. Reserved, an empty PartNo and a
 // Qty of 0 change nothing. Runs inside the caller's transaction; throws EngineError (a row the
@@ -54,8 +115,9 @@ struct LineMove {
 void updateParts(db::Database& db, LineMove const& line, int sign);
 
 // Creating an invoice moves one line's quantity from OnOrder to OnHand (Sales: both −Qty;
-// Purchase: both +Qty) and sets BDate; a line without a stock row is skipped. Returns whether
-// a row was moved.
+// Purchase: both +Qty) and sets BDate. Returns false, changing nothing, when the line's stock
+// row (StoreN, PartNo, VendorNo) is not there; a line without PartNo or Qty moves nothing and
+// returns true.
 bool invoiceLine(db::Database& db, QString const& kind, double storeN, QString const& partNo,
                  QString const& vendorNo, qint64 qty, QDate const& bDate);
 

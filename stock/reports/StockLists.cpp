@@ -62,11 +62,12 @@ StockLine readStockLine(QSqlQuery const& q, QHash<QString, QString> const& vendo
     s.description = q.value(5).toString();
     s.unitKind = q.value(6).toString();
     s.cost = amount(q.value(7));
+    s.storedCost = q.value(7).toDouble();
     s.listPrice = amount(q.value(8));
     s.vendorName = vendors.value(s.vendorNo);
-    s.tot = valueAtCost(s.onHand.value_or(0), s.cost);
+    s.tot = valueAtCost(s.onHand.value_or(0), s.storedCost);
     s.def = countDifference(s.counted, s.onHand);
-    s.defAmt = valueAtCost(double(s.def), s.cost);
+    s.defAmt = valueAtCost(double(s.def), s.storedCost);
     return s;
 }
 
@@ -145,9 +146,9 @@ qint64 countDifference(std::optional<double> counted, std::optional<double> onHa
     return roundHalfEven(counted.value_or(0)) - roundHalfEven(onHand.value_or(0));
 }
 
-Money valueAtCost(double quantity, Money cost)
+Money valueAtCost(double quantity, double cost)
 {
-    return r3(cost.scaled(quantity));
+    return r3(stockValue(quantity, cost));
 }
 
 ItemsReport computeItemsReport(Database& year, ItemRange const& range)

@@ -76,8 +76,9 @@ std::vector<CustomerListRow> readCustomers(db::Database& year);
 // The stock count difference: C_OnHand − OnHand, each first rounded half to even; an empty
 // count counts as 0.
 qint64 countDifference(std::optional<double> counted, std::optional<double> onHand);
-// An amount at catalogue cost, rounded to three decimals: OnHand × Cost (Tot), Def × Cost (DefAmt).
-Money valueAtCost(double quantity, Money cost);
+// An amount at the stored catalogue cost, rounded to three decimals: OnHand × Cost (Tot),
+// Def × Cost (DefAmt).
+Money valueAtCost(double quantity, double cost);
 
 // One stock row with its item and vendor.
 struct StockLine {
@@ -86,6 +87,7 @@ struct StockLine {
     QString description, unitKind, vendorName;
     std::optional<double> onHand, counted;  // OnHand, C_OnHand as stored
     Money cost, listPrice;                  // catalogue; blank reads as 0
+    double storedCost = 0;                  // Cost as stored, which the values multiply
     Money tot;                              // OnHand × Cost
     qint64 def = 0;                         // C_OnHand − OnHand
     Money defAmt;                           // Def × Cost

@@ -174,7 +174,7 @@ EndingStock computeEndingStock(Database& year)
     QSqlQuery q = year.exec(QStringLiteral("SELECT p.StoreN, m.Cost, p.OnHand FROM Parts p JOIN MItems m ON m.PartNo = p.PartNo"),
                             {}, db::Op::Read);
     while (db::nextRow(q))
-        costs[q.value(0).toDouble()] += Money::fromDouble(q.value(1).toDouble()).scaled(q.value(2).toDouble());
+        costs[q.value(0).toDouble()] += stockValue(q.value(2).toDouble(), q.value(1).toDouble());
 
     EndingStock out;
     QSqlQuery stores = year.exec(QStringLiteral("SELECT Store_No, Store_Name FROM StoreData ORDER BY Store_No"), {}, db::Op::Read);

@@ -176,21 +176,82 @@ TEST_P(StockFlowTest, ChangingTheLinesStoreMovesTheStockFromTheOldRowToTheNew)
     EXPECT_EQ(counters(2, "P1", "V2"), c(25, Empty));
 }
 
-TEST_P(StockFlowTest, LineWithoutVendorOnAMissingRowIsRefusedWithTheEnginesMessage)
+TEST_P(StockFlowTest, LineWithoutVendorRecordsTheRowItMovesOrIsRefused)
 {
-    newOrder(kinds::Sales, 1);
-    EXPECT_FALSE(addLine({.vendorNo = QString(), .qty = 2, .price = 5}));
-    ASSERT_EQ(notifier.log().size(), 1);
-    EXPECT_EQ(notifier.log()[0].kind, "error");
-    EXPECT_TRUE(notifier.log()[0].text.contains(u"required", Qt::CaseInsensitive)) << notifier.log()[0].text.toStdString();
-    EXPECT_EQ(dm->Items.state(), db::DsState::Insert);   // the line stays in edit
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Items"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM Parts"), 0);
-    EXPECT_EQ(orderMoney(kinds::Sales, 1, "SumExtPrice"), Money());
-    // With a vendor the same line goes through.
-    dm->Items.setValue(u"VendorNo", QStringLiteral("V1"));
-    EXPECT_TRUE(dm->attempt([&] { dm->Items.post(); }));
-    EXPECT_EQ(orderMoney(kinds::Sales, 1, "SumExtPrice"), m(10));
+    // The part chooser offers store 1's rows of P1 in vendor order: V1 comes first.
+    stockRow(1, "P1", "V2", 20, 0);
+    stockRow(1, "P1", "V1", 30, 0);
+    struct Case {
+        QString kind;
+        double store;
+        QString vendor;      // recorded on the line; empty: refused (Reserved: kept empty)
+    } const cases[] = {
+        {kinds::Sales, 1, "V1"}, {kinds::Purchase, 1, "V1"}, {kinds::Stores, 1, "V1"}, {kinds::SalesReturn, 1, "V1"},
+        {kinds::Damaged, 1, "V1"}, {kinds::PurchaseReturn, 1, "V1"}, {kinds::Reserved, 3, ""},
+        {kinds::Sales, 3, ""}, {kinds::Purchase, 3, ""}, {kinds::SalesReturn, 3, ""},
+    };
+    qint64 no = 0;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.kind.toStdString() + " from store " + std::to_string(int(c.store)));
+        newOrder(c.kind, ++no, {{"StoreN2", 2}});
+        QString const before = snapshot();
+        notifier.clear();
+        bool const refused = c.vendor.isEmpty() && c.kind != kinds::Reserved;
+        EXPECT_EQ(addLine({.storeN = c.store, .vendorNo = QString(), .qty = 2, .price = 5}), !refused);
+        if (refused) {
+            EXPECT_EQ(notifier.texts(), QStringList{"Store 3 holds no stock row of item P1: choose the line's vendor (VendorNo)"});
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(dm->Items.state(), db::DsState::Insert);   // the line stays in edit
+            dm->Items.cancel();
+            continue;
+        }
+        EXPECT_EQ(orderField(c.kind, no, "SumExtPrice").toDouble(), 10);
+        EXPECT_EQ(year().scalar(QStringLiteral("SELECT COALESCE(VendorNo, '') FROM Items WHERE OrderNo = ? AND Kind = ?"), {no, c.kind}).toString(),
+                  c.vendor);
+    }
+    // The rows the lines moved are those the invoices find again.
+    dm->setCurrentKind(kinds::Sales);
+    ASSERT_TRUE(dm->Orders.locate({QStringLiteral("OrderNo")}, {1}));
+    ASSERT_TRUE(dm->createInvoice(QDate(2004, 3, 9)));
+    dm->setCurrentKind(kinds::Purchase);
+    ASSERT_TRUE(dm->Orders.locate({QStringLiteral("OrderNo")}, {2}));
+    ASSERT_TRUE(dm->createInvoice(QDate(2004, 3, 9)));
+    // V1: sale −2 and purchase +2 on hand, transfer −2, sales return +2, write-off −2, purchase return −2.
+    EXPECT_EQ(counters(1, "P1", "V1"), c(26, 0));
+    EXPECT_EQ(counters(1, "P1", "V2"), c(20, 0));
+    EXPECT_EQ(counters(2, "P1", "V1"), c(2, Empty));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Parts"), 3);
+}
+
+TEST_P(StockFlowTest, InvoiceWithALineWhoseRowIsGoneIsRefusedWhole)
+{
+    struct Case { char const* name; char const* damage; char const* message; } const cases[] = {
+        {"line stored without its vendor", "UPDATE Items SET VendorNo = NULL WHERE PartNo = 'P2'",
+         "Line 2 (item P2, store 1, vendor \"\") has no stock row to move: the invoice is not created"},
+        {"row deleted by another program", "DELETE FROM Parts WHERE PartNo = 'P2'",
+         "Line 2 (item P2, store 1, vendor \"V1\") has no stock row to move: the invoice is not created"},
+    };
+    qint64 no = 0;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM Parts");
+        stockRow(1, "P1", "V1", 20, 0);
+        stockRow(1, "P2", "V1", 20, 0);
+        for (QString const& kind : {kinds::Sales, kinds::Purchase}) {
+            newOrder(kind, ++no);
+            ASSERT_TRUE(addLine({.qty = 4}));
+            ASSERT_TRUE(addLine({.partNo = QStringLiteral("P2"), .qty = 3}));
+            ASSERT_TRUE(addLine({.partNo = QStringLiteral("Q7"), .qty = 0}));   // moves nothing, needs no row
+            exec(c.damage);
+            QString const before = snapshot();
+            notifier.clear();
+            EXPECT_FALSE(dm->createInvoice(QDate(2004, 3, 9)));
+            EXPECT_EQ(notifier.texts(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(snapshot(), before);
+            EXPECT_TRUE(dm->Orders.isNull(u"ShipDate"));
+            EXPECT_TRUE(dm->orderControls().createInvoiceEnabled);
+        }
+    }
 }
 
 TEST_P(StockFlowTest, AnItemTheCatalogueDoesNotHoldRefusesTheLine)

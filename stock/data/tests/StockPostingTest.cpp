@@ -73,8 +73,8 @@ TEST_P(StockPostingTest, EachKindPostsItsVouchersOnItsSideWithItsRemark)
          "sales Inv No: 1 Date: 01/03/2004VlistNo: ", {C("411", 8), D("121", 8)}, {C("141", 5), D("511", 5)}, false},
         {kinds::Purchase, {{"Acc1", "141"}, {"Acc2", "121"}, {"Acc7", "141"}, {"Acc8", "511"}, {"VListNo", 77}},
          "Goods Recieved Voucher No: 2 Date: 01/03/2004VlistNo: 77", {D("141", 8), C("121", 8)}, {D("511", 5), C("141", 5)}, false},
-        {kinds::SalesReturn, {{"Acc1", "411"}, {"Acc6", "131"}},
-         "Sales Return Inv No: 3 Date: 01/03/2004VlistNo: ", {D("411", 8), C("131", 0)}, {}, false},
+        {kinds::SalesReturn, {{"Acc1", "411"}, {"Acc2", "121"}, {"Acc6", "131"}},
+         "Sales Return Inv No: 3 Date: 01/03/2004VlistNo: ", {D("411", 8), C("121", 8), C("131", 0)}, {}, false},
         {kinds::PurchaseReturn, {{"Acc1", "131"}, {"Acc2", "121"}, {"Acc3", "415"}},
          "Goods Returned Voucher No: 4 Date: 01/03/2004VlistNo: ", {C("131", 8), D("121", 8), D("415", 0)}, {}, false},
         {kinds::Stores, {{"Acc1", "411"}, {"Acc7", "141"}, {"Acc8", "141"}, {"JobNo", "J-9"}, {"StoreN2", 2}},
@@ -83,8 +83,8 @@ TEST_P(StockPostingTest, EachKindPostsItsVouchersOnItsSideWithItsRemark)
          "Damaged Inv No: 6 Date: 01/03/2004VlistNo: ", {}, {C("141", 5), D("511", 5)}, true},
         {kinds::Sales, {{"Acc7", "511"}, {"Acc8", "141"}},   // cost only
          "sales Inv No: 7 Date: 01/03/2004VlistNo: ", {}, {C("141", 5), D("511", 5)}, true},
-        {kinds::Sales, {{"Acc1", "411"}, {"Acc7", "511"}},   // no cost voucher without both cost accounts
-         "sales Inv No: 8 Date: 01/03/2004VlistNo: ", {C("411", 8)}, {}, false},
+        {kinds::Sales, {{"Acc1", "411"}, {"Acc2", "121"}, {"Acc7", "511"}},   // no cost voucher without both cost accounts
+         "sales Inv No: 8 Date: 01/03/2004VlistNo: ", {C("411", 8), D("121", 8)}, {}, false},
     };
     qint64 no = 0;
     for (auto const& c : cases) {
@@ -137,13 +137,100 @@ TEST_P(StockPostingTest, AmountVoucherCarriesEveryAccountAndTheRoundedTotalAfter
     ASSERT_TRUE(posted.has_value());
     EXPECT_EQ(posted->glNo, 58);
     EXPECT_EQ(posted->glNo2, 59);
-    // SumExtPrice 3.3345 is rounded to three decimals on the main line only.
+    // SumExtPrice 3.3345 is rounded to three decimals; the due line is what the rounded
+    // amounts leave, so the voucher balances.
     EXPECT_EQ(journal(58), (QList<JournalLine>{C("411", 3.335), D("121", 2), D("415", 0.5), D("122", 0.3), D("123", 0.2),
-                                               D("131", 0.3345)}));
+                                               D("131", 0.335)}));
     EXPECT_EQ(headerMoney(58, "Gl_TD"), m(3.335));
     EXPECT_EQ(headerMoney(58, "Gl_TC"), m(3.335));
     EXPECT_EQ(journal(59), (QList<JournalLine>{C("141", 3.705), D("511", 3.705)}));
     EXPECT_FALSE(header(58, "Gl_Post").toBool());   // waits to be closed in the accounting program
+}
+
+TEST_P(StockPostingTest, FourDecimalLinesPostBothSidesFromTheSameRoundedFigures)
+{
+    newOrder(kinds::Sales, 1, {{"Acc1", "411"}, {"Acc2", "121"}});
+    item("X4", 0, 92.607);
+    stockRow(1, "X4", "V1", 50, 0);
+    ASSERT_TRUE(addLine({.partNo = QStringLiteral("X4"), .qty = 5, .price = 92.607, .discount = 10}));   // 416.7315
+    ASSERT_TRUE(addLine({.partNo = QStringLiteral("P2"), .qty = 1, .price = 1338.91}));
+    EXPECT_EQ(orderMoney(kinds::Sales, 1, "SumExtPrice"), m(1755.6415));
+    EXPECT_EQ(orderMoney(kinds::Sales, 1, "AmountPaid"), m(1755.6415));
+    ASSERT_TRUE(dm->createInvoice(QDate(2004, 3, 2)));
+    auto posted = dm->postToAccounts();
+    ASSERT_TRUE(posted.has_value()) << notifier.texts().join(u'|').toStdString();
+    EXPECT_EQ(journal(posted->glNo), (QList<JournalLine>{C("411", 1755.642), D("121", 1755.642)}));
+    EXPECT_EQ(headerMoney(posted->glNo, "Gl_TD"), m(1755.642));
+}
+
+TEST_P(StockPostingTest, AVoucherThatWouldNotBalanceIsRefusedNamingTheAmount)
+{
+    QVariantMap const all{{"Acc1", "411"}, {"Acc2", "121"}, {"Acc3", "415"}, {"Acc4", "122"}, {"Acc5", "123"}, {"Acc6", "131"}};
+    auto without = [&](std::initializer_list<char const*> gone) {
+        QVariantMap f = all;
+        for (auto g : gone)
+            f.remove(QString::fromLatin1(g));
+        return f;
+    };
+    struct Case {
+        char const* name;
+        QString kind;
+        QVariantMap accounts;
+        QVariantMap amounts;   // typed after the lines; the line total is 8
+        QString message;       // empty: posted
+    } const cases[] = {
+        {"cash without its account", kinds::Sales, without({"Acc2"}), {},
+         "AmountPaid of 8.000 has no account to post to: choose Acc2 or make AmountPaid 0"},
+        {"discount without its account", kinds::Purchase, without({"Acc3"}), {{"AmountPaid", 7}, {"Discount", 1}},
+         "Discount of 1.000 has no account to post to: choose Acc3 or make Discount 0"},
+        {"cheque without its account", kinds::SalesReturn, without({"Acc4"}), {{"AmountPaid", 5}, {"CheckPaid", 3}},
+         "CheckPaid of 3.000 has no account to post to: choose Acc4 or make CheckPaid 0"},
+        {"card without its account", kinds::PurchaseReturn, without({"Acc5"}), {{"AmountPaid", 0}, {"VisaPaid", 0.0004}},
+         ""},   // rounds to 0: nothing to carry
+        {"card without its account", kinds::Sales, without({"Acc5"}), {{"AmountPaid", 0}, {"VisaPaid", 0.0005}},
+         "VisaPaid of 0.001 has no account to post to: choose Acc5 or make VisaPaid 0"},
+        {"cash lowered without a due account", kinds::Sales, without({"Acc6"}), {{"AmountPaid", 5}},
+         "AmountDue of 3.000 has no account to post to: choose Acc6, or change AmountPaid, Discount, CheckPaid or VisaPaid so that "
+         "they add up to the total"},
+        {"paid in full without a due account", kinds::Sales, without({"Acc6"}), {{"AmountPaid", 5}, {"Discount", 0.5}, {"CheckPaid", 2.5}},
+         ""},
+        {"more paid than the total", kinds::Purchase, all, {{"AmountPaid", 6}, {"VisaPaid", 2.0005}},
+         "AmountPaid, Discount, CheckPaid and VisaPaid add up to 8.001, more than the total SumExtPrice"},
+        {"negative cash", kinds::Sales, all, {{"AmountPaid", -1}}, "AmountPaid is negative (-1.000): the journal takes no negative amount"},
+    };
+    qint64 no = 0;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        newOrder(c.kind, ++no, c.accounts);
+        ASSERT_TRUE(addLine({.qty = 2, .price = 4}));
+        if (!c.amounts.isEmpty()) {
+            ASSERT_TRUE(dm->attempt([&] {
+                dm->Orders.edit();
+                for (auto it = c.amounts.cbegin(); it != c.amounts.cend(); ++it)
+                    dm->Orders.setValue(it.key(), it.value());
+                dm->Orders.post();
+            }));
+        }
+        if (c.kind == kinds::Sales || c.kind == kinds::Purchase) {
+            ASSERT_TRUE(dm->createInvoice(QDate(2004, 3, 2)));
+        }
+        qint64 const vouchers = count("SELECT COUNT(*) FROM GlData") + count("SELECT COUNT(*) FROM GlTrData");
+        notifier.clear();
+        auto posted = dm->postToAccounts();
+        if (c.message.isEmpty()) {
+            ASSERT_TRUE(posted.has_value()) << notifier.texts().join(u'|').toStdString();
+            EXPECT_EQ(count("SELECT COUNT(*) FROM GlTrData WHERE Gl_No = ?", {posted->glNo}) > 0, true);
+            continue;
+        }
+        EXPECT_FALSE(posted.has_value());
+        EXPECT_EQ(notifier.texts(), QStringList{c.message});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GlData") + count("SELECT COUNT(*) FROM GlTrData"), vouchers);
+        EXPECT_FALSE(orderField(c.kind, no, "Post").toBool());
+        EXPECT_TRUE(dm->orderControls().postEnabled);
+    }
+    // Every voucher written balances.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Gl_No FROM GlTrData GROUP BY Gl_No "
+                    "HAVING SUM(COALESCE(GlTr_D, 0)) <> SUM(COALESCE(GlTr_C, 0))) u"), 0);
 }
 
 TEST_P(StockPostingTest, UnlockingNeedsTheSupervisorPasswordAndPostingAgainAddsNewVouchers)

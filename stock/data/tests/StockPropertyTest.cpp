@@ -2,7 +2,11 @@
 // lines put them; a write the engine refuses midway leaves everything as it was.
 #include "StockFixture.h"
 
+#include "Posting.h"
+#include "TrialBalance.h"
+
 #include <QProcess>
+#include <QRegularExpression>
 #include <map>
 #include <random>
 
@@ -73,8 +77,9 @@ public:
         EXPECT_EQ(count("SELECT COUNT(*) FROM Parts"), 12);
     }
 
-    // Each transaction's stored totals are exactly what its lines add up to.
-    void expectTotalsFollowTheLines()
+    // Each transaction's stored totals (or those of `only`) are exactly what its lines add up
+    // to at the catalogue's cost of now.
+    void expectTotalsFollowTheLines(std::optional<std::pair<qint64, QString>> const& only = {})
     {
         std::map<std::pair<qint64, QString>, std::pair<Money, Money>> sums;
         QSqlQuery lines = year().exec(QStringLiteral("SELECT I.OrderNo, I.Kind, I.EntryPrice, I.Qty, I.Discount, M.Cost FROM Items I "
@@ -86,7 +91,10 @@ public:
         }
         QSqlQuery orders = year().exec(QStringLiteral("SELECT OrderNo, Kind, SumExtPrice, SumCostPrice, AmountPaid, ItemsTotal FROM Orders"));
         while (db::nextRow(orders)) {
-            auto const [ext, cost] = sums[{orders.value(0).toLongLong(), orders.value(1).toString()}];
+            std::pair<qint64, QString> const key{orders.value(0).toLongLong(), orders.value(1).toString()};
+            if (only && key != *only)
+                continue;
+            auto const [ext, cost] = sums[key];
             auto stored = [&](int c) { return Money::fromDouble(orders.value(c).toDouble()); };
             SCOPED_TRACE(orders.value(1).toString().toStdString() + " " + orders.value(0).toString().toStdString());
             EXPECT_EQ(stored(2), ext);
@@ -182,6 +190,144 @@ TEST_P(StockPropertyTest, RandomWorkLeavesRowsAndTotalsWhereTheSurvivingLinesPut
         dm->recalculateTotals();
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+TEST_P(StockPropertyTest, TotalsEqualAFullRecomputationAfterEveryLineChangeWhateverTheCatalogueCosts)
+{
+    everyRow();
+    std::vector<std::pair<QString, qint64>> const orders{{kinds::Sales, 1}, {kinds::Damaged, 1}, {kinds::Purchase, 1}};
+    for (auto const& [kind, no] : orders)
+        newOrder(kind, no, {{"StoreN2", 2}});
+    std::mt19937 rng(20040303);
+    int costChanges = 0, lineChanges = 0;
+    for (int step = 1; step <= 240; ++step) {
+        unsigned const r = rng() % 100;
+        if (r < 20) {
+            // The catalogue's cost changes, from the master window here or another workstation.
+            double const scale = rng() % 2 ? 1000 : 10000;
+            exec("UPDATE MItems SET Cost = ? WHERE PartNo = ?", {double(rng() % 100'000) / scale, partNos[rng() % partNos.size()]});
+            ++costChanges;
+            continue;
+        }
+        auto const& [kind, no] = orders[rng() % orders.size()];
+        if (dm->currentKind() != kind)
+            dm->setCurrentKind(kind);
+        ASSERT_TRUE(dm->Orders.locate({QStringLiteral("OrderNo")}, {no}));
+        bool ok;
+        if (r < 60 || dm->Items.recordCount() < 2) {
+            ok = addLine(randomLine(rng));
+        } else if (r < 80) {
+            dm->Items.setRecNo(int(rng() % dm->Items.recordCount()));
+            Line const l = randomLine(rng);
+            ok = editLine([&](db::Dataset& line) {
+                line.setValue(u"Qty", l.qty);
+                line.setValue(u"EntryPrice", l.price);
+            });
+        } else {
+            dm->Items.setRecNo(int(rng() % dm->Items.recordCount()));
+            ok = dm->attempt([&] { dm->Items.remove(); });
+        }
+        if (!ok) {   // a line repeating one of its transaction's keys
+            dm->attempt([&] { dm->Items.cancel(); });
+            continue;
+        }
+        ++lineChanges;
+        SCOPED_TRACE(step);
+        expectTotalsFollowTheLines(std::pair{no, kind});
+        if (HasFailure())
+            return;
+    }
+    EXPECT_GT(costChanges, 30);
+    EXPECT_GT(lineChanges, 150);
+}
+
+// ---- postings ---------------------------------------------------------------------------------
+
+TEST_P(StockPropertyTest, EveryPostedVoucherBalancesExactlyAndTheTrialBalanceAgrees)
+{
+    everyRow();
+    QStringList const accounts{"411", "121", "415", "122", "123", "131", "511", "141"};
+    for (auto const& acc : accounts)
+        exec("INSERT INTO AccData (Acc_No, Acc_AName, Acc_Kind, Acc_D_C) VALUES (?, ?, 'Branch', 'Debit')", {acc, "Account " + acc});
+    exec("UPDATE MItems SET Cost = 1.0005 WHERE PartNo = 'Q7'");
+    std::mt19937 rng(20040302);
+    auto part = [&](Money whole) { return Money::fromRaw(whole.raw() <= 0 ? 0 : qint64(rng() % quint64(whole.raw() + 1))); };
+    std::map<QString, qint64> lastNo;
+    int posted = 0, refused = 0;
+    for (int t = 0; t < 70; ++t) {
+        QString const kind = stock::allKinds()[rng() % 6];   // every kind that posts
+        SCOPED_TRACE(kind.toStdString() + " " + std::to_string(t));
+        QVariantMap fields{{"StoreN2", double(1 + rng() % 2)}};
+        for (int i = 1; i <= 8; ++i)
+            if (rng() % 100 < 85)
+                fields.insert(QStringLiteral("Acc%1").arg(i), accounts[i - 1]);
+        newOrder(kind, ++lastNo[kind], fields);
+        for (int l = 1 + int(rng() % 4); l > 0; --l) {
+            double const scale = rng() % 2 ? 1000 : 10000;   // three or four decimals
+            ASSERT_TRUE(addLine({.partNo = partNos[rng() % partNos.size()],
+                                 .storeN = double(1 + rng() % 2),
+                                 .vendorNo = vendorNos[rng() % vendorNos.size()],
+                                 .qty = qint64(1 + rng() % 20),
+                                 .price = double(rng() % 10'000'000) / scale,
+                                 .discount = rng() % 3 ? double(rng() % 10'000) / 100 : 0}))
+                << notifier.texts().join(u'|').toStdString();
+        }
+        // Partial payments typed after the lines, in four decimals; sometimes paid in full.
+        if (rng() % 4) {
+            Money left = dm->Orders.asMoney(u"SumExtPrice");
+            QVariantMap paid;
+            for (char const* f : {"AmountPaid", "Discount", "CheckPaid", "VisaPaid"}) {
+                Money const a = rng() % 5 == 0 ? left : part(left);
+                paid.insert(QString::fromLatin1(f), a.toDouble());
+                left -= a;
+            }
+            ASSERT_TRUE(dm->attempt([&] {
+                dm->Orders.edit();
+                for (auto it = paid.cbegin(); it != paid.cend(); ++it)
+                    dm->Orders.setValue(it.key(), it.value());
+                dm->Orders.post();
+            }));
+        }
+        if (kind == kinds::Sales || kind == kinds::Purchase) {
+            ASSERT_TRUE(dm->createInvoice(QDate(2004, 3, 2)));
+        }
+        qint64 const before = count("SELECT COUNT(*) FROM GlData") + count("SELECT COUNT(*) FROM GlTrData");
+        notifier.clear();
+        if (dm->postToAccounts()) {
+            ++posted;
+            continue;
+        }
+        ++refused;
+        ASSERT_EQ(notifier.log().size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^(AmountPaid|Discount|CheckPaid|VisaPaid|AmountDue)\\b"))
+                        .match(notifier.log()[0].text).hasMatch())
+            << notifier.log()[0].text.toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM GlData") + count("SELECT COUNT(*) FROM GlTrData"), before);
+        EXPECT_FALSE(dm->Orders.asBool(u"Post"));
+    }
+    EXPECT_GT(posted, 35);
+    EXPECT_GT(refused, 3);
+
+    // Every voucher balances to the last unit, its header carries that total, and no amount is negative.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT Gl_No FROM GlTrData GROUP BY Gl_No "
+                    "HAVING SUM(COALESCE(GlTr_D, 0)) <> SUM(COALESCE(GlTr_C, 0))) u"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GlData G WHERE Gl_TD <> Gl_TC OR Gl_TD <> "
+                    "(SELECT SUM(COALESCE(GlTr_D, 0)) FROM GlTrData T WHERE T.Gl_No = G.Gl_No)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GlTrData WHERE GlTr_D < 0 OR GlTr_C < 0"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM GlTrData WHERE COALESCE(GlTr_D, 0) % 10 <> 0 OR COALESCE(GlTr_C, 0) % 10 <> 0"), 0);
+
+    // The accounting program closes every one of them, and its trial balance agrees.
+    RecordingNotifier accountsNotifier;
+    accounts::TAccDM adm(*books, accountsNotifier);
+    adm.GlT.open();
+    QSqlQuery gl = year().exec(QStringLiteral("SELECT Gl_No FROM GlData ORDER BY Gl_No"));
+    while (db::nextRow(gl)) {
+        ASSERT_TRUE(adm.GlT.locate({QStringLiteral("Gl_No")}, {gl.value(0)}));
+        EXPECT_TRUE(accounts::closeCurrentVoucher(adm)) << accountsNotifier.texts().join(u'|').toStdString();
+    }
+    auto const tb = accounts::reports::computeTrialBalance(year(), {});
+    EXPECT_GT(tb.totals.periodDebit, Money());
+    EXPECT_EQ(tb.totals.periodDebit, tb.totals.periodCredit);
 }
 
 // ---- a write the engine refuses midway -------------------------------------------------------

@@ -249,6 +249,129 @@ TEST_P(StockRulesTest, TotalsFollowEveryLineAndCashPaidReturnsToTheLineTotal)
     EXPECT_EQ(dm->Orders.asMoney(u"SumExtPrice"), m(3.3345));
 }
 
+TEST_P(StockRulesTest, TotalsEqualAFullRecomputationAtTheCatalogueCostOfEachLineChange)
+{
+    for (char const* p : {"P1", "P2", "Q7"})
+        stockRow(1, QString::fromLatin1(p), "V1", 50, 0);
+    exec("INSERT INTO AccData (Acc_No, Acc_AName, Acc_Kind) VALUES ('511', 'Cost', 'Branch'), ('141', 'Stock', 'Branch')");
+    newOrder(kinds::Damaged, 1, {{"Acc7", "511"}, {"Acc8", "141"}});
+    auto line = [&](char const* partNo) { return dm->Items.locate({QStringLiteral("PartNo")}, {QString::fromLatin1(partNo)}); };
+    // Each line's cost at the catalogue's cost of now, summed in the program.
+    auto linesAtCost = [&] {
+        Money sum;
+        QSqlQuery q = year().exec(QStringLiteral("SELECT I.Qty, M.Cost FROM Items I JOIN MItems M ON M.PartNo = I.PartNo "
+                                                 "WHERE I.OrderNo = 1 AND I.Kind = 'Damaged'"));
+        while (db::nextRow(q))
+            sum += stock::extCostPrice(Money::fromDouble(q.value(1).toDouble()), q.value(0).toLongLong());
+        return sum;
+    };
+    struct Step {
+        char const* what;
+        std::function<bool()> act;
+        double cost;   // SumCostPrice after it
+    } const steps[] = {
+        {"P1 x 2 at 2.5", [&] { return addLine({.qty = 2}); }, 5},
+        {"P1 now costs 3.0005; P2 x 1 at 1.2345", [&] {
+             exec("UPDATE MItems SET Cost = 3.0005 WHERE PartNo = 'P1'");
+             return addLine({.partNo = QStringLiteral("P2"), .qty = 1});
+         }, 2 * 3.001 + 1.235},
+        // Taking out what P1 put in at 2.5 would leave 7.237 - 6.002.
+        {"P1's line deleted", [&] { return line("P1") && dm->attempt([&] { dm->Items.remove(); }); }, 1.235},
+        {"P2 now costs 2.0004; its line to 3", [&] {
+             exec("UPDATE MItems SET Cost = 2.0004 WHERE PartNo = 'P2'");
+             return line("P2") && editLine([](db::Dataset& l) { l.setValue(u"Qty", 3); });
+         }, 6},
+        {"Q7 x 1 at 10", [&] { return addLine({.partNo = QStringLiteral("Q7"), .qty = 1}); }, 16},
+        {"P2 now costs 0.5; Q7's line deleted", [&] {
+             exec("UPDATE MItems SET Cost = 0.5 WHERE PartNo = 'P2'");
+             return line("Q7") && dm->attempt([&] { dm->Items.remove(); });
+         }, 1.5},
+        {"Q7 x 4 and P1 at 3.0005 again", [&] { return addLine({.partNo = QStringLiteral("Q7"), .qty = 4}) && addLine({.qty = 1}); },
+         1.5 + 40 + 3.001},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.act()) << notifier.texts().join(u'|').toStdString();
+        EXPECT_EQ(orderMoney(kinds::Damaged, 1, "SumCostPrice"), m(step.cost));
+        EXPECT_EQ(orderMoney(kinds::Damaged, 1, "SumCostPrice"), linesAtCost());
+        EXPECT_EQ(stock::transactionTotals(year(), 1, kinds::Damaged).cost, m(step.cost));
+    }
+    // The cost voucher carries that recomputed total.
+    auto posted = dm->postToAccounts();
+    ASSERT_TRUE(posted.has_value()) << notifier.texts().join(u'|').toStdString();
+    EXPECT_EQ(year().dialect().fromDb(db::FieldType::Money, year().scalar(QStringLiteral("SELECT Gl_TD FROM GlData WHERE Gl_No = ?"),
+                                                                           {posted->glNo2})).value<Money>(),
+              m(44.501));
+}
+
+TEST_P(StockRulesTest, AmountsAndWholeNumbersBeyondTheirRangeAreRefusedWhereTheyAreEntered)
+{
+    stockRow(1, "P1", "V1", 50, 0);
+    item("BIG", 6e11, 1);
+    stockRow(1, "BIG", "V1", 50, 0);
+    newOrder(kinds::Sales, 1);
+    ASSERT_TRUE(addLine({.qty = 1, .price = 6e11}));
+    QString const beyond = QStringLiteral(" is beyond the largest amount, 999999999999.9999");
+    struct Case {
+        char const* name;
+        Line line;
+        QString message;
+    } const cases[] = {
+        {"price", {.qty = 1, .price = 1e13}, "EntryPrice" + beyond},
+        {"negative price", {.qty = 1, .price = -1e13}, "EntryPrice" + beyond},
+        {"extended price", {.qty = 2, .price = 9e11}, "ExtPrice" + beyond},
+        {"extended cost", {.partNo = QStringLiteral("BIG"), .qty = 2, .price = 1}, "ExtCostPrice" + beyond},
+        {"transaction total", {.qty = 1, .price = 5e11}, "SumExtPrice" + beyond},
+        {"quantity", {.qty = 1'000'000'000'000}, "1000000000000 is beyond the range of field 'Qty' (-2147483648 to 2147483647)"},
+        {"negative quantity", {.qty = -3'000'000'000}, "-3000000000 is beyond the range of field 'Qty' (-2147483648 to 2147483647)"},
+        {"discount over 100", {.qty = 1, .price = 1, .discount = 100.5}, "Discount is a percentage from 0 to 100"},
+        {"negative discount", {.qty = 1, .price = 1, .discount = -1}, "Discount is a percentage from 0 to 100"},
+    };
+    QString const before = snapshot();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier.clear();
+        EXPECT_FALSE(addLine(c.line));
+        EXPECT_EQ(notifier.texts(), QStringList{c.message});
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_FALSE(year().inTransaction());
+        dm->attempt([&] { dm->Items.cancel(); });
+    }
+    // Up to the largest amount, and a whole discount of 100, go through.
+    EXPECT_TRUE(addLine({.qty = 1, .price = 1, .discount = 100}));
+    EXPECT_TRUE(addLine({.qty = 1, .price = 399'999'999'999.5})) << notifier.texts().join(u'|').toStdString();
+    EXPECT_EQ(orderMoney(kinds::Sales, 1, "SumExtPrice"), m(999'999'999'999.5));
+
+    // The header's amounts and whole numbers, and the catalogue's prices.
+    struct FieldCase {
+        char const* name;
+        db::Dataset* ds;
+        char const* field;
+        QVariant value;
+        QString message;
+    } const fields[] = {
+        {"cash paid", &dm->Orders, "AmountPaid", 1e13, "AmountPaid" + beyond},
+        {"visa paid", &dm->Orders, "VisaPaid", -1e13, "VisaPaid" + beyond},
+        {"employee", &dm->Orders, "EmpNo", 3e9, "3000000000 is beyond the range of field 'EmpNo' (-2147483648 to 2147483647)"},
+        {"cost", &dm->MItemsT, "Cost", 1e13, "Cost" + beyond},
+        {"list price", &dm->MItemsT, "ListPrice", 2e12, "ListPrice" + beyond},
+    };
+    dm->MItemsT.open();
+    QString const stored = snapshot() + year().scalar(QStringLiteral("SELECT SUM(Cost) + SUM(ListPrice) FROM MItems")).toString();
+    for (auto const& f : fields) {
+        SCOPED_TRACE(f.name);
+        notifier.clear();
+        EXPECT_FALSE(dm->attempt([&] {
+            f.ds->edit();
+            f.ds->setValue(QString::fromLatin1(f.field), f.value);
+            f.ds->post();
+        }));
+        EXPECT_EQ(notifier.texts(), QStringList{f.message});
+        dm->attempt([&] { f.ds->cancel(); });
+        EXPECT_EQ(snapshot() + year().scalar(QStringLiteral("SELECT SUM(Cost) + SUM(ListPrice) FROM MItems")).toString(), stored);
+    }
+}
+
 TEST_P(StockRulesTest, HeaderIsFrozenWhileTheTransactionHasLines)
 {
     stockRow(1, "P1", "V1", 20, 0);
@@ -411,3 +534,23 @@ TEST_P(StockArabicTest, MessagesAndLabelsSpeakArabic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, StockArabicTest, orbalt::test::engines(), orbalt::test::engineName);
+
+TEST_P(StockArabicTest, RefusedLinesAndPostingsSpeakArabic)
+{
+    i18n::setCurrentLanguage(i18n::Language::Arabic);
+    exec("INSERT INTO AccData (Acc_No, Acc_AName, Acc_Kind) VALUES ('411', 'Sales', 'Branch')");
+    newOrder(kinds::SalesReturn, 1, {{"Acc1", "411"}});
+    EXPECT_FALSE(addLine({.vendorNo = QString(), .qty = 1, .price = 4}));
+    EXPECT_FALSE(dm->attempt([&] {
+        dm->Items.setValue(u"VendorNo", QStringLiteral("V1"));
+        dm->Items.setValue(u"Discount", 101);
+        dm->Items.post();
+    }));
+    dm->Items.cancel();
+    ASSERT_TRUE(addLine({.qty = 2, .price = 4}));
+    EXPECT_FALSE(dm->postToAccounts().has_value());
+    EXPECT_EQ(notifier.texts(), (QStringList{QStringLiteral("المخزن 1 ليس فيه سجل مخزون للصنف P1: اختر مورد السطر (VendorNo)"),
+                                             QStringLiteral("الخصم نسبة مئوية من 0 الى 100"),
+                                             QStringLiteral("AmountPaid وقدره 8.000 ليس له حساب يرحل اليه: اختر Acc2 أو اجعل AmountPaid صفرا")}));
+}
+

@@ -2,6 +2,7 @@
 // what each range selects, and the item total line rules.
 #include "ReportDump.h"
 
+#include "StockClosing.h"
 #include "StockFixture.h"
 
 using namespace orbalt;
@@ -31,12 +32,21 @@ TEST(StockCountDifference, RoundsEachSideHalfToEvenBeforeSubtracting)
     }
 }
 
-TEST(StockValueAtCost, RoundsToThreeDecimalsHalfAwayFromZero)
+TEST(StockValueAtCost, MultipliesTheStoredCostThenRoundsToThreeDecimalsHalfAwayFromZero)
 {
-    EXPECT_EQ(valueAtCost(3, Money::fromDouble(1.2345)).toString(), QStringLiteral("3.704"));   // 3.7035
-    EXPECT_EQ(valueAtCost(-3, Money::fromDouble(1.2345)).toString(), QStringLiteral("-3.704"));
-    EXPECT_EQ(valueAtCost(0.5, Money::fromDouble(0.001)).toString(), QStringLiteral("0.001"));  // 0.0005
-    EXPECT_EQ(valueAtCost(0.4, Money::fromDouble(0.001)).toString(), QStringLiteral("0.000"));
+    struct Case { double quantity, cost; char const* value; } const cases[] = {
+        {3, 1.2345, "3.704"},            // 3.7035
+        {-3, 1.2345, "-3.704"},
+        {0.5, 0.001, "0.001"},           // 0.0005
+        {0.4, 0.001, "0.000"},
+        {1'000'000, 0.00005, "50.000"},  // the cost is not rounded to 0.0001 first
+        {3, 0.00005, "0.000"},
+        {0.5, 1.2345, "0.617"},
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(valueAtCost(c.quantity, c.cost).toString(), QString::fromLatin1(c.value)) << c.quantity << " x " << c.cost;
+    EXPECT_EQ(stock::stockValue(0.5, 1.2345), Money::fromDouble(0.6173));
+    EXPECT_EQ(stock::stockValue(1'000'000, 0.00005), Money::fromDouble(50));
 }
 
 TEST(ItemTotalLineTexts, CutNamesAndQuantitiesAtTenCharacters)
@@ -198,6 +208,25 @@ TEST_P(StockListsTest, EndingStockValuesEachStoreAtCatalogueCost)
     exec("INSERT INTO StoreData (Store_No, Store_Name) VALUES (3, 'Empty')");
     // Store 1: 7 × 2.5 + 0 + 3 × 1.2345; store 2: 2.5 × 2.5 + 0.5 × 1.2345 + 1.5 × 10.
     EXPECT_EQ(dump(computeEndingStock(year())), "1|Store 1|21.2035\n2|Store 2|21.8673\n3|Empty|-\ntotal 43.0708\n");
+}
+
+TEST_P(StockListsTest, ValuationReportsMultiplyTheStoredCostBeforeRounding)
+{
+    exec("INSERT INTO MItems (PartNo, Cost) VALUES ('T1', 0.00005)");
+    exec("INSERT INTO Parts (StoreN, PartNo, VendorNo, OnHand, C_OnHand) VALUES (1, 'T1', 'V1', 1000000, 0)");
+    ItemsReport const items = computeItemsReport(year(), {QStringLiteral("T1"), QStringLiteral("T1")});
+    ASSERT_EQ(items.rows.size(), 1u);
+    EXPECT_EQ(items.rows[0].tot.toString(), QStringLiteral("50.000"));
+    EXPECT_EQ(items.rows[0].defAmt.toString(), QStringLiteral("-50.000"));
+    StoreRange range;
+    range.fromQty = 0;
+    range.toQty = 2'000'000;
+    auto const pages = computeStoresStock(year(), range);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages[0].totalTot.toString(), QStringLiteral("50.000"));
+    EndingStock const ending = computeEndingStock(year());
+    EXPECT_EQ(ending.total.toString(), QStringLiteral("50.000"));
+    EXPECT_EQ(stock::storeStockCost(year(), 1).toString(), QStringLiteral("50.000"));
 }
 
 TEST_P(StockListsTest, MasterListsComeInKeyOrder)

@@ -180,9 +180,10 @@ private:
         s.cost = amount(field(item, "Cost"));
         s.listPrice = amount(field(item, "ListPrice"));
         s.vendorName = vendorName(s.vendorNo);
-        s.tot = valueAtCost(s.onHand.value_or(0), s.cost);
+        s.storedCost = field(item, "Cost").toDouble();
+        s.tot = valueAtCost(s.onHand.value_or(0), s.storedCost);
         s.def = countDifference(s.counted, s.onHand);
-        s.defAmt = valueAtCost(double(s.def), s.cost);
+        s.defAmt = valueAtCost(double(s.def), s.storedCost);
         return s;
     }
 

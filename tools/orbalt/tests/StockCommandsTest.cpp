@@ -329,6 +329,42 @@ TEST_P(StockCli, BadTransactionFilesAreRefusedWholeAtTheirFirstBadRow)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_P(StockCli, LinesWithoutAVendorMoveTheRowThePartChooserOffersAndTheirInvoicesFindIt)
+{
+    ASSERT_EQ(importTable("Parts", {"StoreN,PartNo,VendorNo,OnHand", "1,P1,V2,8"}), 0) << err.join(u'\n').toStdString();
+    ASSERT_EQ(importTransactions(lines({ordersHeader, "5,Sales,2004-04-01,,,,,,,,,,,,P1,1,,3,,,",
+                                        "5,Purchase,2004-04-01,,,,,,,,,,,,P2,1,,4,,,"})),
+              0)
+        << err.join(u'\n').toStdString();
+    // Store 1 holds P1 of V1 and V2: the first in vendor order is the line's.
+    EXPECT_EQ(query(QStringLiteral("SELECT Kind, PartNo, VendorNo FROM Items ORDER BY Kind")),
+              (QStringList{QStringLiteral("Purchase,P2,V1"), QStringLiteral("Sales,P1,V1")}));
+    ASSERT_EQ(runOn(QStringLiteral("invoice"), QStringLiteral("Sales"), 5), 0) << err.join(u'\n').toStdString();
+    ASSERT_EQ(runOn(QStringLiteral("invoice"), QStringLiteral("Purchase"), 5), 0) << err.join(u'\n').toStdString();
+    EXPECT_EQ(stockRows(), lines({rowsHeader, "1,P1,V1,,17,0,,2,2004-04-01", "1,P1,V2,,8,,,,", "1,P2,V1,,9,0,,,2004-04-01"}));
+
+    // No row to choose from: the line, and so the file, is refused.
+    QString const before = snapshot();
+    EXPECT_EQ(importTransactions(lines({ordersHeader, "6,Sales,2004-04-02,,,,,,,,,,,,P1,2,,1,,,"})), 2);
+    ASSERT_EQ(err.size(), 1);
+    EXPECT_TRUE(err[0].endsWith(QStringLiteral(
+        "line 2: Store 2 holds no stock row of item P1: choose the line's vendor (VendorNo); nothing was imported")))
+        << err[0].toStdString();
+    EXPECT_EQ(snapshot(), before);
+
+    // A line whose row another program removed refuses its whole invoice.
+    ASSERT_EQ(importTransactions(lines({ordersHeader, "7,Sales,2004-04-03,,,,,,,,,,,,P1,1,V1,2,,,",
+                                        "7,Sales,2004-04-03,,,,,,,,,,,,P2,1,V1,1,,,"})),
+              0)
+        << err.join(u'\n').toStdString();
+    withYear([](orbalt::db::Database& db) { return db.exec(QStringLiteral("DELETE FROM Parts WHERE PartNo = 'P2'")).isActive(); });
+    QString const stored = snapshot();
+    EXPECT_EQ(runOn(QStringLiteral("invoice"), QStringLiteral("Sales"), 7), 2);
+    EXPECT_EQ(err, QStringList{QStringLiteral("Sales 7: Line 2 (item P2, store 1, vendor \"V1\") has no stock row to move: "
+                                              "the invoice is not created; nothing was changed")});
+    EXPECT_EQ(snapshot(), stored);
+}
+
 TEST_P(StockCli, InvoicePostAndUnlockWriteTheJournal)
 {
     ASSERT_EQ(importTransactions(everyKind), 0) << err.join(u'\n').toStdString();
