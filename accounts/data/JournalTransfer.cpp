@@ -289,45 +289,66 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csv
     };
     VoucherImportResult result;
     db::Transaction tx(db);
-    // The header dataset holds one voucher at a time, so that a save does not re-read them all.
-    dm.GlT.setFilter(QStringLiteral("Gl_No = :no"), {{QStringLiteral("no"), 0}});
+    // Rows leave in batches once the rules have passed them. The header dataset holds only the
+    // voucher being written and the lines dataset only its last line: neither reads back what
+    // it wrote, so the rows cost the server a round trip per batch rather than several each.
+    dm.GlT.setFilter(QStringLiteral("1 = 0"));
     dm.GlT.open();
-    // The lines dataset shows none of the lines it writes: a post then re-reads nothing, where
-    // it would re-read the whole voucher after each line. Nor does it follow the header, whose
-    // current row it still takes its Gl_No from.
     dm.GlTrT.setFilter(QStringLiteral("1 = 0"));
     dm.GlTrT.open();
     dm.GlT.disableControls();
+    dm.GlT.setBatchedInserts(true);
+    dm.GlTrT.setBatchedInserts(true);
+    // Written at line boundaries, so that a batch the engine refuses is told by its lines.
+    int firstHeld = 0, held = 0, lastHeld = 0;
+    auto send = [&] {
+        if (held == 0)
+            return;
+        try {
+            db.flushInserts();
+        } catch (db::EngineError const& e) {
+            if (e.code() == db::ErrorCode::ReadOnly)
+                throw;
+            throw TransferError(firstHeld, tr("%1 (lines %2 to %3, written together)").arg(e.message()).arg(firstHeld).arg(lastHeld));
+        }
+        held = 0;
+    };
+    auto hold = [&](int line) {
+        if (held++ == 0)
+            firstHeld = line;
+        lastHeld = line;
+    };
     progress.begin(tr("Importing vouchers"), qint64(vouchers.size()));
     for (auto const& v : vouchers) {
         step(v.firstLine, [&] {
-            dm.GlT.setFilter(QStringLiteral("Gl_No = :no"), {{QStringLiteral("no"), v.no}});
             dm.GlT.insert();
             dm.GlT.setValue(u"Gl_No", v.no);
-            for (auto const& f : {QStringLiteral("Gl_Date"), QStringLiteral("Gl_CostNo"), QStringLiteral("Gl_Rem")})
+            for (auto const& f : headerFields())
                 dm.GlT.setValue(f, v.header.value(f));
+            // The number is new to the journal (readVouchers checked it), so it has no lines
+            // for the header's rule to ask the server about; a posted voucher is written so.
+            dm.GlWindow.postingFlag = true;
             dm.GlT.post();
         });
-        for (auto const& line : v.lines)
+        hold(v.firstLine);
+        for (auto const& line : v.lines) {
             step(line.line, [&] {
                 dm.GlTrT.insert();
                 for (auto it = line.values.cbegin(); it != line.values.cend(); ++it)
                     dm.GlTrT.setValue(it.key(), it.value());
                 dm.GlTrT.post();
             });
-        if (v.header.value(QStringLiteral("Gl_Post")).toBool()) {
-            step(v.lastLine, [&] {
-                dm.GlWindow.postingFlag = true;
-                dm.GlT.edit();
-                dm.GlT.setValue(u"Gl_Post", true);
-                dm.GlT.post();
-            });
-            ++result.posted;
+            hold(line.line);
+            if (held >= 2000)
+                send();
         }
+        if (v.header.value(QStringLiteral("Gl_Post")).toBool())
+            ++result.posted;
         ++result.vouchers;
         result.lines += int(v.lines.size());
         progress.step(result.vouchers);   // a stop rolls the transaction back
     }
+    send();
     tx.commit();
     progress.end();
     return result;

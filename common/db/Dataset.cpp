@@ -1032,21 +1032,38 @@ QVariantList Dataset::insertRow()
     checkRequired(row);
     Statements const& st = statements();
     Transaction tx(m_db);
+    if (m_batched && m_numbersTx != m_db.transactionSerial()) {
+        m_numbersTx = m_db.transactionSerial();
+        m_nextNumbers.clear();
+    }
     for (auto it = st.maxOf.cbegin(); it != st.maxOf.cend(); ++it) {
         int const i = it.key();
-        if (isBlank(row.values[i])) {
-            if (QString const lock = m_db.dialect().numberingLockSql(); !lock.isEmpty())
-                m_db.reuse(lock, {m_table->name.toLower()}, Op::Read);
-            Database::Reused top = m_db.reuse(it.value(), {}, Op::Read);
-            QVariant const max = nextRow(top.query()) ? top.query().value(0) : QVariant();
-            row.values[i] = qlonglong(isBlank(max) ? 1 : max.toLongLong() + 1);
+        if (!isBlank(row.values[i]))
+            continue;
+        if (auto next = m_nextNumbers.find(i); m_batched && next != m_nextNumbers.end()) {
+            row.values[i] = qlonglong((*next)++);
+            continue;
         }
+        // The lock is the transaction's: nobody else numbers this table until it ends.
+        if (QString const lock = m_db.dialect().numberingLockSql(); !lock.isEmpty())
+            m_db.reuse(lock, {m_table->name.toLower()}, Op::Read);
+        Database::Reused top = m_db.reuse(it.value(), {}, Op::Read);
+        QVariant const max = nextRow(top.query()) ? top.query().value(0) : QVariant();
+        qint64 const number = isBlank(max) ? 1 : max.toLongLong() + 1;
+        row.values[i] = qlonglong(number);
+        if (m_batched)
+            m_nextNumbers.insert(i, number + 1);
     }
     QVariantList params;
     params.reserve(m_table->fields.size());
     for (int i = 0; i < m_table->fields.size(); ++i)
         params << storedValue(i, row.values[i]);
-    m_db.reuse(st.insert, params, Op::Insert);
+    if (m_batched) {
+        m_db.queueInsert(*m_table, params);
+        m_buffer = row;   // what the dataset shows once posted
+    } else {
+        m_db.reuse(st.insert, params, Op::Insert);
+    }
     tx.commit();
     if (quint64 const serial = m_db.transactionSerial(); serial != 0) {
         if (serial != m_insertedTx) {
@@ -1090,6 +1107,7 @@ void Dataset::post()
         return;
     events.beforePost(*this);
     QVariantList key;
+    bool const batched = m_batched && m_state == DsState::Insert;
     try {
         key = m_state == DsState::Insert ? insertRow() : updateRow();
     } catch (EngineError const& e) {
@@ -1098,9 +1116,14 @@ void Dataset::post()
     }
     try {
         releaseLock();
-        m_buffer = {};
+        Row written = std::exchange(m_buffer, {});
         m_modified = false;
-        reloadAt(key, m_cursor);
+        if (batched) {
+            m_rows.assign(1, std::move(written));
+            placeAt(0);
+        } else {
+            reloadAt(key, m_cursor);
+        }
     } catch (...) {
         setState(DsState::Browse);
         throw;

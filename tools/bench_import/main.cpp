@@ -5,7 +5,10 @@
 //   bench_import [--lines N] [--runs R] [--shape one|pairs|both] [--engine sqlite|postgresql]
 //
 // PostgreSQL runs make a database per run on the server of ORBALT_TEST_PG (a libpq connection
-// string) and drop it afterwards.
+// string) and drop it afterwards, and count the statements the import sent there with
+// pg_stat_statements when the server loads it (shared_preload_libraries) and the database of
+// ORBALT_TEST_PG has the extension. Pointed through tools/latency_proxy, they show the import
+// on an office network.
 
 #include "BenchKit.h"
 
@@ -72,26 +75,48 @@ public:
     }
     QString connInfo() const { return qEnvironmentVariable("ORBALT_TEST_PG") + QStringLiteral(" dbname=") + m_name; }
 
+    // Statements the server ran in this database since the last call, from pg_stat_statements
+    // (the server's shared_preload_libraries must hold it); -1 when it is not there.
+    qint64 statementsSinceLast()
+    {
+        qint64 const total = admin(QStringLiteral("SELECT COALESCE(SUM(calls), 0) FROM pg_stat_statements "
+                                                  "WHERE dbid = (SELECT oid FROM pg_database WHERE datname = '%1')").arg(m_name),
+                                   true).toLongLong();
+        if (total < 0)
+            return -1;
+        return total - std::exchange(m_statements, total);
+    }
+
 private:
-    static void admin(QString const& sql)
+    // The value of the first column of the first row; with `optional`, -1 when the statement fails.
+    static QVariant admin(QString const& sql, bool optional = false)
     {
         auto dialect = db::makeDialect(db::Backend::Postgres);
+        QVariant value;
         {
             QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), QStringLiteral("bench-admin"));
             dialect->setConnectionParameters(conn, {db::Backend::Postgres, {}, qEnvironmentVariable("ORBALT_TEST_PG"), {}});
             if (!conn.open())
                 throw std::runtime_error("server unreachable: " + conn.lastError().text().toStdString());
             QSqlQuery q(conn);
-            if (!q.exec(sql))
-                throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+            if (!q.exec(sql)) {
+                if (!optional)
+                    throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+                value = -1;
+            } else if (q.next()) {
+                value = q.value(0);
+            }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+        return value;
     }
     QString m_name;
+    qint64 m_statements = 0;
 };
 
 struct Timing {
     double wall = 0, cpu = 0;
+    qint64 statements = -1;   // sent to the server by the import; -1: not counted
 };
 
 // One import into a fresh year, timed, after checking what it wrote.
@@ -123,11 +148,13 @@ Timing importOnce(QString const& engine, int run, int lines, bool pairs)
     auto const [file, total] = voucherFile(lines, pairs);
     QString const path = write(QStringLiteral("vouchers.csv"), file);
 
+    if (pg)
+        pg->statementsSinceLast();
     QElapsedTimer t;
     double const cpu = processCpu();
     t.start();
     cli.require(QStringLiteral("voucher import --company 1 --year 2004 --post ") + path);
-    Timing const timing{t.nsecsElapsed() / 1e9, processCpu() - cpu};
+    Timing const timing{t.nsecsElapsed() / 1e9, processCpu() - cpu, pg ? pg->statementsSinceLast() : -1};
 
     db::Session session;
     session.addPassword(QStringLiteral("7593"));
@@ -184,7 +211,9 @@ int main(int argc, char** argv)
                 Timing const t = importOnce(engine, r, lines, pairs);
                 wall.push_back(t.wall);
                 cpu.push_back(t.cpu);
-                say("  %s, %d lines in %s: run %d %.2f s (CPU %.2f s)\n", qPrintable(engine), lines, what, r + 1, t.wall, t.cpu);
+                say("  %s, %d lines in %s: run %d %.2f s (CPU %.2f s)%s\n", qPrintable(engine), lines, what, r + 1, t.wall, t.cpu,
+                    t.statements < 0 ? "" : qPrintable(QStringLiteral("; %1 statements at the server, %2 per line")
+                                                           .arg(t.statements).arg(double(t.statements) / lines, 0, 'f', 4)));
             }
             std::sort(wall.begin(), wall.end());
             std::sort(cpu.begin(), cpu.end());

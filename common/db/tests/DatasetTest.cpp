@@ -550,6 +550,55 @@ TEST_P(DatasetTest, AutoIncNumbersAcrossTheWholeTable)
     EXPECT_EQ(lin.recordCount(), 3);
 }
 
+// Bulk work: the rules still run on every row, numbers count on from the table's highest
+// (read once per transaction), and the rows reach the table as they were posted.
+TEST_P(DatasetTest, BatchedInsertsRunTheRulesAndNumberOn)
+{
+    addHdr(QStringLiteral("H1"));
+    addLin(QStringLiteral("H1"), 5);
+    Dataset hdr(db(), hdrTable()), lin(db(), linTable());
+    lin.setMaster(&hdr, {QStringLiteral("H_No")}, {QStringLiteral("H_No")});
+    lin.events.beforePost.add([](Dataset& l) {
+        if (l.asMoney(u"L_Amount") < Money())
+            throw Abort{};
+        l.setValue(u"L_Acc", QStringLiteral("ruled"));
+    });
+    for (Dataset* ds : {&hdr, &lin}) {
+        ds->setFilter(QStringLiteral("1 = 0"));
+        ds->open();
+        ds->setBatchedInserts(true);
+    }
+    auto addLine = [&](qlonglong amountRaw) {
+        lin.append();
+        lin.setValue(u"L_Amount", Money::fromRaw(amountRaw));
+        lin.post();
+        return lin.asInt(u"L_Count");
+    };
+    {
+        Transaction tx(db());
+        hdr.append();
+        hdr.setValue(u"H_No", QStringLiteral("H9"));
+        hdr.post();
+        EXPECT_EQ(str(hdr.asString(u"H_No")), "H9") << "the written row is the current one";
+        EXPECT_EQ(addLine(100), 6);
+        EXPECT_EQ(addLine(200), 7);
+        EXPECT_THROW(addLine(-1), Abort);
+        lin.cancel();
+        EXPECT_EQ(addLine(300), 8) << "a refused row takes no number";
+        EXPECT_EQ(lin.recordCount(), 1);
+        EXPECT_TRUE(db().hasQueuedInserts());
+        tx.commit();
+    }
+    EXPECT_EQ(rows(QStringLiteral("Lin"), QStringLiteral("H_No = 'H9' AND L_Acc = 'ruled'")), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(L_Amount) FROM Lin WHERE H_No = 'H9'")).toLongLong(), 600);
+    {
+        Transaction tx(db());
+        EXPECT_EQ(addLine(1), 9) << "the next transaction reads the highest number again";
+        tx.commit();
+    }
+    EXPECT_EQ(rows(QStringLiteral("Lin")), 5);
+}
+
 // Two workstations numbering lines at once: the second waits for the first's transaction
 // instead of reading the same highest number (on the server both rows would be accepted, the
 // key being the header and the number).

@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -474,6 +475,27 @@ TEST_P(JournalCli, LedgerExportBalancesInHledgerAsTheTrialBalance)
             period.insert(row.accNo, row.periodDebit - row.periodCredit);
     EXPECT_EQ(hledgerTotals, period);
     EXPECT_EQ(period.size(), 3);
+}
+
+// Each voucher balances and stays within the amounts, but together they take May's sum of an
+// account past the engine's range: the rows go in batches, so the refusal names the lines of
+// the batch the engine refused, and nothing is written.
+TEST_P(JournalCli, AMonthSumBeyondTheRangeRefusesTheImportWithTheLinesOfItsBatch)
+{
+    QString many = QString::fromLatin1(header) + u'\n';
+    for (int v = 1; v <= 923; ++v)
+        many += QStringLiteral("%1,2004-05-02,,,11,999999999999.9999,,\n%1,2004-05-02,,,41,,999999999999.9999,\n").arg(v + 10);
+    QString const path = write(QStringLiteral("months.csv"), many);
+    EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + path), 2);
+    ASSERT_EQ(err.size(), 1);
+    static const QRegularExpression shape(QStringLiteral("^.*: line (\\d+): Amount out of range.* \\(lines (\\d+) to (\\d+), written together\\); "
+                                                         "nothing was imported$"));
+    auto const m = shape.match(err[0]);
+    ASSERT_TRUE(m.hasMatch()) << err[0].toStdString();
+    EXPECT_EQ(m.captured(1), m.captured(2));
+    EXPECT_LT(m.captured(2).toInt(), 1846) << "the 923rd voucher's debit, on line 1846, is in the batch";
+    EXPECT_EQ(m.captured(3).toInt(), 1847);
+    EXPECT_EQ(counts(), std::pair(0, 0));
 }
 
 TEST_P(JournalCli, AnImportStoppedMidwayWritesNothing)
