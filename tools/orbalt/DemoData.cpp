@@ -77,23 +77,23 @@ const char16_t stockTransactions[] =
 // transaction, then the sale and the purchase invoiced and posted to the journal.
 QString createDemoStock(store::Store& st, QString const& year)
 {
-    StockBooks books(st, 1, year);
+    stock::StockBooks books(st, 1, year);
     auto fail = [](QString const& what, QString const& why) {
         throw store::StoreError(QStringLiteral("demo stock data: %1: %2").arg(what, why));
     };
     QStringList counts;
     for (auto const& [name, rows] : stockMasters) {
         try {
-            int const n = importStockTable(*books.dm, books.said, *findStockTable(QString::fromLatin1(name)), QString::fromUtf16(rows));
+            int const n = stock::importStockTable(*books.dm, books.said, *stock::findStockTable(QString::fromLatin1(name)), QString::fromUtf16(rows));
             counts << QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(name));
-        } catch (accounts::TransferError const& e) {
+        } catch (import::TransferError const& e) {
             fail(QString::fromLatin1(name), e.message());
         }
     }
     int transactions = 0;
     try {
-        transactions = importStockTransactions(*books.dm, books.said, QString::fromUtf16(stockTransactions).arg(year)).transactions;
-    } catch (accounts::TransferError const& e) {
+        transactions = stock::importStockTransactions(*books.dm, books.said, QString::fromUtf16(stockTransactions).arg(year)).transactions;
+    } catch (import::TransferError const& e) {
         fail(QStringLiteral("transactions"), e.message());
     }
     stock::TAccDM& dm = *books.dm;

@@ -243,9 +243,10 @@ TEST_P(StockCli, AnImportStoppedMidwayWritesNothing)
         char const* name;
         std::function<int()> import;
         qint64 steps;   // rows or transactions
+        qint64 total;   // as the progress is told: master rows are written as they are read, their number unknown ahead
     } const cases[] = {
-        {"master rows", [&] { return importTable("Stores", {"Store_No,Store_Name", "3,South", "4,East", "5,West"}); }, 3},
-        {"transactions", [&] { return importTransactions(everyKind); }, 7},
+        {"master rows", [&] { return importTable("Stores", {"Store_No,Store_Name", "3,South", "4,East", "5,West"}); }, 3, 0},
+        {"transactions", [&] { return importTransactions(everyKind); }, 7, 7},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +255,7 @@ TEST_P(StockCli, AnImportStoppedMidwayWritesNothing)
         EXPECT_EQ(c.import(), 2);
         ASSERT_EQ(err.size(), 1);
         EXPECT_TRUE(err[0].endsWith(QStringLiteral(": stopped; nothing was imported"))) << err[0].toStdString();
-        EXPECT_EQ(stopper->totals, std::vector<qint64>{c.steps});
+        EXPECT_EQ(stopper->totals, std::vector<qint64>{c.total});
         stopper.reset();
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(c.import(), 0) << err.join(u'\n').toStdString();
