@@ -1114,6 +1114,58 @@ void Dataset::post()
         events.onPostError(*this, e);
         throw;
     }
+    bool const inserted = m_state == DsState::Insert;
+    // The order the engine gives the rows: the index fields, then the rest of the key.
+    auto compareOrder = [this](Row const& a, Row const& b) {
+        QStringList fields = effectiveIndex();
+        for (auto const& k : m_table->primaryKey)
+            if (!fields.contains(k, Qt::CaseInsensitive))
+                fields << k;
+        for (auto const& f : fields) {
+            int const col = columnOf(f);
+            if (col < 0)
+                continue;
+            bool const text = m_table->fields[col].type == FieldType::Text;
+            if (int const c = compareValues(a.values.value(col), b.values.value(col), m_indexCi && text); c != 0)
+                return c;
+        }
+        return 0;
+    };
+    // A detail's rows (the lines of a voucher or of a stock transaction) are written one at a
+    // time while there may be many: only the written row is read again and put where the order
+    // puts it, so a save costs the same at the thousandth line as at the tenth. What other
+    // workstations changed meanwhile shows at the next refresh. Other datasets read all their
+    // rows again.
+    auto rereadWritten = [&]() {
+        if (!m_master || !m_table || !m_linkKey || !m_rangeFrom.isEmpty() || !m_rangeTo.isEmpty() || key.isEmpty())
+            return false;
+        QVariantList params;
+        QString const rows = selectSql(params);
+        QStringList where;
+        for (int i = 0; i < m_table->primaryKey.size(); ++i) {
+            QString const& k = m_table->primaryKey[i];
+            where << QStringLiteral("q.") + m_db.quote(k) + QStringLiteral(" = ?");
+            params << storedValue(requireColumn(k), key.value(i));
+        }
+        std::optional<Row> written;
+        {
+            Database::Reused read = m_db.reuse(
+                QStringLiteral("SELECT * FROM (%1) q WHERE %2").arg(rows, where.join(QStringLiteral(" AND "))), params, Op::Read);
+            if (nextRow(read.query()))
+                written = readRow(read.query());
+        }
+        int at = m_cursor;
+        if (!inserted && m_cursor >= 0 && m_cursor < int(m_rows.size()))
+            m_rows.erase(m_rows.begin() + m_cursor);
+        if (written) {   // gone when it no longer belongs to the master or the filter
+            auto place = std::upper_bound(m_rows.begin(), m_rows.end(), *written,
+                                          [&](Row const& a, Row const& b) { return compareOrder(a, b) < 0; });
+            at = int(place - m_rows.begin());
+            m_rows.insert(place, std::move(*written));
+        }
+        placeAt(at);
+        return true;
+    };
     try {
         releaseLock();
         Row written = std::exchange(m_buffer, {});
@@ -1121,7 +1173,7 @@ void Dataset::post()
         if (batched) {
             m_rows.assign(1, std::move(written));
             placeAt(0);
-        } else {
+        } else if (!rereadWritten()) {
             reloadAt(key, m_cursor);
         }
     } catch (...) {

@@ -405,6 +405,45 @@ TEST_P(DatasetTest, DetailFollowsItsMaster)
     EXPECT_EQ(lin.recordCount(), 0);
 }
 
+// A detail re-reads only the row it wrote and puts it where the index orders it; a row that
+// leaves the master goes; a refresh reads the same rows in the same order.
+TEST_P(DatasetTest, DetailPostPlacesTheWrittenRowInIndexOrder)
+{
+    addHdr(QStringLiteral("H1"));
+    addHdr(QStringLiteral("H2"));
+    addLin(QStringLiteral("H1"), 1, QStringLiteral("b"));
+    addLin(QStringLiteral("H1"), 2, QStringLiteral("d"));
+    Dataset hdr(db(), hdrTable()), lin(db(), linTable());
+    lin.setIndexFields({QStringLiteral("L_Acc")});
+    lin.setMaster(&hdr, {QStringLiteral("H_No")}, {QStringLiteral("H_No")});
+    hdr.open();
+    lin.open();
+
+    struct Step {
+        char const* name;
+        std::function<void()> write;
+        std::string current;   // the written row's L_Acc, where the cursor stays
+        int recNo;
+        std::vector<std::string> order;
+    } const steps[] = {
+        {"insert between", [&] { lin.insert(); lin.setValue(u"L_Acc", QStringLiteral("c")); }, "c", 1, {"b", "c", "d"}},
+        {"edit moves it last", [&] { lin.first(); lin.edit(); lin.setValue(u"L_Acc", QStringLiteral("e")); }, "e", 2, {"c", "d", "e"}},
+        {"insert first", [&] { lin.insert(); lin.setValue(u"L_Acc", QStringLiteral("a")); }, "a", 0, {"a", "c", "d", "e"}},
+        {"moved to another header", [&] { lin.last(); lin.edit(); lin.setValue(u"H_No", QStringLiteral("H2")); }, "d", 2, {"a", "c", "d"}},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.write();
+        lin.post();
+        EXPECT_EQ(lin.recNo(), step.recNo);
+        EXPECT_EQ(str(lin.asString(u"L_Acc")), step.current);
+        EXPECT_EQ(column(lin, QStringLiteral("L_Acc")), step.order);
+        lin.refresh();
+        EXPECT_EQ(column(lin, QStringLiteral("L_Acc")), step.order);
+    }
+    EXPECT_EQ(rows(QStringLiteral("Lin"), QStringLiteral("H_No = 'H2'")), 1);
+}
+
 TEST_P(DatasetTest, LocateMatchesCaseInsensitivelyAndByPrefix)
 {
     addAcc(QStringLiteral("1"), QStringLiteral("Cash"), QStringLiteral("A"));

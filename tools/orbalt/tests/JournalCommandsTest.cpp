@@ -2,7 +2,7 @@
 // small chart in company 1, year 2004, on each engine.
 #include "Admin.h"
 
-#include "Csv.h"
+#include "import/Csv.h"
 #include "ReadOnlyUser.h"
 #include "CancelAt.h"
 #include "CliTestKit.h"
@@ -177,8 +177,11 @@ TEST_P(JournalCli, BadFileIsRefusedWholeAtItsFirstBadRow)
         {"empty number", {",2004-05-01,,,11,10,,"}, "line 2: Gl_No is empty"},
         {"unknown cost centre", {"5,2004-05-01,9,,11,10,,", "5,2004-05-01,9,,41,,10,"}, "line 2: cost centre 9 does not exist"},
         {"header differs", {"5,2004-05-01,,,11,10,,", "5,2004-05-02,,,41,,10,"}, "line 3: Gl_Date differs from line 2, where voucher 5 begins"},
-        // A balance that fails before a later row's own fault is the first bad row.
-        {"earliest fault", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,41,,9,", "6,2004-05-01,,,4199,1,,"}, "line 3: voucher 5 is not balanced"},
+        // A row's own fault is named as soon as it is read; a voucher's balance is judged once
+        // the whole file is read, and only when every row is good.
+        {"row fault first", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,41,,9,", "6,2004-05-01,,,4199,1,,"}, "line 4: account 4199 is not in the chart"},
+        {"earliest unbalanced", {"5,2004-05-01,,,11,10,,", "6,2004-05-01,,,11,1,,", "5,2004-05-01,,,41,,9,", "6,2004-05-01,,,41,,2,"},
+         "line 4: voucher 5 is not balanced"},
         // Debits that would wrap the 64-bit total round to "balance" a negative credit.
         {"wrapping amounts", {"5,2004-05-01,,,11,900000000000000,,", "5,2004-05-01,,,12,900000000000000,,", "5,2004-05-01,,,41,,-44674407370955.1616,"},
          "line 2: GlTr_D: \"900000000000000\" is beyond the largest amount, 999999999999.9999"},
@@ -331,7 +334,7 @@ TEST_P(JournalCli, ControlCharactersAreRefusedWithTheirLine)
         {"C1 control", "voucher", "5,2004-05-01,,x@y,11,10,,\n5,2004-05-01,,x@y,41,,10,\n", 0x0085, "line 2: Gl_Rem holds a control character (U+0085)"},
         {"inside a multi-line value", "voucher", "5,2004-05-01,,\"one\ntwo@\",11,10,,\n5,2004-05-01,,\"one\ntwo@\",41,,10,\n", 0x0007,
          "line 2: Gl_Rem holds a control character (U+0007)"},
-        {"chart name", "account", "1,Assets,Master,\n11,Ca@sh,Branch,1\n", 0x0009, "line 3: Acc_AName holds a control character (U+0009)"},
+        {"chart name", "account", "7,Other,Master,\n71,Ca@sh,Branch,7\n", 0x0009, "line 3: Acc_AName holds a control character (U+0009)"},
         // Bidirectional marks are formatting, not control: Arabic text keeps them.
         {"Arabic with marks", "voucher", "5,2004-05-01,,قيد@ شهري,11,10,,\"سطر\r\nثان\"\n5,2004-05-01,,قيد@ شهري,41,,10,\n", 0x200F, ""},
     };
@@ -501,7 +504,7 @@ TEST_P(JournalCli, LedgerExportBalancesInHledgerAsTheTrialBalance)
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QMap<QString, Money> hledgerTotals;
-    for (auto const& rec : orbalt::accounts::parseCsv(QString::fromUtf8(p.readAllStandardOutput())).mid(1)) {
+    for (auto const& rec : orbalt::import::parseCsv(QString::fromUtf8(p.readAllStandardOutput())).mid(1)) {
         auto amount = Money::parse(rec.fields.value(1));
         ASSERT_TRUE(amount) << rec.fields.join(u',').toStdString();
         hledgerTotals.insert(rec.fields.value(0), *amount);
