@@ -375,6 +375,7 @@ TEST_P(StockCli, AnImportWaitsForAnotherWriterOfTheYear)
     second.start(QStringLiteral(ORBALT_CLI_PATH), {QStringLiteral("--data-root"), root(), QStringLiteral("stock"), QStringLiteral("transaction"),
                                                    QStringLiteral("import"), QStringLiteral("--company"), QStringLiteral("1"),
                                                    QStringLiteral("--year"), QStringLiteral("2004"), file});
+    second.setReadChannel(QProcess::StandardError);   // what it says comes on stderr; wait for that
     QByteArray said;
     while (!said.contains("waiting") && second.waitForReadyRead(60000))
         said += second.readAllStandardError();
