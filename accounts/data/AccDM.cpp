@@ -395,8 +395,11 @@ void TAccDM::attachVoucherRules()
     });
     GlT.events.beforePost.add([this](Dataset& gl) {
         // The header of a voucher with lines stays as it is, unless the window posts it itself.
-        // The stored number is the one whose lines count when the number is being changed.
-        if (!std::exchange(GlWindow.postingFlag, false) && hasLines(QStringLiteral("GlTrData"), {QStringLiteral("Gl_No")}, {gl.oldValue(u"Gl_No")})) {
+        // The stored number is the one whose lines count when the number is being changed. A new
+        // header has no lines of its own: lines under its number are another workstation's
+        // voucher, and the engine refuses the number as taken.
+        if (!std::exchange(GlWindow.postingFlag, false) && gl.state() == DsState::Edit
+            && hasLines(QStringLiteral("GlTrData"), {QStringLiteral("Gl_No")}, {gl.oldValue(u"Gl_No")})) {
             m_notifier.warn(tr("Warning! You Have to Delete The Details First"));
             throw Abort{};
         }
@@ -444,7 +447,7 @@ void TAccDM::attachReceiptRules()
             RecWindow.lockControls(rec.asBool(u"Rec_Post"));
     });
     RecT4.events.beforePost.add([this](Dataset& rec) {
-        if (!std::exchange(RecWindow.postingFlag, false)
+        if (!std::exchange(RecWindow.postingFlag, false) && rec.state() == DsState::Edit
             && hasLines(QStringLiteral("RecTrData"), {QStringLiteral("Rec_No"), QStringLiteral("IsRec")},
                         {rec.oldValue(u"Rec_No"), rec.oldValue(u"IsRec")})) {
             m_notifier.warn(tr("Warning! You Have to Delete The Details First"));

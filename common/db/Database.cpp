@@ -21,6 +21,12 @@ namespace {
 
 QAtomicInt connectionCounter;
 
+Timeouts& processTimeouts()
+{
+    static Timeouts t;
+    return t;
+}
+
 // SQL without its comments; quoted texts and identifiers stay as they are. Qt's drivers take
 // a `:word` inside a comment for a placeholder.
 QString withoutComments(QString const& sql)
@@ -66,6 +72,16 @@ QString describe(DbLocation const& loc)
 }
 
 } // namespace
+
+void setTimeouts(Timeouts timeouts)
+{
+    processTimeouts() = timeouts;
+}
+
+Timeouts timeouts()
+{
+    return processTimeouts();
+}
 
 bool nextRow(QSqlQuery& query)
 {
@@ -278,14 +294,15 @@ void Database::close()
 {
     if (m_locks) {
         try {
-            if (isOpen() && !isReadOnly())
+            if (isOpen() && !isReadOnly() && !m_lost)
                 m_locks->unlockAll();
         } catch (...) {
         }
         m_locks.reset();
     }
-    if (m_txDepth > 0 && isOpen())
+    if (m_txDepth > 0 && isOpen() && !m_lost)
         QSqlQuery(m_conn).exec(QStringLiteral("ROLLBACK"));
+    m_lost = false;
     // A server frees its prepared statements outside a failed transaction only.
     m_reused.clear();
     m_txDepth = 0;
@@ -302,20 +319,23 @@ void Database::close()
 
 namespace {
 
-void run(QSqlQuery& q, Dialect const& dialect, QString const& statement, QVariantList const& params, Op op)
+// False when the statement failed; the query holds why.
+bool tryRun(QSqlQuery& q, QString const& statement, QVariantList const& params)
 {
     QString const sql = withoutComments(statement);
-    if (params.isEmpty()) {
-        // Unprepared: a server cannot prepare DDL and transaction statements.
-        if (!q.exec(sql))
-            throw failure(dialect, q.lastError(), op);
-        return;
-    }
+    // Unprepared: a server cannot prepare DDL and transaction statements.
+    if (params.isEmpty())
+        return q.exec(sql);
     if (!q.prepare(sql))
-        throw failure(dialect, q.lastError(), op);
+        return false;
     for (int i = 0; i < params.size(); ++i)
         q.bindValue(i, params[i]);
-    if (!q.exec())
+    return q.exec();
+}
+
+void run(QSqlQuery& q, Dialect const& dialect, QString const& statement, QVariantList const& params, Op op)
+{
+    if (!tryRun(q, statement, params))
         throw failure(dialect, q.lastError(), op);
 }
 
@@ -325,13 +345,76 @@ QSqlQuery Database::exec(QString const& statement, QVariantList const& params, O
 {
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    checkConnection();
     QSqlQuery q(m_conn);
     // Forward-only results stream from SQLite. Qt's PostgreSQL driver streams them row by row
     // on the connection itself, which the next statement on that connection would cut short,
     // so there a result is fetched whole (long reads use stream()).
     q.setForwardOnly(m_dialect->backend() == Backend::Sqlite);
-    run(q, *m_dialect, statement, params, op);
+    if (!tryRun(q, statement, params))
+        fail(q.lastError(), op);
     return q;
+}
+
+void Database::fail(QSqlError const& error, Op op)
+{
+    if (m_dialect->connectionLost(m_conn, error)) {
+        m_lost = true;
+        // The server's first line says why ("terminating connection due to administrator command").
+        QString reason = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed().section(u'\n', 0, 0);
+        if (reason.startsWith(QStringLiteral("FATAL:")))
+            reason = reason.mid(6);
+        m_lostReason = reason.simplified();
+        m_reused.clear();
+        throw lostError();
+    }
+    throw failure(*m_dialect, error, op);
+}
+
+EngineError Database::lostError() const
+{
+    return EngineError(ErrorCode::ConnectionLost,
+                       QStringLiteral("The connection to the database server was lost (%1); what was not yet saved is undone, "
+                                      "and the next action connects again")
+                           .arg(m_lostReason));
+}
+
+void Database::checkConnection()
+{
+    if (!m_lost)
+        return;
+    if (m_txDepth > 0)
+        throw lostError();
+    reconnect();
+}
+
+void Database::reconnect()
+{
+    // The old connection's prepared statements and session state went with it; this
+    // connection keeps its identity as a lock owner.
+    m_reused.clear();
+    QString const owner = m_ownerId;
+    if (m_conn.isValid())
+        m_conn.close();
+    m_conn = QSqlDatabase();
+    if (!m_connName.isEmpty())
+        QSqlDatabase::removeDatabase(m_connName);
+    m_connName = QStringLiteral("%1#%2").arg(m_name).arg(connectionCounter.fetchAndAddRelaxed(1));
+    m_conn = QSqlDatabase::addDatabase(m_dialect->driverName(), m_connName);
+    m_dialect->setConnectionParameters(m_conn, m_location);
+    if (!m_conn.open())
+        throw EngineError(ErrorCode::ConnectionLost,
+                          QStringLiteral("Cannot reach the database server again: %1").arg(m_conn.lastError().text().simplified()));
+    m_dialect->configure(m_conn, m_location, m_rights != Rights::Full);
+    m_lost = false;
+    m_ownerId = owner;
+    try {
+        m_dialect->claimUse(*this, m_exclusive);
+        if (m_locks)
+            m_locks->reacquire();
+    } catch (EngineError const&) {
+        // Lost again at once: the next statement tries anew.
+    }
 }
 
 namespace {
@@ -377,12 +460,13 @@ RowStream Database::stream(QString const& sql, QVariantList const& params, int p
     }
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    checkConnection();
     rows.m_connection = QStringLiteral("%1#stream%2").arg(m_name).arg(connectionCounter.fetchAndAddRelaxed(1));
     QSqlDatabase conn = QSqlDatabase::addDatabase(m_dialect->driverName(), rows.m_connection);
     m_dialect->setConnectionParameters(conn, m_location);
     if (!conn.open())
-        throw EngineError(ErrorCode::General,
-                          QStringLiteral("Cannot open database %1: %2").arg(describe(m_location), conn.lastError().text()));
+        throw EngineError(ErrorCode::ConnectionLost, QStringLiteral("Cannot reach the database server for %1: %2")
+                                                         .arg(describe(m_location), conn.lastError().text().simplified()));
     // Only reads: the server refuses anything else on it, whatever this session's rights.
     m_dialect->configure(conn, m_location, true);
     QSqlQuery q(conn);
@@ -432,6 +516,7 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
 {
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
+    checkConnection();
     auto it = m_reused.find(sql);
     if (it == m_reused.end()) {
         // A dataset's statements vary only with its filter and order: few per connection.
@@ -440,7 +525,7 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
         auto q = std::make_shared<QSqlQuery>(m_conn);
         q->setForwardOnly(m_dialect->backend() == Backend::Sqlite);
         if (!q->prepare(withoutComments(sql)))
-            throw failure(*m_dialect, q->lastError(), op);
+            fail(q->lastError(), op);
         it = m_reused.insert(sql, std::move(q));
     }
     std::shared_ptr<QSqlQuery> q = *it;
@@ -448,7 +533,7 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
         q->bindValue(i, params[i]);
     // A refused run (a duplicate key) leaves the statement fit to run again.
     if (!q->exec())
-        throw failure(*m_dialect, q->lastError(), op);
+        fail(q->lastError(), op);
     return Reused(std::move(q));
 }
 
@@ -479,6 +564,10 @@ void Database::commit()
         throw EngineError(ErrorCode::General, QStringLiteral("No transaction to commit"));
     if (--m_txDepth > 0)
         return;
+    if (m_lost) {
+        m_txFailed = false;
+        throw lostError();
+    }
     if (m_txFailed) {
         exec(QStringLiteral("ROLLBACK"));
         m_txFailed = false;
@@ -486,7 +575,12 @@ void Database::commit()
     }
     try {
         exec(QStringLiteral("COMMIT"));
-    } catch (...) {
+    } catch (EngineError const& e) {
+        if (m_lost)   // the server may or may not have committed before it went
+            throw EngineError(ErrorCode::ConnectionLost,
+                              QStringLiteral("The connection to the database server was lost while saving (%1); whether the "
+                                             "last change was saved is not known, and the next action connects again")
+                                  .arg(m_lostReason));
         // A failed COMMIT (busy, full disk) leaves the engine inside the transaction.
         QSqlQuery(m_conn).exec(QStringLiteral("ROLLBACK"));
         throw;
@@ -502,7 +596,8 @@ void Database::rollback()
         return;
     }
     m_txFailed = false;
-    if (isOpen())
+    // A dropped connection took its transaction with it.
+    if (isOpen() && !m_lost)
         exec(QStringLiteral("ROLLBACK"));
 }
 

@@ -25,6 +25,18 @@ class RowStream;
 // instead of ending early as if there were no more rows. Every read loop steps with it.
 bool nextRow(QSqlQuery& query);
 
+// How long one statement may wait for a lock another connection holds, and how long it may run,
+// in seconds, before it fails (PostgreSQL: lock_timeout and statement_timeout; SQLite's busy
+// timeout is the lock's twin). 0: no limit. Every connection opened afterwards takes them; the
+// settings set them for the process.
+struct Timeouts {
+    int lockSeconds = 10;
+    int statementSeconds = 300;
+    bool operator==(Timeouts const&) const = default;
+};
+void setTimeouts(Timeouts timeouts);
+Timeouts timeouts();
+
 struct DbLocation {
     Backend backend = Backend::Sqlite;
     QString path;        // SQLite: the database file
@@ -69,7 +81,11 @@ public:
     // system tables, and opens it with full rights for the creator.
     void create();
     void close();
-    bool isOpen() const { return m_conn.isValid() && m_conn.isOpen(); }
+    // A connection the server dropped still counts as open: the next statement outside a
+    // transaction opens it again.
+    bool isOpen() const { return m_lost || (m_conn.isValid() && m_conn.isOpen()); }
+    // Whether the server dropped the connection and it has not been opened again yet.
+    bool connectionLost() const { return m_lost; }
 
     Rights rights() const { return m_rights; }
     bool isReadOnly() const { return m_rights != Rights::Full; }
@@ -122,6 +138,13 @@ public:
 private:
     void openConnection();
     void checkPasswords();
+    // Throws the failure of a statement; a connection the server dropped is marked lost.
+    [[noreturn]] void fail(QSqlError const& error, Op op);
+    // Reconnects a lost connection outside a transaction; inside one, every statement fails
+    // until the outermost transaction ends, so nothing runs outside the transaction it was in.
+    void checkConnection();
+    void reconnect();
+    EngineError lostError() const;
 
     QString m_name;
     Session& m_session;
@@ -137,6 +160,8 @@ private:
     int m_txDepth = 0;
     quint64 m_txSerial = 0;
     bool m_txFailed = false;
+    bool m_lost = false;
+    QString m_lostReason;
     std::unique_ptr<RecordLock> m_locks;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_reused;
 };

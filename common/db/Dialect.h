@@ -57,6 +57,9 @@ public:
     virtual bool sumsTriggersPresent(Database& db, TableDef const& sums) const = 0;
 
     virtual EngineError mapError(QSqlError const& error, Op op) const = 0;
+    // Whether a failed statement's connection is gone (the server restarted, the network
+    // dropped): the statement failed because of that, not because of what it asked.
+    virtual bool connectionLost(QSqlDatabase& connection, QSqlError const& error) const = 0;
     virtual QString beginSql() const = 0;
     // A statement that, run inside the inserting transaction, keeps other connections from
     // numbering rows of the table until it ends; empty when the transaction already does that

@@ -16,7 +16,8 @@ constexpr int DetailsExist = 9734;        // link violation: master has detail r
 constexpr int RecordLocked = 10241;       // "Record locked by another user"
 constexpr int InvalidPassword = 10497;    // no presented password opens the database
 constexpr int ReadOnly = 10498;           // insufficient rights: read-only connection
-constexpr int TableBusy = 10243;          // exclusive use refused
+constexpr int TableBusy = 10243;          // exclusive use refused; a lock wait that timed out; a deadlock
+constexpr int ConnectionLost = 10245;     // the server connection dropped; the next statement reconnects
 constexpr int General = 1;                // anything else, with the engine's message
 }
 

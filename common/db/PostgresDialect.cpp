@@ -7,7 +7,9 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlQuery>
+#include <libpq-fe.h>
 
 namespace orbalt::db {
 
@@ -154,11 +156,32 @@ public:
             return EngineError(ErrorCode::MinimumViolation, QStringLiteral("Field value out of lower bound. ") + text);
         if (state == u"25006" || state == u"42501")
             return EngineError(ErrorCode::ReadOnly, QStringLiteral("Insufficient table rights for operation."));
-        if (state == u"55P03" || state == u"40P01")
+        // A lock not had within lock_timeout, a deadlock, a conflict of serialisation.
+        if (state == u"55P03" || state == u"40P01" || state == u"40001")
             return EngineError(ErrorCode::TableBusy, QStringLiteral("Table is busy: ") + text);
+        if (state == u"57014")
+            return EngineError(ErrorCode::General, QStringLiteral("The statement took longer than StatementTimeout allows (%1 s): %2")
+                                                       .arg(timeouts().statementSeconds).arg(text));
         if (state == u"22003")   // numeric_value_out_of_range: a sum of amounts cast back to bigint
             return EngineError(ErrorCode::AmountOutOfRange, QStringLiteral("Amount out of range: ") + text);
         return EngineError(ErrorCode::General, text.isEmpty() ? QStringLiteral("Database error") : text);
+    }
+
+    bool connectionLost(QSqlDatabase& connection, QSqlError const& error) const override
+    {
+        // The server ended the session (shutdown, restart, a terminated backend), or libpq
+        // found the socket gone; Qt's driver then counts the connection closed.
+        QString const state = error.nativeErrorCode();
+        if (state.startsWith(u"08") || state == u"57P01" || state == u"57P02" || state == u"57P03")
+            return true;
+        if (!connection.isValid() || !connection.isOpen())
+            return true;
+        // The driver's handle is its PGconn*.
+        QVariant const handle = connection.driver() ? connection.driver()->handle() : QVariant();
+        if (!handle.isValid() || !QByteArray(handle.typeName()).contains("conn"))
+            return false;
+        PGconn* pg = *static_cast<PGconn* const*>(handle.constData());
+        return pg && PQstatus(pg) == CONNECTION_BAD;
     }
 
     QString driverName() const override { return QStringLiteral("QPSQL"); }
@@ -190,6 +213,10 @@ public:
         QSqlQuery q(connection);
         q.exec(QStringLiteral("SET search_path TO %1").arg(quote(location.schema)));
         q.exec(QStringLiteral("SET client_min_messages TO warning"));
+        // Never an endless wait: a lock held by a stuck workstation, a statement that runs away.
+        Timeouts const t = timeouts();
+        q.exec(QStringLiteral("SET lock_timeout = %1").arg(qint64(std::max(0, t.lockSeconds)) * 1000));
+        q.exec(QStringLiteral("SET statement_timeout = %1").arg(qint64(std::max(0, t.statementSeconds)) * 1000));
         q.exec(readOnly ? QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY")
                         : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"));
     }

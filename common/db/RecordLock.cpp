@@ -164,6 +164,21 @@ void RecordLock::unlockAll()
               {m_db.ownerId()}, Op::Delete);
 }
 
+void RecordLock::reacquire()
+{
+    // SQLite's lock rows live in the database and outlast any connection.
+    if (m_db.dialect().backend() != Backend::Postgres)
+        return;
+    for (auto it = m_held.begin(); it != m_held.end();) {
+        auto parts = it.key().split(QChar(0x1e));
+        if (m_db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(?), hashtext(?))"),
+                        {advisorySpace(parts.value(0)), parts.value(1)}).toBool())
+            ++it;
+        else
+            it = m_held.erase(it);
+    }
+}
+
 bool RecordLock::isLockedByMe(QString const& table, QVariantList const& key) const
 {
     return m_held.contains(table.toLower() + QChar(0x1e) + keyText(key));

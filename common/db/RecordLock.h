@@ -28,6 +28,9 @@ public:
     void lock(QString const& table, QVariantList const& key);
     void unlock(QString const& table, QVariantList const& key);
     void unlockAll();
+    // After a reconnect: takes again the locks the dropped connection held (the server freed
+    // them with it); one another owner took meanwhile is no longer held.
+    void reacquire();
     bool isLockedByMe(QString const& table, QVariantList const& key) const;
     // Whether another live owner (process or workstation) holds a lock on any row of the table:
     // its program is editing there, so the table is not to be rebuilt under it.

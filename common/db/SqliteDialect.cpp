@@ -134,12 +134,16 @@ public:
         return EngineError(ErrorCode::General, text.isEmpty() ? QStringLiteral("Database error") : text);
     }
 
+    bool connectionLost(QSqlDatabase&, QSqlError const&) const override { return false; }
+
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
 
     void setConnectionParameters(QSqlDatabase& connection, DbLocation const& location) const override
     {
         connection.setDatabaseName(location.path);
-        connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        // The wait for another connection's write lock; without a limit, a day.
+        int const seconds = timeouts().lockSeconds;
+        connection.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(qint64(seconds > 0 ? seconds : 86400) * 1000));
     }
 
     bool databaseExists(Database&) const override { return true; }

@@ -50,6 +50,15 @@ Settings::Settings(QString const& dataRootOverride)
     if (QString env = qEnvironmentVariable("ORBALT_PG"); !env.isEmpty())
         m_pgConnection = env;
 
+    auto seconds = [&](QString const& key, int fallback) {
+        bool ok = false;
+        int const value = ini.value(key, fallback).toInt(&ok);
+        return ok && value >= 0 ? value : fallback;
+    };
+    m_timeouts.lockSeconds = seconds(QStringLiteral("LockTimeout"), m_timeouts.lockSeconds);
+    m_timeouts.statementSeconds = seconds(QStringLiteral("StatementTimeout"), m_timeouts.statementSeconds);
+    db::setTimeouts(m_timeouts);
+
     m_ownerPassword = ini.value(QStringLiteral("OwnerPassword"), QStringLiteral("k4.72")).toString();
     m_readOnlyPassword = ini.value(QStringLiteral("ReadOnlyPassword"), QStringLiteral("quirk")).toString();
     m_supervisorPassword = ini.value(QStringLiteral("SupervisorPassword"), QStringLiteral("brim")).toString();

@@ -23,6 +23,10 @@ public:
     db::Backend backend() const { return m_backend; }
     QString pgConnection() const { return m_pgConnection; }
 
+    // LockTimeout and StatementTimeout, in seconds (0: no limit), for every connection this
+    // process opens; reading the settings puts them in force.
+    db::Timeouts timeouts() const { return m_timeouts; }
+
     // Built-in passwords are settings; what the databases keep is their hash.
     QString ownerPassword() const { return m_ownerPassword; }
     QString readOnlyPassword() const { return m_readOnlyPassword; }
@@ -43,6 +47,7 @@ private:
     QString m_computerName;
     db::Backend m_backend = db::Backend::Sqlite;
     QString m_pgConnection;
+    db::Timeouts m_timeouts;
     QString m_ownerPassword;
     QString m_readOnlyPassword;
     QString m_supervisorPassword;

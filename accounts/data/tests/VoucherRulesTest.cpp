@@ -124,6 +124,13 @@ TEST_P(VoucherTest, HeaderWithLinesChangesOnlyAfterTheLinesGo)
     EXPECT_FALSE(changeRemark());
     dm->GlT.cancel();
 
+    // Another workstation took the number meanwhile: its voucher's lines are no reason to ask
+    // for this new header's lines to go; the number is taken.
+    notifier.clear();
+    EXPECT_FALSE(newVoucher(1, QDate(2004, 2, 2)));
+    EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Duplicate Data")});
+    dm->GlT.cancel();
+
     dm->GlWindow.changed = false;
     ASSERT_TRUE(dm->attempt([&] { dm->GlTrT.remove(); }));
     EXPECT_TRUE(dm->GlWindow.changed) << "the last line went";

@@ -8,6 +8,7 @@
 #include "TestEngines.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlQuery>
 #include <QThread>
@@ -284,6 +285,100 @@ TEST_P(Fixture, NestedTransactionsAreAllOrNothing)
         tx.commit();
     }
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Head WHERE HNo = 22")).toInt(), 1);
+}
+
+// A lock held by another connection, or a statement that runs on, ends in one error within the
+// timeouts instead of a wait without end.
+TEST_P(Fixture, WaitsEndWithTheTimeouts)
+{
+    Timeouts const before = timeouts();
+    setTimeouts({1, 3});
+    struct Restore {
+        Timeouts t;
+        ~Restore() { setTimeouts(t); }
+    } restore{before};
+    Session s1, s2;
+    auto holder = openAs(QStringLiteral("owner"), s1);
+    auto waiter = openAs(QStringLiteral("owner"), s2);
+    Transaction tx(*holder);
+    holder->exec(QStringLiteral("UPDATE Head SET HName = 'held' WHERE HNo = 1"));
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        waiter->exec(QStringLiteral("UPDATE Head SET HName = 'waited' WHERE HNo = 1"));
+        ADD_FAILURE() << "the second writer did not wait for the first";
+    } catch (EngineError const& e) {
+        EXPECT_EQ(e.code(), ErrorCode::TableBusy) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(u'\n'));
+    }
+    EXPECT_LT(clock.elapsed(), 8000);
+    tx.commit();
+    EXPECT_EQ(waiter->scalar(QStringLiteral("SELECT HName FROM Head WHERE HNo = 1")).toString(), QStringLiteral("held"));
+    if (sqlite())
+        return;   // SQLite has no limit on a statement's run
+    try {
+        waiter->exec(QStringLiteral("SELECT pg_sleep(5)"));
+        ADD_FAILURE() << "a statement ran past the statement timeout";
+    } catch (EngineError const& e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("The statement took longer than StatementTimeout allows (3 s)")))
+            << e.message().toStdString();
+    }
+    EXPECT_EQ(waiter->scalar(QStringLiteral("SELECT count(*) FROM Head")).toInt(), 2);
+}
+
+// The server drops a workstation's connection (a restart, a terminated session): the next
+// statement fails with one line, inside a transaction every further one does too (nothing runs
+// outside the transaction it belonged to), and once the transaction ends the connection is made
+// again with the record locks it held.
+TEST_P(Fixture, ALostConnectionIsOneErrorThenAReconnect)
+{
+    if (sqlite())
+        GTEST_SKIP() << "a SQLite connection is a file: nothing to lose";
+    Session s1, s2;
+    auto db = openAs(QStringLiteral("owner"), s1);
+    auto other = openAs(QStringLiteral("owner"), s2);
+    auto dropConnection = [&] {
+        qint64 const pid = db->scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        ASSERT_TRUE(other->scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid}).toBool());
+        // The server has ended it once the session is gone from its list.
+        for (int i = 0; i < 100 && other->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {pid}).toInt(); ++i)
+            QThread::msleep(20);
+    };
+    auto expectLost = [&](std::function<void()> const& statement) {
+        try {
+            statement();
+            ADD_FAILURE() << "a statement ran on a dropped connection";
+        } catch (EngineError const& e) {
+            EXPECT_EQ(e.code(), ErrorCode::ConnectionLost) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(u'\n'));
+        }
+    };
+
+    db->locks().lock(QStringLiteral("Head"), {1});
+    dropConnection();
+    expectLost([&] { db->exec(QStringLiteral("UPDATE Head SET HName = 'x' WHERE HNo = 2")); });
+    EXPECT_TRUE(db->connectionLost());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Head")).toInt(), 2);
+    EXPECT_FALSE(db->connectionLost());
+    EXPECT_THROW(other->locks().lock(QStringLiteral("Head"), {1}), EngineError) << "the lock went with the old connection";
+
+    {
+        Transaction tx(*db);
+        db->exec(QStringLiteral("INSERT INTO Head VALUES (30, 'a', 1)"));
+        dropConnection();
+        expectLost([&] { db->exec(QStringLiteral("INSERT INTO Head VALUES (31, 'b', 1)")); });
+        expectLost([&] { db->exec(QStringLiteral("INSERT INTO Head VALUES (32, 'c', 1)")); });
+        expectLost([&] { tx.commit(); });
+    }
+    {
+        Transaction tx(*db);
+        db->exec(QStringLiteral("INSERT INTO Head VALUES (33, 'd', 1)"));
+        dropConnection();
+        expectLost([&] { tx.commit(); });
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Head WHERE HNo >= 30")).toInt(), 0);
+    db->exec(QStringLiteral("INSERT INTO Head VALUES (34, 'e', 1)"));
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM Head WHERE HNo >= 30")).toInt(), 1);
 }
 
 TEST_P(Fixture, OneLockPerRowAcrossConnections)
