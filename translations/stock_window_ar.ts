@@ -375,6 +375,26 @@
         <translation>رقم الحساب الاعلى</translation>
     </message>
     <message>
+        <source>Search</source>
+        <translation>بحث</translation>
+    </message>
+    <message>
+        <source>Search By:</source>
+        <translation>البحث حسب:</translation>
+    </message>
+    <message>
+        <source>Partial Search</source>
+        <translation>بحث جزئي</translation>
+    </message>
+    <message>
+        <source>Order By Acc No</source>
+        <translation>ترتيب حسب رقم الحساب</translation>
+    </message>
+    <message>
+        <source>Order By Acc Name</source>
+        <translation>ترتيب حسب اسم الحساب</translation>
+    </message>
+    <message>
         <source>Branch Accounts LookUp Record</source>
         <translation>قائمة الحسابات السريعة</translation>
     </message>

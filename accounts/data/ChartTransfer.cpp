@@ -1,7 +1,7 @@
 #include "ChartTransfer.h"
 
 #include "Chart.h"
-#include "Csv.h"
+#include "import/Csv.h"
 
 #include "db/Dataset.h"
 #include "schema/Schema.h"
@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 
 namespace orbalt::accounts {
+
+using namespace import;
 
 using db::Dataset;
 using db::FieldType;
@@ -88,11 +90,11 @@ QString exportTable(db::Database& db, TableDef const& t, QStringList const& colu
 
 // ---- accounts --------------------------------------------------------------------------
 
-ImportResult importAccounts(db::Database& db, QString const& csvText, db::Progress& progress)
+ImportResult importAccounts(db::Database& db, RowSource& source, db::Progress& progress)
 {
     refuseReadOnly(db);
     TableDef const& acc = table(u"AccData");
-    QList<CsvRow> const rows = readCsvRows(csvText, accountColumns(), {QStringLiteral("Acc_No")});
+    CsvRows rows(source, accountColumns(), {QStringLiteral("Acc_No")});
 
     struct Account {
         int line;
@@ -103,7 +105,7 @@ ImportResult importAccounts(db::Database& db, QString const& csvText, db::Progre
     QHash<QString, Account> file;
     QStringList order;
     ParentOf const chart = storedParents(db);
-    for (auto const& row : rows) {
+    for (CsvRow row; rows.next(row);) {
         QHash<QString, QVariant> values;
         for (auto const& col : accountColumns())
             values.insert(col, csvFieldValue(row, *acc.field(col)));
@@ -199,6 +201,11 @@ ImportResult importAccounts(db::Database& db, QString const& csvText, db::Progre
     return result;
 }
 
+ImportResult importAccounts(db::Database& db, QString const& csvText, db::Progress& progress)
+{
+    return importAccounts(db, *csvSource(csvText), progress);
+}
+
 QString exportAccounts(db::Database& db)
 {
     return exportTable(db, table(u"AccData"), accountColumns());
@@ -206,14 +213,14 @@ QString exportAccounts(db::Database& db)
 
 // ---- cost centres ----------------------------------------------------------------------
 
-ImportResult importCostCentres(db::Database& db, QString const& csvText, db::Progress& progress)
+ImportResult importCostCentres(db::Database& db, RowSource& source, db::Progress& progress)
 {
     refuseReadOnly(db);
     TableDef const& cost = table(u"CostData");
-    QList<CsvRow> const rows = readCsvRows(csvText, costCentreColumns(), {QStringLiteral("Cost_No")});
+    CsvRows rows(source, costCentreColumns(), {QStringLiteral("Cost_No")});
     QHash<qint64, int> seen;
     QList<QPair<int, QHash<QString, QVariant>>> records;
-    for (auto const& row : rows) {
+    for (CsvRow row; rows.next(row);) {
         QHash<QString, QVariant> values;
         for (auto const& col : costCentreColumns())
             values.insert(col, csvFieldValue(row, *cost.field(col)));
@@ -237,6 +244,11 @@ ImportResult importCostCentres(db::Database& db, QString const& csvText, db::Pro
     }
     tx.commit();
     return ImportResult{int(records.size()), {}};
+}
+
+ImportResult importCostCentres(db::Database& db, QString const& csvText, db::Progress& progress)
+{
+    return importCostCentres(db, *csvSource(csvText), progress);
 }
 
 QString exportCostCentres(db::Database& db)

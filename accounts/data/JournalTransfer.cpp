@@ -1,7 +1,7 @@
 #include "JournalTransfer.h"
 
 #include "AccDM.h"
-#include "Csv.h"
+#include "import/Csv.h"
 
 #include "db/Dataset.h"
 #include "schema/Schema.h"
@@ -11,6 +11,8 @@
 #include <QSet>
 
 namespace orbalt::accounts {
+
+using namespace import;
 
 using db::Dataset;
 using db::Money;
@@ -52,40 +54,6 @@ struct Voucher {
     Money debit, credit;
 };
 
-// The first bad row of a file: the earliest line; on one line, the row's own fault before its
-// voucher's balance, which is noted later.
-class FirstFault {
-public:
-    void note(TransferError const& e)
-    {
-        if (!m_fault || e.line() < m_fault->line())
-            m_fault = e;
-    }
-    void throwIfAny() const
-    {
-        if (m_fault)
-            throw *m_fault;
-    }
-
-private:
-    std::optional<TransferError> m_fault;
-};
-
-// What the data module's rules said last; the import reports it with the line.
-class LastMessage : public db::Notifier {
-public:
-    QString text;
-    void inform(QString const& t, QString const&) override { text = t; }
-    void warn(QString const& t, QString const&) override { text = t; }
-    void error(QString const& t, QString const&) override { text = t; }
-    bool ask(QString const& t, QString const&) override
-    {
-        text = t;
-        return false;
-    }
-    void recordLocked() override { text = tr("the row is locked by another user"); }
-};
-
 QString amountsRefusal(QVariant const& debit, QVariant const& credit)
 {
     if (debit.value<Money>() < Money())
@@ -118,11 +86,12 @@ QSet<qint64> numbersOf(db::Database& db, QStringView table, QStringView field)
 }
 
 // The vouchers of a file in the order they first appear, each row checked as the voucher
-// window and the data module check it. Throws the first bad row.
-QList<Voucher> readVouchers(db::Database& db, QString const& text, QString const& year, VoucherImportOptions const& options)
+// window and the data module check it as soon as it is read. Throws the first bad row; when
+// every row is good, the first voucher that does not balance, at its last row.
+QList<Voucher> readVouchers(db::Database& db, RowSource& source, QString const& year, VoucherImportOptions const& options)
 {
-    QList<CsvRow> const rows = readCsvRows(
-        text, journalColumns(),
+    CsvRows rows(
+        source, journalColumns(),
         {QStringLiteral("Gl_No"), QStringLiteral("Gl_Date"), QStringLiteral("GlTr_AccNo"), QStringLiteral("GlTr_D"), QStringLiteral("GlTr_C")});
     TableDef const& gl = table(u"GlData");
     TableDef const& lines = table(u"GlTrData");
@@ -136,73 +105,71 @@ QList<Voucher> readVouchers(db::Database& db, QString const& text, QString const
 
     QList<Voucher> vouchers;
     QHash<qint64, qsizetype> byNo;
-    FirstFault fault;
-    for (auto const& row : rows) {
-        try {
-            QVariant const no = csvFieldValue(row, *gl.field(u"Gl_No"));
-            if (no.isNull())
-                throw TransferError(row.line, tr("Gl_No is empty"));
-            if (no.toLongLong() < 1)
-                throw TransferError(row.line, tr("Gl_No must be a whole number from 1"));
-            // A voucher's balance is judged at its last row, good or bad.
-            auto at = byNo.constFind(no.toLongLong());
-            if (at != byNo.cend())
-                vouchers[*at].lastLine = row.line;
-            QHash<QString, QVariant> header;
-            for (auto const& f : headerFields())
-                header.insert(f, csvFieldValue(row, *gl.field(f)));
-            header[QStringLiteral("Gl_Post")] = options.post || header.value(QStringLiteral("Gl_Post")).toBool();
-            QDate const date = header.value(QStringLiteral("Gl_Date")).toDate();
-            if (!date.isValid())
-                throw TransferError(row.line, tr("Gl_Date is empty"));
-            if (options.checkYear && !inActiveYear(date, year))
-                throw TransferError(row.line, tr("Gl_Date %1 is not in the year %2").arg(date.toString(Qt::ISODate), year));
+    for (CsvRow row; rows.next(row);) {
+        QVariant const no = csvFieldValue(row, *gl.field(u"Gl_No"));
+        if (no.isNull())
+            throw TransferError(row.line, tr("Gl_No is empty"));
+        if (no.toLongLong() < 1)
+            throw TransferError(row.line, tr("Gl_No must be a whole number from 1"));
+        // A voucher's balance is judged at its last row, good or bad.
+        auto at = byNo.constFind(no.toLongLong());
+        if (at != byNo.cend())
+            vouchers[*at].lastLine = row.line;
+        QHash<QString, QVariant> header;
+        for (auto const& f : headerFields())
+            header.insert(f, csvFieldValue(row, *gl.field(f)));
+        header[QStringLiteral("Gl_Post")] = options.post || header.value(QStringLiteral("Gl_Post")).toBool();
+        QDate const date = header.value(QStringLiteral("Gl_Date")).toDate();
+        if (!date.isValid())
+            throw TransferError(row.line, tr("Gl_Date is empty"));
+        if (options.checkYear && !inActiveYear(date, year))
+            throw TransferError(row.line, tr("Gl_Date %1 is not in the year %2").arg(date.toString(Qt::ISODate), year));
 
-            if (at == byNo.cend()) {
-                if (taken.contains(no.toLongLong()))
-                    throw TransferError(row.line, tr("voucher %1 already exists").arg(no.toLongLong()));
-                requireCostCentre(row, header.value(QStringLiteral("Gl_CostNo")));
-                at = byNo.insert(no.toLongLong(), vouchers.size());
-                vouchers.append(Voucher{no.toLongLong(), row.line, row.line, header, {}, {}, {}});
-            }
-            Voucher& v = vouchers[*at];
-            for (auto const& f : headerFields())
-                if (header.value(f) != v.header.value(f))
-                    throw TransferError(row.line, tr("%1 differs from line %2, where voucher %3 begins").arg(f).arg(v.firstLine).arg(v.no));
-
-            Line line{row.line, {}};
-            for (auto const& f : lineFields())
-                line.values.insert(f, csvFieldValue(row, *lines.field(f)));
-            QString const accNo = line.values.value(QStringLiteral("GlTr_AccNo")).toString();
-            if (accNo.isEmpty())
-                throw TransferError(row.line, tr("GlTr_AccNo is empty"));
-            auto kind = kinds.constFind(accNo);
-            if (kind == kinds.cend())
-                throw TransferError(row.line, tr("account %1 is not in the chart").arg(accNo));
-            if (*kind != KindBranch)
-                throw TransferError(row.line, tr("account %1 is not a Branch account").arg(accNo));
-            QVariant const debit = line.values.value(QStringLiteral("GlTr_D")), credit = line.values.value(QStringLiteral("GlTr_C"));
-            if (QString why = amountsRefusal(debit, credit); !why.isEmpty())
-                throw TransferError(row.line, why);
-            requireCostCentre(row, line.values.value(QStringLiteral("CostNo")));
-
-            try {
-                v.debit += debit.value<Money>();
-                v.credit += credit.value<Money>();
-            } catch (db::EngineError const&) {
-                throw TransferError(row.line, tr("the totals of voucher %1 are beyond the range of amounts").arg(v.no));
-            }
-            v.lines << line;
-        } catch (TransferError const& e) {
-            fault.note(e);
+        if (at == byNo.cend()) {
+            if (taken.contains(no.toLongLong()))
+                throw TransferError(row.line, tr("voucher %1 already exists").arg(no.toLongLong()));
+            requireCostCentre(row, header.value(QStringLiteral("Gl_CostNo")));
+            at = byNo.insert(no.toLongLong(), vouchers.size());
+            vouchers.append(Voucher{no.toLongLong(), row.line, row.line, header, {}, {}, {}});
         }
+        Voucher& v = vouchers[*at];
+        for (auto const& f : headerFields())
+            if (header.value(f) != v.header.value(f))
+                throw TransferError(row.line, tr("%1 differs from line %2, where voucher %3 begins").arg(f).arg(v.firstLine).arg(v.no));
+
+        Line line{row.line, {}};
+        for (auto const& f : lineFields())
+            line.values.insert(f, csvFieldValue(row, *lines.field(f)));
+        QString const accNo = line.values.value(QStringLiteral("GlTr_AccNo")).toString();
+        if (accNo.isEmpty())
+            throw TransferError(row.line, tr("GlTr_AccNo is empty"));
+        auto kind = kinds.constFind(accNo);
+        if (kind == kinds.cend())
+            throw TransferError(row.line, tr("account %1 is not in the chart").arg(accNo));
+        if (*kind != KindBranch)
+            throw TransferError(row.line, tr("account %1 is not a Branch account").arg(accNo));
+        QVariant const debit = line.values.value(QStringLiteral("GlTr_D")), credit = line.values.value(QStringLiteral("GlTr_C"));
+        if (QString why = amountsRefusal(debit, credit); !why.isEmpty())
+            throw TransferError(row.line, why);
+        requireCostCentre(row, line.values.value(QStringLiteral("CostNo")));
+
+        try {
+            v.debit += debit.value<Money>();
+            v.credit += credit.value<Money>();
+        } catch (db::EngineError const&) {
+            throw TransferError(row.line, tr("the totals of voucher %1 are beyond the range of amounts").arg(v.no));
+        }
+        v.lines << line;
     }
     // A voucher is balanced once its last row is read.
+    Voucher const* unbalanced = nullptr;
     for (auto const& v : vouchers)
-        if (v.debit != v.credit)
-            fault.note(TransferError(v.lastLine, tr("voucher %1 is not balanced: debit %2, credit %3")
-                                                     .arg(v.no).arg(v.debit.toString(), v.credit.toString())));
-    fault.throwIfAny();
+        if (v.debit != v.credit && (!unbalanced || v.lastLine < unbalanced->lastLine))
+            unbalanced = &v;
+    if (unbalanced)
+        throw TransferError(unbalanced->lastLine, tr("voucher %1 is not balanced: debit %2, credit %3")
+                                                      .arg(unbalanced->no)
+                                                      .arg(unbalanced->debit.toString(), unbalanced->credit.toString()));
     return vouchers;
 }
 
@@ -268,9 +235,15 @@ QStringList const& journalColumns()
 VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csvText, VoucherImportOptions const& options,
                                    db::Progress& progress)
 {
+    return importVouchers(books, *csvSource(csvText), options, progress);
+}
+
+VoucherImportResult importVouchers(store::ActiveBooks& books, RowSource& source, VoucherImportOptions const& options,
+                                   db::Progress& progress)
+{
     db::Database& db = books.AccDB();
     refuseReadOnly(db);
-    QList<Voucher> const vouchers = readVouchers(db, csvText, books.context().ActiveYear, options);
+    QList<Voucher> const vouchers = readVouchers(db, source, books.context().ActiveYear, options);
 
     // Written as the voucher window writes: header, lines, then "Close Current Voucher".
     LastMessage said;
@@ -289,45 +262,66 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csv
     };
     VoucherImportResult result;
     db::Transaction tx(db);
-    // The header dataset holds one voucher at a time, so that a save does not re-read them all.
-    dm.GlT.setFilter(QStringLiteral("Gl_No = :no"), {{QStringLiteral("no"), 0}});
+    // Rows leave in batches once the rules have passed them. The header dataset holds only the
+    // voucher being written and the lines dataset only its last line: neither reads back what
+    // it wrote, so the rows cost the server a round trip per batch rather than several each.
+    dm.GlT.setFilter(QStringLiteral("1 = 0"));
     dm.GlT.open();
-    // The lines dataset shows none of the lines it writes: a post then re-reads nothing, where
-    // it would re-read the whole voucher after each line. Nor does it follow the header, whose
-    // current row it still takes its Gl_No from.
     dm.GlTrT.setFilter(QStringLiteral("1 = 0"));
     dm.GlTrT.open();
     dm.GlT.disableControls();
+    dm.GlT.setBatchedInserts(true);
+    dm.GlTrT.setBatchedInserts(true);
+    // Written at line boundaries, so that a batch the engine refuses is told by its lines.
+    int firstHeld = 0, held = 0, lastHeld = 0;
+    auto send = [&] {
+        if (held == 0)
+            return;
+        try {
+            db.flushInserts();
+        } catch (db::EngineError const& e) {
+            if (e.code() == db::ErrorCode::ReadOnly)
+                throw;
+            throw TransferError(firstHeld, tr("%1 (lines %2 to %3, written together)").arg(e.message()).arg(firstHeld).arg(lastHeld));
+        }
+        held = 0;
+    };
+    auto hold = [&](int line) {
+        if (held++ == 0)
+            firstHeld = line;
+        lastHeld = line;
+    };
     progress.begin(tr("Importing vouchers"), qint64(vouchers.size()));
     for (auto const& v : vouchers) {
         step(v.firstLine, [&] {
-            dm.GlT.setFilter(QStringLiteral("Gl_No = :no"), {{QStringLiteral("no"), v.no}});
             dm.GlT.insert();
             dm.GlT.setValue(u"Gl_No", v.no);
-            for (auto const& f : {QStringLiteral("Gl_Date"), QStringLiteral("Gl_CostNo"), QStringLiteral("Gl_Rem")})
+            for (auto const& f : headerFields())
                 dm.GlT.setValue(f, v.header.value(f));
+            // The number is new to the journal (readVouchers checked it), so it has no lines
+            // for the header's rule to ask the server about; a posted voucher is written so.
+            dm.GlWindow.postingFlag = true;
             dm.GlT.post();
         });
-        for (auto const& line : v.lines)
+        hold(v.firstLine);
+        for (auto const& line : v.lines) {
             step(line.line, [&] {
                 dm.GlTrT.insert();
                 for (auto it = line.values.cbegin(); it != line.values.cend(); ++it)
                     dm.GlTrT.setValue(it.key(), it.value());
                 dm.GlTrT.post();
             });
-        if (v.header.value(QStringLiteral("Gl_Post")).toBool()) {
-            step(v.lastLine, [&] {
-                dm.GlWindow.postingFlag = true;
-                dm.GlT.edit();
-                dm.GlT.setValue(u"Gl_Post", true);
-                dm.GlT.post();
-            });
-            ++result.posted;
+            hold(line.line);
+            if (held >= 2000)
+                send();
         }
+        if (v.header.value(QStringLiteral("Gl_Post")).toBool())
+            ++result.posted;
         ++result.vouchers;
         result.lines += int(v.lines.size());
         progress.step(result.vouchers);   // a stop rolls the transaction back
     }
+    send();
     tx.commit();
     progress.end();
     return result;

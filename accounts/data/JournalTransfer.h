@@ -1,17 +1,20 @@
 #pragma once
-// The general journal to and from files. An import adds general vouchers from a CSV file
-// (one row per line; rows with the same Gl_No form one voucher): every row is checked by the
-// rules of the voucher window and the data module, the whole file is refused at its first bad
-// row, and otherwise it is written through the data module in one transaction. An export
+// The general journal to and from files. An import adds general vouchers from a CSV file or a
+// workbook sheet (one row per line; rows with the same Gl_No form one voucher): every row is
+// checked by the rules of the voucher window and the data module, the whole file is refused at
+// its first bad row, and otherwise it is written through the data module in one transaction. An export
 // writes every journal line as CSV, or the journal as the plain-text format of ledger-cli
 // and hledger.
 
-#include "CsvRows.h"
+#include "import/CsvRows.h"
 
 #include "db/Progress.h"
 #include "store/ActiveContext.h"
 
 namespace orbalt::accounts {
+
+using import::ImportResult;
+using import::TransferError;
 
 // Columns a voucher file is written with; Gl_No, Gl_Date, GlTr_AccNo, GlTr_D and GlTr_C are
 // required. An import also takes the columns of exportJournalCsv: GL_Count, Gltr_Date,
@@ -36,6 +39,8 @@ struct VoucherImportResult {
 // Adds the vouchers of the file to the open year of `books` (AccDB and ActiveYear). Throws
 // TransferError for the first bad row, EngineError(ReadOnly) on a read-only connection, and
 // db::Cancelled when `progress` is stopped (one step a voucher); nothing is written then.
+VoucherImportResult importVouchers(store::ActiveBooks& books, import::RowSource& rows, VoucherImportOptions const& options,
+                                   db::Progress& progress = db::noProgress());
 VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csvText, VoucherImportOptions const& options,
                                    db::Progress& progress = db::noProgress());
 

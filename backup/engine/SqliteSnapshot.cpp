@@ -97,6 +97,26 @@ int64_t pragmaNumber(sqlite3* db, char const* sql)
     return value;
 }
 
+bool exists(std::string const& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// A read-only connection that closes last cannot remove the log and its shared-memory file,
+// so a database that had neither would keep two empty ones. A connection that may write,
+// closed last, checkpoints and removes them; while a program has the database open they stay,
+// being that program's.
+void removeOwnSidecars(std::string const& database)
+{
+    if (!exists(database + "-wal") && !exists(database + "-shm"))
+        return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK)
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
 } // namespace
 
 SqliteSnapshot::~SqliteSnapshot() { close(); }
@@ -106,6 +126,8 @@ void SqliteSnapshot::close()
     if (m_db) {
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(m_db);
+        if (m_madeSidecars)
+            removeOwnSidecars(m_database);
     }
     if (m_fd >= 0)
         ::close(m_fd);
@@ -118,6 +140,8 @@ bool SqliteSnapshot::open(std::string const& database, std::string& error)
 {
     close();
     m_at = 0;
+    m_database = database;
+    m_madeSidecars = !exists(database + "-wal") && !exists(database + "-shm");
     int rc = sqlite3_open_v2(database.c_str(), &m_db, SQLITE_OPEN_READONLY, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(m_db, 10000);
@@ -140,6 +164,8 @@ bool SqliteSnapshot::open(std::string const& database, std::string& error)
     sqlite3_close(m_db);
     m_db = nullptr;
     m_file = nullptr;
+    if (m_madeSidecars)
+        removeOwnSidecars(database);
     struct stat st;
     if ((copied || rc == SQLITE_OK) && ::fstat(fd, &st) == 0 && ::lseek(fd, 0, SEEK_SET) == 0) {
         m_fd = fd;

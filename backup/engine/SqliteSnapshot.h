@@ -34,6 +34,8 @@ private:
     bool copyAsItStands(int fd);
     void close();
 
+    std::string m_database;
+    bool m_madeSidecars = false;      // the database had no -wal/-shm before this read
     sqlite3* m_db = nullptr;
     sqlite3_file* m_file = nullptr;   // read in place: the connection's own handle
     int64_t m_size = 0;

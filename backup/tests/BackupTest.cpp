@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <cstdlib>
@@ -469,6 +470,46 @@ TEST(LiveDatabase, ArchivedAsAConsistentSnapshot)
     EXPECT_GE(rows, 500);
     EXPECT_EQ(rows % 10, 0);
     sqlite3_close(copy);
+}
+
+// A backup only reads the databases: one at rest is left as it was found, with no -wal or -shm
+// beside it that were not there before; one that a program has open keeps the program's.
+TEST(QuietDatabase, BackupLeavesNoSidecarsItMade)
+{
+    struct Case {
+        char const* mode;
+        bool openElsewhere;            // a program's connection stays open during the backup
+        std::vector<std::string> after;   // the folder's files afterwards
+    };
+    Case const cases[] = {
+        {"WAL", false, {"year.db"}},
+        {"DELETE", false, {"year.db"}},
+        {"WAL", true, {"year.db", "year.db-shm", "year.db-wal"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.openElsewhere ? ", open elsewhere" : ""));
+        TempDir dir;
+        fs::create_directories(dir.path() / "data");
+        std::string const dbPath = dir / "data/year.db";
+        sqlite3* db = openDb(dbPath);
+        ASSERT_EQ(sqlite3_exec(db, ("PRAGMA journal_mode=" + std::string(c.mode) + "; CREATE TABLE t(a); INSERT INTO t VALUES (1);").c_str(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        if (!c.openElsewhere) {
+            sqlite3_close(db);
+            db = nullptr;
+        }
+        TBackupFile engine;
+        engine.SetArchiveFlag = false;
+        ASSERT_TRUE(engine.Backup({dir / "data/*.* /s"}, dir / "quiet.bck")) << engine.ErrorCode();
+        std::vector<std::string> names;
+        for (auto const& e : fs::directory_iterator(dir.path() / "data"))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.after);
+        if (db)
+            sqlite3_close(db);
+    }
 }
 
 // A database at rest is archived as its file, read in place under a read transaction (write-ahead

@@ -328,14 +328,17 @@ void QueryGuard::prepareViews()
         if (t.writable)
             sql << QStringLiteral("GRANT INSERT, UPDATE, DELETE ON %1.%2 TO %3").arg(o.quote(views), o.quote(t.name), role);
     QString const version = QString::fromLatin1(QCryptographicHash::hash(sql.join(u'\n').toUtf8(), QCryptographicHash::Sha256).toHex());
-    QString const current = QStringLiteral("SELECT obj_description(oid, 'pg_namespace') FROM pg_namespace WHERE nspname = ?");
-    if (o.scalar(current, {views}).toString() == version)
+    // Current when made from the same definitions and still whole (dropping a year's schema
+    // takes its views along, not the schema of views).
+    QString const current = QStringLiteral("SELECT obj_description(n.oid, 'pg_namespace') FROM pg_namespace n WHERE n.nspname = ? "
+                                           "AND (SELECT count(*) FROM pg_class c WHERE c.relnamespace = n.oid AND c.relkind = 'v') = ?");
+    if (o.scalar(current, {views, m_shown.size()}).toString() == version)
         return;
     db::Transaction tx(o);
     // A read-only session's connection takes no changes; the views are none to the books.
     o.exec(QStringLiteral("SET TRANSACTION READ WRITE"));
     o.exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"), {QStringLiteral("orbalt:sqlviews:") + views});
-    if (o.scalar(current, {views}).toString() == version)
+    if (o.scalar(current, {views, m_shown.size()}).toString() == version)
         return;
     o.exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(o.quote(views)));
     for (QString const& s : sql)
@@ -411,10 +414,12 @@ void QueryGuard::beginRun(bool writes)
             sqliteExec(QStringLiteral("BEGIN IMMEDIATE"));
         return;
     }
-    // Whatever an earlier run set for the session, this run's limit, path and mode hold.
-    pgExec(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED %1").arg(writes ? QStringLiteral("READ WRITE") : QStringLiteral("READ ONLY")));
-    pgExec(QStringLiteral("SET LOCAL statement_timeout = %1").arg(m_timeoutMs));
-    pgExec(QStringLiteral("SET LOCAL search_path TO %1").arg(m_dialect->quote(viewSchema(m_location.schema))));
+    // Whatever an earlier run set for the session, this run's limit, path and mode hold (the
+    // guard's own text, in one round trip).
+    pgExec(QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED %1; SET LOCAL statement_timeout = %2; SET LOCAL search_path TO %3")
+               .arg(writes ? QStringLiteral("READ WRITE") : QStringLiteral("READ ONLY"))
+               .arg(m_timeoutMs)
+               .arg(m_dialect->quote(viewSchema(m_location.schema))));
 }
 
 void QueryGuard::endRun(bool commit)
@@ -430,9 +435,8 @@ void QueryGuard::endRun(bool commit)
     // A user's COMMIT or ROLLBACK may have ended the transaction already; a lock the SQL took
     // for the session ends with the run.
     QSqlQuery q(m_conn);
-    q.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    q.exec(commit ? QStringLiteral("COMMIT; SELECT pg_advisory_unlock_all()") : QStringLiteral("ROLLBACK; SELECT pg_advisory_unlock_all()"));
     QSqlError const error = q.lastError();
-    QSqlQuery(m_conn).exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     if (commit && error.isValid())
         throw failure(error);
 }

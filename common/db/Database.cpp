@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace orbalt::db {
 
 namespace {
@@ -305,6 +307,8 @@ void Database::close()
     m_lost = false;
     // A server frees its prepared statements outside a failed transaction only.
     m_reused.clear();
+    m_queued.clear();
+    m_queuedValues = 0;
     m_txDepth = 0;
     m_txFailed = false;
     if (m_conn.isValid())
@@ -339,6 +343,22 @@ void run(QSqlQuery& q, Dialect const& dialect, QString const& statement, QVarian
         throw failure(dialect, q.lastError(), op);
 }
 
+// The engine's refusal of a statement. A write refused while the password has full rights
+// was refused by the file or the server's privileges, not by the password: said so.
+EngineError refusal(Dialect const& dialect, QSqlError const& error, Op op, Rights rights, DbLocation const& location)
+{
+    EngineError e = failure(dialect, error, op);
+    if (e.code() != ErrorCode::ReadOnly || rights != Rights::Full)
+        return e;
+    if (location.backend == Backend::Sqlite)
+        return EngineError(ErrorCode::General,
+                           QStringLiteral("The file %1 cannot be written (its file mode or its file system refuses it)")
+                               .arg(location.path));
+    return EngineError(ErrorCode::General,
+                       QStringLiteral("The server does not let this login write to schema %1 (its privileges)")
+                           .arg(location.schema));
+}
+
 } // namespace
 
 QSqlQuery Database::exec(QString const& statement, QVariantList const& params, Op op)
@@ -346,6 +366,8 @@ QSqlQuery Database::exec(QString const& statement, QVariantList const& params, O
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
     checkConnection();
+    if (!m_queued.empty())
+        flushInserts();
     QSqlQuery q(m_conn);
     // Forward-only results stream from SQLite. Qt's PostgreSQL driver streams them row by row
     // on the connection itself, which the next statement on that connection would cut short,
@@ -368,7 +390,7 @@ void Database::fail(QSqlError const& error, Op op)
         m_reused.clear();
         throw lostError();
     }
-    throw failure(*m_dialect, error, op);
+    throw refusal(*m_dialect, error, op, m_rights, m_location);
 }
 
 EngineError Database::lostError() const
@@ -517,6 +539,8 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
     if (!isOpen())
         throw EngineError(ErrorCode::General, QStringLiteral("Database %1 is not open").arg(m_name));
     checkConnection();
+    if (!m_queued.empty())
+        flushInserts();
     auto it = m_reused.find(sql);
     if (it == m_reused.end()) {
         // A dataset's statements vary only with its filter and order: few per connection.
@@ -535,6 +559,72 @@ Database::Reused Database::reuse(QString const& sql, QVariantList const& params,
     if (!q->exec())
         fail(q->lastError(), op);
     return Reused(std::move(q));
+}
+
+namespace {
+
+// Values a batch statement binds at most: below SQLite's limit of 32,766 placeholders, and
+// rows enough that the round trip is small beside the rows' own work.
+constexpr qsizetype BatchValues = 30000;
+constexpr qsizetype BatchRows = 500;
+// Values held before they are written whatever the caller does, so memory stays bounded.
+constexpr qsizetype QueuedValuesLimit = 2 * BatchValues;
+
+} // namespace
+
+void Database::queueInsert(TableDef const& table, QVariantList const& stored)
+{
+    if (m_txDepth == 0)
+        throw EngineError(ErrorCode::General, QStringLiteral("Rows are held for a batch only inside a transaction"));
+    if (stored.size() != table.fields.size())
+        throw EngineError(ErrorCode::General, QStringLiteral("A row of %1 has %2 values for %3 fields")
+                                                  .arg(table.name).arg(stored.size()).arg(table.fields.size()));
+    auto held = [&](QString const& name) {
+        return std::find_if(m_queued.begin(), m_queued.end(), [&](Queued const& q) { return q.table.compare(name, Qt::CaseInsensitive) == 0; });
+    };
+    auto it = held(table.name);
+    if (it == m_queued.end()) {
+        // Written in the order first held, so a detail's master gets its place before it.
+        if (table.link && held(table.link->masterTable) == m_queued.end())
+            m_queued.push_back(Queued{table.link->masterTable, {}, {}});
+        m_queued.push_back(Queued{table.name, {}, {}});
+        it = m_queued.end() - 1;
+    }
+    if (it->columns.isEmpty())
+        for (auto const& f : table.fields)
+            it->columns << quote(f.name);
+    it->values.append(stored);
+    m_queuedValues += stored.size();
+    if (m_queuedValues >= QueuedValuesLimit)
+        flushInserts();
+}
+
+void Database::flushInserts()
+{
+    // Taken out first: the statements below go through reuse(), which flushes.
+    std::vector<Queued> queued = std::exchange(m_queued, {});
+    m_queuedValues = 0;
+    try {
+        for (auto const& q : queued) {
+            if (q.values.isEmpty())
+                continue;
+            qsizetype const width = q.columns.size();
+            qsizetype const perStatement = std::clamp<qsizetype>(BatchValues / width, 1, BatchRows);
+            QString const row = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
+            QString const head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quote(q.table), q.columns.join(QStringLiteral(", ")));
+            for (qsizetype at = 0; at < q.values.size();) {
+                qsizetype const rows = std::min(perStatement, (q.values.size() - at) / width);
+                // Full batches share one prepared statement; the last, shorter one has its own.
+                reuse(head + QStringList(rows, row).join(u','), q.values.mid(at, rows * width), Op::Insert);
+                at += rows * width;
+            }
+        }
+    } catch (...) {
+        // The rows after the refused statement are gone: the transaction can only be undone,
+        // whoever catches the error.
+        m_txFailed = true;
+        throw;
+    }
 }
 
 QVariant Database::scalar(QString const& sql, QVariantList const& params)
@@ -562,6 +652,14 @@ void Database::commit()
 {
     if (m_txDepth == 0)
         throw EngineError(ErrorCode::General, QStringLiteral("No transaction to commit"));
+    if (m_txDepth == 1 && !m_txFailed && !m_queued.empty()) {
+        try {
+            flushInserts();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
     if (--m_txDepth > 0)
         return;
     if (m_lost) {
@@ -569,6 +667,8 @@ void Database::commit()
         throw lostError();
     }
     if (m_txFailed) {
+        m_queued.clear();
+        m_queuedValues = 0;
         exec(QStringLiteral("ROLLBACK"));
         m_txFailed = false;
         throw EngineError(ErrorCode::General, QStringLiteral("The transaction was rolled back"));
@@ -591,6 +691,10 @@ void Database::rollback()
 {
     if (m_txDepth == 0)
         return;
+    if (m_txDepth == 1) {
+        m_queued.clear();
+        m_queuedValues = 0;
+    }
     if (--m_txDepth > 0) {
         m_txFailed = true;
         return;

@@ -119,6 +119,16 @@ public:
     // pageRows at a time.
     RowStream stream(QString const& sql, QVariantList const& params = {}, int pageRows = 2000);
 
+    // Bulk work (imports, postings, migration): a row of `table`, its values as stored in the
+    // table's field order, held and written later with others of its kind, many rows to a
+    // statement, so a server sees a round trip per batch rather than per row. Held rows are
+    // written before any other statement on this connection runs, at the commit, by
+    // flushInserts(), and once a few thousand are held; in the order their tables were first
+    // queued (masters before their details). Only inside a transaction; a rollback drops them.
+    void queueInsert(TableDef const& table, QVariantList const& stored);
+    void flushInserts();
+    bool hasQueuedInserts() const { return !m_queued.empty(); }
+
     // Transactions nest: only the outermost begins and commits; any rollback undoes all.
     void begin();
     void commit();
@@ -164,6 +174,13 @@ private:
     QString m_lostReason;
     std::unique_ptr<RecordLock> m_locks;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_reused;
+    struct Queued {
+        QString table;
+        QStringList columns;
+        QVariantList values;          // rows one after another
+    };
+    std::vector<Queued> m_queued;     // tables in the order of their first row
+    qsizetype m_queuedValues = 0;
 };
 
 // The rows of a long read, fetched as they are used, so memory does not grow with their number.

@@ -1032,21 +1032,38 @@ QVariantList Dataset::insertRow()
     checkRequired(row);
     Statements const& st = statements();
     Transaction tx(m_db);
+    if (m_batched && m_numbersTx != m_db.transactionSerial()) {
+        m_numbersTx = m_db.transactionSerial();
+        m_nextNumbers.clear();
+    }
     for (auto it = st.maxOf.cbegin(); it != st.maxOf.cend(); ++it) {
         int const i = it.key();
-        if (isBlank(row.values[i])) {
-            if (QString const lock = m_db.dialect().numberingLockSql(); !lock.isEmpty())
-                m_db.reuse(lock, {m_table->name.toLower()}, Op::Read);
-            Database::Reused top = m_db.reuse(it.value(), {}, Op::Read);
-            QVariant const max = nextRow(top.query()) ? top.query().value(0) : QVariant();
-            row.values[i] = qlonglong(isBlank(max) ? 1 : max.toLongLong() + 1);
+        if (!isBlank(row.values[i]))
+            continue;
+        if (auto next = m_nextNumbers.find(i); m_batched && next != m_nextNumbers.end()) {
+            row.values[i] = qlonglong((*next)++);
+            continue;
         }
+        // The lock is the transaction's: nobody else numbers this table until it ends.
+        if (QString const lock = m_db.dialect().numberingLockSql(); !lock.isEmpty())
+            m_db.reuse(lock, {m_table->name.toLower()}, Op::Read);
+        Database::Reused top = m_db.reuse(it.value(), {}, Op::Read);
+        QVariant const max = nextRow(top.query()) ? top.query().value(0) : QVariant();
+        qint64 const number = isBlank(max) ? 1 : max.toLongLong() + 1;
+        row.values[i] = qlonglong(number);
+        if (m_batched)
+            m_nextNumbers.insert(i, number + 1);
     }
     QVariantList params;
     params.reserve(m_table->fields.size());
     for (int i = 0; i < m_table->fields.size(); ++i)
         params << storedValue(i, row.values[i]);
-    m_db.reuse(st.insert, params, Op::Insert);
+    if (m_batched) {
+        m_db.queueInsert(*m_table, params);
+        m_buffer = row;   // what the dataset shows once posted
+    } else {
+        m_db.reuse(st.insert, params, Op::Insert);
+    }
     tx.commit();
     if (quint64 const serial = m_db.transactionSerial(); serial != 0) {
         if (serial != m_insertedTx) {
@@ -1090,17 +1107,75 @@ void Dataset::post()
         return;
     events.beforePost(*this);
     QVariantList key;
+    bool const batched = m_batched && m_state == DsState::Insert;
     try {
         key = m_state == DsState::Insert ? insertRow() : updateRow();
     } catch (EngineError const& e) {
         events.onPostError(*this, e);
         throw;
     }
+    bool const inserted = m_state == DsState::Insert;
+    // The order the engine gives the rows: the index fields, then the rest of the key.
+    auto compareOrder = [this](Row const& a, Row const& b) {
+        QStringList fields = effectiveIndex();
+        for (auto const& k : m_table->primaryKey)
+            if (!fields.contains(k, Qt::CaseInsensitive))
+                fields << k;
+        for (auto const& f : fields) {
+            int const col = columnOf(f);
+            if (col < 0)
+                continue;
+            bool const text = m_table->fields[col].type == FieldType::Text;
+            if (int const c = compareValues(a.values.value(col), b.values.value(col), m_indexCi && text); c != 0)
+                return c;
+        }
+        return 0;
+    };
+    // A detail's rows (the lines of a voucher or of a stock transaction) are written one at a
+    // time while there may be many: only the written row is read again and put where the order
+    // puts it, so a save costs the same at the thousandth line as at the tenth. What other
+    // workstations changed meanwhile shows at the next refresh. Other datasets read all their
+    // rows again.
+    auto rereadWritten = [&]() {
+        if (!m_master || !m_table || !m_linkKey || !m_rangeFrom.isEmpty() || !m_rangeTo.isEmpty() || key.isEmpty())
+            return false;
+        QVariantList params;
+        QString const rows = selectSql(params);
+        QStringList where;
+        for (int i = 0; i < m_table->primaryKey.size(); ++i) {
+            QString const& k = m_table->primaryKey[i];
+            where << QStringLiteral("q.") + m_db.quote(k) + QStringLiteral(" = ?");
+            params << storedValue(requireColumn(k), key.value(i));
+        }
+        std::optional<Row> written;
+        {
+            Database::Reused read = m_db.reuse(
+                QStringLiteral("SELECT * FROM (%1) q WHERE %2").arg(rows, where.join(QStringLiteral(" AND "))), params, Op::Read);
+            if (nextRow(read.query()))
+                written = readRow(read.query());
+        }
+        int at = m_cursor;
+        if (!inserted && m_cursor >= 0 && m_cursor < int(m_rows.size()))
+            m_rows.erase(m_rows.begin() + m_cursor);
+        if (written) {   // gone when it no longer belongs to the master or the filter
+            auto place = std::upper_bound(m_rows.begin(), m_rows.end(), *written,
+                                          [&](Row const& a, Row const& b) { return compareOrder(a, b) < 0; });
+            at = int(place - m_rows.begin());
+            m_rows.insert(place, std::move(*written));
+        }
+        placeAt(at);
+        return true;
+    };
     try {
         releaseLock();
-        m_buffer = {};
+        Row written = std::exchange(m_buffer, {});
         m_modified = false;
-        reloadAt(key, m_cursor);
+        if (batched) {
+            m_rows.assign(1, std::move(written));
+            placeAt(0);
+        } else if (!rereadWritten()) {
+            reloadAt(key, m_cursor);
+        }
     } catch (...) {
         setState(DsState::Browse);
         throw;

@@ -169,6 +169,12 @@ public:
 
     DatasetEvents events;
 
+    // Bulk work inside one transaction: a posted new row is held and written with others in
+    // batches (Database::queueInsert) once every rule has passed; the dataset then holds only
+    // that row, as written, without reading it back. AutoInc fields count on from the largest
+    // number read once per transaction, so one batched dataset numbers a table at a time.
+    void setBatchedInserts(bool batched) { m_batched = batched; }
+
     // Disabled controls: scrolling does not fire afterScroll/onDataChange and details do not
     // follow; used by bulk work.
     void disableControls() { ++m_disabled; }
@@ -269,6 +275,9 @@ private:
     // nobody else can see them until it commits, so editing one needs no row lock.
     quint64 m_insertedTx = 0;
     QSet<QString> m_inserted;
+    bool m_batched = false;
+    quint64 m_numbersTx = 0;               // the transaction m_nextNumbers belong to
+    QHash<int, qint64> m_nextNumbers;      // AutoInc column -> next number (batched inserts)
 };
 
 } // namespace orbalt::db

@@ -2,6 +2,7 @@
 // PDF files written directly, page by page.
 
 #include "Page.h"
+#include "ReportError.h"
 
 #include <condition_variable>
 #include <deque>
@@ -10,15 +11,6 @@
 #include <thread>
 
 namespace orbalt::report {
-
-class ReportError : public std::runtime_error {
-public:
-    explicit ReportError(QString const& message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
 
 // Paints pages into a PDF file as they arrive. Painting runs on a thread of its own, so that
 // reading data and laying out the next pages go on meanwhile; only a few pages wait at a time,

@@ -1,6 +1,6 @@
 #include "ZipReader.h"
 
-#include "PdfOutput.h"   // ReportError
+#include "ReportError.h"
 
 #include <QFile>
 #include <zip.h>
@@ -66,6 +66,38 @@ std::optional<QByteArray> ZipReader::read(QString const& name) const
     bool ok = got == zip_int64_t(st.size) && zip_fread(f, &extra, 1) == 0;
     zip_fclose(f);
     return ok ? std::optional(data) : std::nullopt;
+}
+
+namespace {
+
+class MemberDevice : public QIODevice {
+public:
+    explicit MemberDevice(zip_file_t* f) : m_file(f) { QIODevice::open(QIODevice::ReadOnly); }
+    ~MemberDevice() override { zip_fclose(m_file); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        zip_int64_t const got = zip_fread(m_file, data, zip_uint64_t(maxSize));
+        if (got < 0)
+            setErrorString(QString::fromUtf8(zip_file_strerror(m_file)));
+        return got;
+    }
+    qint64 writeData(char const*, qint64) override { return -1; }
+
+private:
+    zip_file_t* m_file;
+};
+
+} // namespace
+
+std::unique_ptr<QIODevice> ZipReader::open(QString const& name) const
+{
+    if (!m_zip)
+        return nullptr;
+    zip_file_t* f = zip_fopen(m_zip, name.toUtf8().constData(), 0);
+    return f ? std::make_unique<MemberDevice>(f) : nullptr;
 }
 
 void updateZip(QString const& path, std::map<QString, QByteArray> const& members)

@@ -3,9 +3,11 @@
 // existing one while every other member is copied exactly as it is stored.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
 #include <optional>
 
 struct zip;
@@ -25,6 +27,9 @@ public:
     QStringList names() const;
     // The uncompressed member; nullopt when absent or damaged (a bad checksum included).
     std::optional<QByteArray> read(QString const& name) const;
+    // The member as a stream, decompressed as it is read, so that a large sheet never sits whole
+    // in memory; null when absent. A damaged member fails a read (the checksum at its end included).
+    std::unique_ptr<QIODevice> open(QString const& name) const;
 
 private:
     ::zip* m_zip = nullptr;

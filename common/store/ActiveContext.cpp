@@ -138,8 +138,13 @@ void ActiveBooks::openPrevYear()
 {
     m_accDbP->close();
     QString prev = DataRoot::previousYearAlias(m_ctx.ActiveAlias, m_ctx.ActiveCompNo);
-    if (!m_bindsPrevYear || !m_store.aliases().isAlias(prev)) {
-        m_ctx.PrevAlias = NoPrevAlias;
+    m_ctx.PrevAlias = NoPrevAlias;
+    if (!m_bindsPrevYear || !m_store.aliases().isAlias(prev))
+        return;
+    // An alias without its year row is what an interrupted Delete Year leaves behind.
+    auto const rows = m_store.years(m_ctx.ActiveCompNo);
+    if (std::none_of(rows.begin(), rows.end(), [&](YearRow const& y) { return y.alias.compare(prev, Qt::CaseInsensitive) == 0; })) {
+        qWarning("The alias %s names a deleted year; it is skipped", qPrintable(prev));
         return;
     }
     m_ctx.PrevAlias = prev;

@@ -6,6 +6,12 @@ namespace orbalt::store {
 
 qint64 nextGlNo(db::Database& db)
 {
+    // Two workstations posting at once would read the same highest number: inside a posting's
+    // transaction the journal's numbering is held until it ends (SQLite's one writer holds it
+    // already).
+    if (db.inTransaction())
+        if (QString const lock = db.dialect().numberingLockSql(); !lock.isEmpty())
+            db.reuse(lock, {QStringLiteral("gldata")}, db::Op::Read);
     return db.scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(db.quote(u"Gl_No"), db.quote(u"GlData"))).toLongLong() + 1;
 }
 

@@ -3,6 +3,7 @@
 #include "Store.h"
 
 #include "db/Money.h"
+#include "db/MonthlySums.h"
 #include "db/SystemTables.h"
 #include "schema/Schema.h"
 
@@ -129,7 +130,11 @@ void removeUnfinished(Store& target, db::Session& owner)
         master.setLocation(target.masterLocation());
         master.open();
         if (!isUnfinishedMigration(master))
-            throw StoreError(QStringLiteral("The target already holds a data tree; nothing was copied"));
+            throw StoreError(target.settings().backend() == db::Backend::Postgres
+                                 ? QStringLiteral("The target already holds a data tree in schema %1; nothing was copied "
+                                                  "(to copy these books beside it, set PgSchemaPrefix in orbalt.ini)")
+                                       .arg(target.masterLocation().schema)
+                                 : QStringLiteral("The target already holds a data tree; nothing was copied"));
         QSqlQuery q = master.exec(QStringLiteral("SELECT %1, %2 FROM %3")
                                       .arg(master.quote(u"Alias_CN"), master.quote(u"Alias_Year"), master.quote(u"AliasData")));
         while (db::nextRow(q))
@@ -155,26 +160,24 @@ qint64 copyTable(db::Database& src, db::Database& dst, db::TableDef const& t)
     QStringList order;
     for (auto const& k : t.primaryKey)
         order << src.quote(k);
+    // Read on the source's own connection: what it wrote in its open transaction is copied too.
     QSqlQuery in = src.exec(QStringLiteral("SELECT %1 FROM %2%3")
                                 .arg(columns(src, t), src.quote(t.name),
                                      order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(u',')));
-    QStringList marks;
-    for (int i = 0; i < t.fields.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery out(dst.connection());
-    if (!out.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(dst.quote(t.name), columns(dst, t), marks.join(u','))))
-        throw dst.dialect().mapError(out.lastError(), db::Op::Insert);
+    db::Transaction tx(dst);   // rows are written in batches, which live in a transaction
     qint64 n = 0;
+    QVariantList row;
+    row.reserve(t.fields.size());
     while (db::nextRow(in)) {
+        row.clear();
         for (int i = 0; i < t.fields.size(); ++i) {
             auto type = t.fields[i].type;
-            out.bindValue(i, dst.dialect().toDb(type, src.dialect().fromDb(type, in.value(i))));
+            row << dst.dialect().toDb(type, src.dialect().fromDb(type, in.value(i)));
         }
-        if (!out.exec())
-            throw dst.dialect().mapError(out.lastError(), db::Op::Insert);
+        dst.queueInsert(t, row);
         ++n;
     }
+    tx.commit();
     return n;
 }
 
@@ -239,15 +242,21 @@ MigrationResult migrate(Settings const& from, Settings const& to, std::function<
             dst.exec(QStringLiteral("DELETE FROM %1").arg(dst.quote(pw.name)), {}, db::Op::Delete);
             copyTable(src, dst, pw);
             step(QStringLiteral("copying ") + p.name);
-            // Monthly sums fill themselves as their source is copied.
+            // Monthly sums are summed once their source is whole, not row by row as it is copied.
+            for (auto const& t : p.tables)
+                if (t.sums)
+                    for (auto const& sql : dst.dialect().dropSumsTriggerSql(t))
+                        dst.exec(sql);
             for (auto const& t : inLinkOrder(p.tables)) {
                 if (!t.sums && src.dialect().tableExists(src, t.name))
                     result.rows += copyTable(src, dst, t);
                 progress.step(++copied);
             }
             for (auto const& t : p.tables)
-                if (t.sums)
+                if (t.sums) {
+                    db::installMonthlySums(dst, t);
                     result.rows += dst.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(dst.quote(t.name))).toLongLong();
+                }
             tx.commit();
             for (auto const& t : p.tables) {
                 if (!src.dialect().tableExists(src, t.name))

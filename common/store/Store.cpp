@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
 #include <QSqlQuery>
 
 namespace orbalt::store {
@@ -44,11 +46,37 @@ Store::~Store() = default;
 
 namespace {
 
+// PgSchemaPrefix of orbalt.ini (ORBALT_PG_SCHEMA_PREFIX overrides) goes before every schema
+// name, so that data roots with books of their own share one server database; empty keeps
+// `komaster`, `emptydata` and the alias names as they are.
+QString pgSchemaPrefix(Settings const& s)
+{
+    QString prefix = qEnvironmentVariable("ORBALT_PG_SCHEMA_PREFIX");
+    if (prefix.isEmpty())
+        prefix = QSettings(s.iniPath(), QSettings::IniFormat).value(QStringLiteral("PgSchemaPrefix")).toString();
+    static QRegularExpression const fit(QStringLiteral("^([a-z][a-z0-9_]{0,29})?$"));
+    if (!fit.match(prefix).hasMatch())
+        throw StoreError(QStringLiteral("PgSchemaPrefix \"%1\" is not usable: up to 30 lower-case letters, digits and _, "
+                                        "beginning with a letter").arg(prefix.left(40)));
+    return prefix;
+}
+
 db::DbLocation pgLocation(Settings const& s, QString const& schema)
 {
     if (s.pgConnection().isEmpty())
         throw StoreError(QStringLiteral("Backend=postgresql needs a PgConnection setting (or ORBALT_PG)"));
-    return db::DbLocation{db::Backend::Postgres, {}, s.pgConnection(), schema.toLower()};
+    return db::DbLocation{db::Backend::Postgres, {}, s.pgConnection(), pgSchemaPrefix(s) + schema.toLower()};
+}
+
+// A schema prefix made from the data root's folder name: "/srv/Shop 2/" gives "shop_2_".
+QString suggestedPrefix(QString const& root)
+{
+    QString name;
+    for (QChar c : QFileInfo(root).fileName().toLower())
+        name += (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') ? c : QChar(u'_');
+    if (name.isEmpty() || !(name[0] >= u'a' && name[0] <= u'z'))
+        name.prepend(u'b');
+    return name.left(20) + u'_';
 }
 
 } // namespace
@@ -114,6 +142,11 @@ void Store::createDatabase(db::DbLocation const& location, QList<db::TableDef> c
 
 void Store::init()
 {
+    if (isInitialised() && m_settings.backend() == db::Backend::Postgres)
+        throw StoreError(QStringLiteral("The server already holds books in schema %1 (another data root's, or this one's): "
+                                        "to keep this data root's books apart set PgSchemaPrefix in %2 (for example "
+                                        "PgSchemaPrefix=%3) or give it a database of its own in PgConnection; nothing was written")
+                             .arg(masterLocation().schema, m_settings.iniPath(), suggestedPrefix(m_paths.root())));
     if (isInitialised())
         throw StoreError(QStringLiteral("The data root %1 is already initialised").arg(m_paths.root()));
     if (!db::makeDataPath(m_paths.root()) || !QFileInfo(m_paths.root()).isWritable())
@@ -326,16 +359,33 @@ void Store::deleteYear(int company, QString const& year)
         throw StoreError(QStringLiteral("Year Does Not Exist!"));
     writableYear(*this, company, year);   // a closed year's books are never deleted
     QString alias = al.asString(u"Alias_Name");
+    // The row goes first: without it no program opens the year, and Add Year moves aside
+    // whatever files are left. The alias follows at once; one left by an interruption here
+    // is skipped at start-up.
     al.remove();
-    if (m_settings.backend() != db::Backend::Sqlite)
-        Database::destroy(yearLocation(company, year));
+    m_aliases.removeAlias(alias);
+    QStringList left;
+    if (m_settings.backend() != db::Backend::Sqlite) {
+        try {
+            Database::destroy(yearLocation(company, year));
+        } catch (EngineError const& e) {
+            left << QStringLiteral("schema %1 (%2)").arg(yearLocation(company, year).schema, e.message());
+        }
+    }
     QDir dir(m_paths.yearDir(company, year));
     if (dir.exists()) {
-        for (auto const& f : dir.entryList(QDir::Files | QDir::Hidden))
-            dir.remove(f);
-        dir.rmdir(dir.absolutePath());
+        for (auto const& f : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            QFile file(dir.filePath(f));
+            if (!file.remove())
+                left << QStringLiteral("%1 (%2)").arg(file.fileName(), file.errorString());
+        }
+        if (left.isEmpty() && !dir.rmdir(dir.absolutePath()))
+            left << QStringLiteral("the folder %1").arg(dir.absolutePath());
     }
-    m_aliases.removeAlias(alias);
+    if (!left.isEmpty())
+        throw StoreError(QStringLiteral("Year %1 of company %2 is deleted from the list, but this could not be removed: %3; "
+                                        "remove it by hand")
+                             .arg(year).arg(company).arg(left.join(QStringLiteral(", "))));
 }
 
 std::unique_ptr<Database> Store::openYear(int company, QString const& year)
@@ -372,9 +422,17 @@ void upgradeYear(Database& year)
 int Store::registerAllAliases()
 {
     int added = 0;
-    for (auto const& y : years())
-        if (m_aliases.createAlias(y.alias, yearLocation(y.company, y.year)))
+    for (auto const& y : years()) {
+        db::DbLocation const place = yearLocation(y.company, y.year);
+        // A server's schema follows from the settings alone: one registered under another
+        // schema prefix is put right.
+        if (auto known = m_aliases.resolve(y.alias); known && known->backend == db::Backend::Postgres
+            && place.backend == db::Backend::Postgres && known->schema != place.schema
+            && known->schema.endsWith(y.alias.toLower()))
+            m_aliases.removeAlias(y.alias);
+        if (m_aliases.createAlias(y.alias, place))
             ++added;
+    }
     return added;
 }
 

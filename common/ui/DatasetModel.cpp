@@ -37,18 +37,12 @@ void DatasetModel::setTitles(QStringList titles)
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
+// The rows are read from the dataset as the view shows them, so a change costs the same
+// however many rows the dataset holds.
 void DatasetModel::resetFromDataset()
 {
     beginResetModel();
-    m_rows.clear();
-    if (m_ds.isActive()) {
-        for (int r = 0; r < m_ds.recordCount(); ++r) {
-            QVariantList values;
-            for (auto const& f : m_fields)
-                values << m_ds.valueAtRow(r, f);
-            m_rows << values;
-        }
-    }
+    m_rowCount = m_ds.isActive() ? m_ds.recordCount() : 0;
     endResetModel();
 }
 
@@ -63,7 +57,7 @@ int DatasetModel::rowCount(QModelIndex const& parent) const
 {
     if (parent.isValid())
         return 0;
-    return int(m_rows.size()) + (m_ds.state() == db::DsState::Insert ? 1 : 0);
+    return m_rowCount + (m_ds.state() == db::DsState::Insert ? 1 : 0);
 }
 
 int DatasetModel::columnCount(QModelIndex const& parent) const
@@ -74,8 +68,8 @@ int DatasetModel::columnCount(QModelIndex const& parent) const
 void DatasetModel::setLogicalTexts(QString const& field, QString yes, QString no)
 {
     m_logicalTexts.insert(field, {std::move(yes), std::move(no)});
-    if (int const column = int(m_fields.indexOf(field)); column >= 0 && !m_rows.isEmpty())
-        emit dataChanged(index(0, column), index(int(m_rows.size()) - 1, column));
+    if (int const column = int(m_fields.indexOf(field)); column >= 0 && m_rowCount > 0)
+        emit dataChanged(index(0, column), index(m_rowCount - 1, column));
 }
 
 QVariant DatasetModel::displayValue(QVariant const& v, QString const& field) const
@@ -104,9 +98,9 @@ QVariant DatasetModel::data(QModelIndex const& index, int role) const
     // Rows after an inserted one sit one place lower.
     if (m_ds.state() == db::DsState::Insert && row > currentRow())
         --row;
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= m_rowCount || !m_ds.isActive() || row >= m_ds.recordCount())
         return {};
-    return displayValue(m_rows[row][index.column()], field);
+    return displayValue(m_ds.valueAtRow(row, field), field);
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const

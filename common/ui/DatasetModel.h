@@ -40,7 +40,7 @@ private:
     QStringList m_fields;
     QStringList m_titles;
     QHash<QString, std::pair<QString, QString>> m_logicalTexts;
-    QList<QVariantList> m_rows;   // values as last read, for rows other than an edited one
+    int m_rowCount = 0;           // the dataset's rows when it last announced a change
     bool m_syncing = false;
 };
 

@@ -88,6 +88,9 @@ void reportEngineError(db::Notifier& notifier, db::EngineError const& error)
     case db::ErrorCode::RequiredMissing:
         notifier.error(QStringLiteral("Incomplete Data"));
         break;
+    case db::ErrorCode::AmountOutOfRange:   // an entry, or a total a report adds up as it lays out its pages
+        notifier.error(QStringLiteral("Amount out of range"));
+        break;
     default:
         notifier.error(error.message());
         break;
@@ -109,6 +112,7 @@ QList<char const*> const& knownMessages()
         QT_TRANSLATE_NOOP("Messages", "Sorry wrong Password , Program will be terminated"),
         QT_TRANSLATE_NOOP("Messages", "Duplicate Data"),
         QT_TRANSLATE_NOOP("Messages", "Incomplete Data"),
+        QT_TRANSLATE_NOOP("Messages", "Amount out of range"),
         QT_TRANSLATE_NOOP("Messages", "Delete record?"),
         QT_TRANSLATE_NOOP("Messages", "Confirm"),
         QT_TRANSLATE_NOOP("Messages", "Warning"),

@@ -86,6 +86,16 @@ QStringList checkYear(Database& year)
     return db::structureProblems(year, tables) + db::checkMonthlySums(year, tables) + year.dialect().integrityProblems(year);
 }
 
+stock::StockCheckResult checkStock(Database& year, QStringList& problems)
+{
+    try {
+        return stock::StockCheck::run(year);
+    } catch (EngineError const& e) {
+        problems << QStringLiteral("The stock check could not run: ") + e.message();
+        return {};
+    }
+}
+
 RebuildReport rebuildYear(Database& year, Database& master, db::Notifier& notifier, Progress const& progress)
 {
     RebuildReport report;
@@ -159,6 +169,7 @@ RebuildReport rebuildYear(Database& year, Database& master, db::Notifier& notifi
         failed(db::passwordsTable().name, e);
     }
     report.problems = checkYear(year);
+    report.stock = checkStock(year, report.problems);
     step(total, {});
     return report;
 }
@@ -307,6 +318,11 @@ void TAccDm::pack(Progress const& progress)
 RebuildReport TAccDm::rebuild(db::Notifier& notifier, Progress const& progress)
 {
     return withYearClosed(false, [&](Database& year) { return rebuildYear(year, m_store->master(), notifier, progress); });
+}
+
+stock::StockCheck::Mended TAccDm::mendStock()
+{
+    return withYearClosed(false, [&](Database& year) { return stock::StockCheck::mend(year); });
 }
 
 } // namespace orbalt::maintain

@@ -2,6 +2,8 @@
 // The maintenance tool's data module: the company and year it works on, its login rule, and
 // the repair work on that year (pack, rebuild of keys, indexes, links, checks and passwords).
 
+#include "StockCheck.h"
+
 #include "db/Database.h"
 #include "db/Notifier.h"
 #include "store/ActiveContext.h"
@@ -26,7 +28,8 @@ struct RebuildReport {
     QStringList failed;     // "Table: the engine's reason": left as they were
     int passwordsAdded = 0;  // master rows the year did not carry as they are
     QStringList problems;   // what the check found afterwards
-    bool whole() const { return busy.isEmpty() && failed.isEmpty() && problems.isEmpty(); }
+    stock::StockCheckResult stock;   // stock counters and totals against their lines, afterwards
+    bool whole() const { return busy.isEmpty() && failed.isEmpty() && problems.isEmpty() && stock.clean(); }
 };
 
 // Each table in a transaction of its own, so a failure leaves that table as it was; a busy
@@ -44,6 +47,8 @@ int applyUserPasswords(db::Database& year, db::Database& master);
 
 // Integrity, links, and every table, key, index, link, default and check against the schema.
 QStringList checkYear(db::Database& year);
+// The stock check of a year; a year whose stock tables cannot be read adds that as a problem.
+stock::StockCheckResult checkStock(db::Database& year, QStringList& problems);
 
 // A year's database opened for repair with the owner password: exclusively when no other
 // program has it open, else shared (the rebuild then skips the tables others are using).
@@ -80,6 +85,9 @@ public:
     // again afterwards, whatever happened.
     void pack(Progress const& progress = {});
     RebuildReport rebuild(db::Notifier& notifier, Progress const& progress = {});
+    // Sets the stock counters and totals of the current year to what their lines give, in one
+    // transaction.
+    stock::StockCheck::Mended mendStock();
 
 private:
     // The company-year the tool opens at its start; none when AliasData is empty.

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QSignalSpy>
@@ -156,6 +157,40 @@ TEST_F(MaintainWindow, PackAndRebuildFromTheMenu)
     auto* bar = main->reIndexWindow()->progressBar();
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_EQ(bar->maximum(), maintain::rebuildOrder().size() + 1);   // every table of the year, and the passwords
+}
+
+TEST_F(MaintainWindow, RebuildListsStockCountersAndSetsThemWhenAsked)
+{
+    {
+        auto year = dm->store().openYear(1, QStringLiteral("2004"));
+        year->exec(QStringLiteral("INSERT INTO MItems (PartNo, Description) VALUES ('P1', 'Item')"));
+        year->exec(QStringLiteral("INSERT INTO Parts (StoreN, PartNo, VendorNo, InitQ, OnHand) VALUES (1, 'P1', 'V1', 5, 8)"));
+    }
+    ASSERT_TRUE(logIn(QStringLiteral("7593")));
+    QString const line = QStringLiteral("Stock row store 1, item P1, vendor V1: OnHand stored 8, computed 5");
+    QString const question = QStringLiteral("1 stock rows and 0 transaction totals differ from their lines (listed in the window). "
+                                            "Set them to the computed values?");
+    bool stayedOpen = false;
+    QString listed, status;
+    whileModal([&] { main->rebuildIndexes(); }, [&] {
+        auto* w = main->reIndexWindow();
+        notifier.answer(false);
+        w->regenerate();
+        stayedOpen = w->isVisible();
+        listed = w->stockList()->toPlainText();
+        status = w->statusLabel()->text();
+        grab(w, QStringLiteral("reindex-stock"));
+        notifier.answer(true);
+        w->regenerate();
+    });
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(listed.startsWith(line + u'\n')) << listed.toStdString();
+    EXPECT_EQ(status, QStringLiteral("Stock counters or totals differ from their lines: see the list"));
+    EXPECT_EQ(notifier.texts(), (QStringList{question, question, QStringLiteral("Data Repaired!")}));
+    EXPECT_EQ(main->reIndexWindow()->stockList()->toPlainText(),
+              QStringLiteral("Set 1 stock rows and 0 transaction totals to the values their lines give."));
+    auto year = dm->store().openYear(1, QStringLiteral("2004"));
+    EXPECT_EQ(year->scalar(QStringLiteral("SELECT OnHand FROM Parts")).toDouble(), 5);
 }
 
 TEST_F(MaintainWindow, BusyTableKeepsTheRebuildWindowOpenWithWhatIsLeft)

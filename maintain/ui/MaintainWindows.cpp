@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -193,15 +194,49 @@ TReIndexF::TReIndexF(TAccDm& dm, db::Notifier& notifier, QWidget* parent)
                   QStringLiteral("Please Close All Active Orbalt applications on other work stations")},
                  QStringLiteral("Regenerate Data Indexes"), QStringLiteral("Cancel"), parent)
 {
+    m_stockList = new QPlainTextEdit(this);
+    m_stockList->setReadOnly(true);
+    m_stockList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_stockList->setMinimumSize(640, 160);
+    m_stockList->hide();
+    // Above the status and the buttons.
+    static_cast<QVBoxLayout*>(layout())->insertWidget(layout()->count() - 2, m_stockList);
     connect(startButton(), &QPushButton::clicked, this, &TReIndexF::regenerate);
+}
+
+void TReIndexF::offerStockMend()
+{
+    auto const& found = m_report.stock;
+    m_stockList->setPlainText((found.lines() << found.summary()).join(u'\n'));
+    m_stockList->show();
+    QString const question = QStringLiteral("%1 stock rows and %2 transaction totals differ from their lines (listed in the "
+                                            "window). Set them to the computed values?")
+                                 .arg(found.counters.size())
+                                 .arg(found.totals.size());
+    if (!m_notifier.ask(question, QStringLiteral("Stock Check")))
+        return;
+    stock::StockCheck::Mended mended;
+    if (!attempt([&] { mended = m_dm.mendStock(); }))
+        return;
+    m_report.stock = {};
+    m_report.stock.counters = mended.left;
+    QStringList shown{QStringLiteral("Set %1 stock rows and %2 transaction totals to the values their lines give.")
+                          .arg(mended.found.counters.size() - mended.left.size())
+                          .arg(mended.found.totals.size())};
+    for (auto const& line : m_report.stock.lines())
+        shown << QStringLiteral("Not mended (no vendor, or an item the catalogue lacks): ") + line;
+    m_stockList->setPlainText(shown.join(u'\n'));
 }
 
 void TReIndexF::regenerate()
 {
     statusLabel()->clear();
     m_report = {};
+    m_stockList->hide();
     if (!attempt([&] { m_report = m_dm.rebuild(m_notifier, progress()); }))
         return;
+    if (!m_report.stock.clean())
+        offerStockMend();
     if (m_report.whole()) {
         accept();
         return;
@@ -214,6 +249,8 @@ void TReIndexF::regenerate()
         left << QStringLiteral("Not rebuilt: ") + f;
     if (!m_report.problems.isEmpty())
         left << QStringLiteral("Still wrong: ") + m_report.problems.join(QStringLiteral("; "));
+    if (!m_report.stock.clean())
+        left << QStringLiteral("Stock counters or totals differ from their lines: see the list");
     statusLabel()->setText(left.join(u'\n'));
 }
 

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -92,12 +93,17 @@ class TReIndexF : public WorkDialog {
 public:
     TReIndexF(TAccDm& dm, db::Notifier& notifier, QWidget* parent = nullptr);
     // Closes with OK only when every table was rebuilt and the check found nothing; otherwise
-    // the window stays open and says what is left.
+    // the window stays open and says what is left. Stock counters and totals that differ from
+    // their lines are listed, and the user is asked whether to set them to the computed values.
     void regenerate();
     RebuildReport const& lastReport() const { return m_report; }
+    QPlainTextEdit* stockList() const { return m_stockList; }
 
 private:
+    void offerStockMend();
+
     RebuildReport m_report;
+    QPlainTextEdit* m_stockList;
 };
 
 class TMainF : public QMainWindow {

@@ -280,15 +280,12 @@ constexpr Column invoiceColumns[2][9] = {
      {u"Discount", {u"Dicount", u"الخصم"}, 146, 14, Cell::Amount, Qt::AlignRight},
      {u"ExtPrice", {u"Ext Price", u"القيمة"}, 160, 28, Cell::Amount, Qt::AlignRight}, {u"Remarks", Remarks, 188, 60}},
 };
-constexpr Column orderColumns[2][8] = {
-    {{u"Serial", Serial, 0, 10, Cell::Code}, {u"PartNo", ItemNoC, 10, 24, Cell::Code}, {u"Items", Items, 34, 56},
-     {u"UnitKind", UnitKind, 90, 22}, {u"StoreN", {u"Store", u"المخزن"}, 112, 14, Cell::Code},
-     {u"Qty", Quantity, 126, 18, Cell::Amount, Qt::AlignRight},
-     {u"Price", {u"EntryPrice", u"سعر الإدخال"}, 144, 28, Cell::Amount, Qt::AlignRight}, {u"Remarks", Remarks, 172, 76}},
-    {{u"Serial", Serial, 0, 10, Cell::Code}, {u"PartNo", ItemNoC, 10, 24, Cell::Code}, {u"Items", Items, 34, 56},
-     {u"UnitKind", UnitKind, 90, 22}, {u"StoreN", {u"Store", u"المخزن"}, 112, 14, Cell::Code},
-     {u"Qty", Quantity, 126, 18, Cell::Amount, Qt::AlignRight},
-     {u"Price", {u"UnitCost", u"تكلفة الوحدة"}, 144, 28, Cell::Amount, Qt::AlignRight}, {u"Remarks", Remarks, 172, 76}},
+// The store and price titles follow each transaction's kind (PrintGroup::titles).
+constexpr Column orderColumns[8] = {
+    {u"Serial", Serial, 0, 10, Cell::Code}, {u"PartNo", ItemNoC, 10, 24, Cell::Code}, {u"Items", Items, 34, 48},
+    {u"UnitKind", UnitKind, 82, 20}, {u"StoreN", {u"From Store", u"من مخزن"}, 102, 24, Cell::Code},
+    {u"Qty", Quantity, 126, 18, Cell::Amount, Qt::AlignRight},
+    {u"Price", {u"EntryPrice", u"سعر الإدخال"}, 144, 28, Cell::Amount, Qt::AlignRight}, {u"Remarks", Remarks, 172, 76},
 };
 
 QString const TotalQty = QStringLiteral("Total QTY= ");
@@ -306,6 +303,7 @@ std::unique_ptr<GroupedReport> invoiceReport(std::vector<OrderDocument> const& d
                      {Caption{u"Email :", u"Email :"}(lang), company.email},
                      {Caption{u"Tel :", u"Tel :"}(lang), company.phone},
                      {Caption{u"Fax :", u"Fax :"}(lang), company.fax},
+                     {Caption{u"Remark :", u"ملاحظات :"}(lang), company.remark},
                      {Caption{u"Invoice No", u"رقم الفاتورة"}(lang), QString::number(d.orderNo)},
                      {Caption{u"Kind", u"النوع"}(lang), kindText(d.kind, lang)},
                      {Caption{u"Customer", u"العميل"}(lang), d.custName},
@@ -341,9 +339,7 @@ std::unique_ptr<GroupedReport> ordersReport(std::vector<OrderDocument> const& do
 {
     Language lang = o.language;
     std::vector<PrintGroup> groups;
-    bool anyDamaged = false;
     for (auto const& d : docs) {
-        anyDamaged = anyDamaged || isDamaged(d.kind);
         PrintGroup g;
         QString const& k = d.kind;
         g.heading = {{Caption{u"Order No", u"رقم الحركة"}(lang), QString::number(d.orderNo)},
@@ -352,10 +348,14 @@ std::unique_ptr<GroupedReport> ordersReport(std::vector<OrderDocument> const& do
                      {Caption{u"Job No", u"رقم العمل"}(lang), d.jobNo}};
         if (k != kinds::SalesReturn && k != kinds::PurchaseReturn)
             g.heading.push_back({Caption{u"Invoice Date", u"تاريخ الفاتورة"}(lang), dateText(d.shipDate)});
-        bool toStore = k == kinds::Purchase || k == kinds::SalesReturn;
         if (k == kinds::Stores)
             g.heading.push_back({Caption{u"To Store", u"الى مخزن"}(lang), d.storeName2});
-        g.heading.push_back({toStore ? Caption{u"To Store", u"الى مخزن"}(lang) : Caption{u"From Store", u"من مخزن"}(lang), d.storeName1});
+        // The lines' store is where goods come from, or go to on a purchase and a sales return;
+        // a write-off is priced at cost.
+        bool const toStore = k == kinds::Purchase || k == kinds::SalesReturn;
+        g.titles = {{QStringLiteral("StoreN"), toStore ? Caption{u"To Store", u"الى مخزن"}(lang) : Caption{u"From Store", u"من مخزن"}(lang)},
+                    {QStringLiteral("Price"), isDamaged(k) ? Caption{u"UnitCost", u"تكلفة الوحدة"}(lang)
+                                                           : Caption{u"EntryPrice", u"سعر الإدخال"}(lang)}};
         bool amounts = k != kinds::Stores && k != kinds::Reserved;
         if (amounts) {
             g.heading.push_back({Caption{u"Items Total", u"اجمالي الاصناف"}(lang), amountText(d.itemsTotal)});
@@ -373,9 +373,7 @@ std::unique_ptr<GroupedReport> ordersReport(std::vector<OrderDocument> const& do
         g.footer << TotalQty + QString::number(d.totalQty) << signatureLines(k, lang);
         groups.push_back(std::move(g));
     }
-    // One price heading for the report: "UnitCost" when it prints damaged goods only.
-    bool damagedOnly = anyDamaged && std::all_of(docs.begin(), docs.end(), [](auto const& d) { return isDamaged(d.kind); });
-    return std::make_unique<GroupedReport>(Caption{u"Orders Report", u"تقرير الحركات"}(lang), orderColumns[damagedOnly ? 1 : 0],
+    return std::make_unique<GroupedReport>(Caption{u"Orders Report", u"تقرير الحركات"}(lang), orderColumns,
                                            std::move(groups), report::Orientation::Landscape, o);
 }
 

@@ -1,15 +1,25 @@
 #include "GroupedLayout.h"
 
+#include <algorithm>
+
 namespace orbalt::stock::reports {
 
 namespace {
-constexpr int HeadingSlots = 12;           // caption and value pairs, three to a row
 constexpr int FooterSlots = 12;
+
+// At least four rows of three pairs; more when a group's heading has more.
+int headingSlotsFor(std::vector<PrintGroup> const& groups)
+{
+    std::size_t most = 0;
+    for (auto const& g : groups)
+        most = std::max(most, g.heading.size());
+    return std::max(12, int((most + 2) / 3) * 3);
 }
+} // namespace
 
 GroupedReport::GroupedReport(QString const& title, std::span<Column const> columns, std::vector<PrintGroup> printed,
                              report::Orientation orientation, LayoutOptions const& options)
-    : GroupedReport(title, columns, GroupSource(), orientation, options)
+    : GroupedReport(title, columns, GroupSource(), orientation, options, headingSlotsFor(printed))
 {
     m_groups = std::move(printed);
     m_source = [this](PrintGroup& g) {
@@ -21,7 +31,7 @@ GroupedReport::GroupedReport(QString const& title, std::span<Column const> colum
 }
 
 GroupedReport::GroupedReport(QString const& title, std::span<Column const> columns, GroupSource source,
-                             report::Orientation orientation, LayoutOptions const& options)
+                             report::Orientation orientation, LayoutOptions const& options, int headingSlots)
     : BandedReport(report::PageSetup{orientation}), m_columns(columns), m_source(std::move(source))
 {
     applyLanguage(context(), options);
@@ -31,17 +41,24 @@ GroupedReport::GroupedReport(QString const& title, std::span<Column const> colum
     Group g;
     g.header.newPageBefore = true;
     double const slotW = w / 3;
-    for (int i = 0; i < HeadingSlots; ++i)
+    for (int i = 0; i < headingSlots; ++i)
         addCaptionValue(g.header, QStringLiteral("H%1").arg(i), (i % 3) * slotW, (i / 3) * 5.5, slotW * 0.45, slotW * 0.55 - 1, {},
                         true);
-    double y = addColumnTitles(g.header, m_columns, options.language, (HeadingSlots / 3) * 5.5 + 1);
+    double y = addColumnTitles(g.header, m_columns, options.language, (headingSlots / 3) * 5.5 + 1);
     g.header.height = y;
-    g.header.beforePrint = [this](report::Band& b, report::PrintEvent&) {
+    g.header.beforePrint = [this, headingSlots, lang = options.language](report::Band& b, report::PrintEvent&) {
         auto const& h = m_current.heading;
-        for (int i = 0; i < HeadingSlots; ++i) {
+        for (int i = 0; i < headingSlots; ++i) {
             bool used = i < int(h.size());
             b[QStringLiteral("H%1Caption").arg(i)].text = used ? h[i].first : QString();
             b[QStringLiteral("H%1").arg(i)].text = used ? h[i].second : QString();
+        }
+        for (Column const& c : m_columns) {
+            QString title = c.title(lang);
+            for (auto const& [name, text] : m_current.titles)
+                if (name == QStringView(c.name))
+                    title = text;
+            b.setText(QStringLiteral("Title") + QString::fromUtf16(c.name), title);
         }
     };
     for (int i = 0; i < FooterSlots; ++i)

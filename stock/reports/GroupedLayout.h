@@ -13,6 +13,8 @@ struct PrintGroup {
     std::vector<std::pair<QString, QString>> heading;   // caption, value
     std::vector<QStringList> lines;                     // one text per column
     QStringList footer;
+    // Column titles of this group where they differ from the columns' own: column name, title.
+    std::vector<std::pair<QString, QString>> titles;
 };
 
 // Gives the next group to print; false when there is none. Pulled as the pages are laid out,
@@ -24,9 +26,10 @@ public:
     // `columns` must outlive the report.
     GroupedReport(QString const& title, std::span<Column const> columns, std::vector<PrintGroup> groups,
                   report::Orientation orientation, LayoutOptions const& options);
-    // Groups pulled from a source; such a report renders once.
+    // Groups pulled from a source; such a report renders once. The heading holds
+    // `headingSlots` caption and value pairs, three to a row.
     GroupedReport(QString const& title, std::span<Column const> columns, GroupSource source,
-                  report::Orientation orientation, LayoutOptions const& options);
+                  report::Orientation orientation, LayoutOptions const& options, int headingSlots = 12);
 
 protected:
     void beforeRender() override;

@@ -35,7 +35,7 @@ using db::DsState;
 
 namespace {
 
-enum class Ctl { Text, ReadOnly, Date, Terms, ShipVia, Employee, Client, ToStore };
+enum class Ctl { Text, ReadOnly, Date, Terms, ShipVia, Employee, Client, ToStore, Vendor };
 
 struct HeaderField {
     char const* field;
@@ -125,6 +125,7 @@ std::vector<PageLayout> const& pageLayouts()
          {{"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "OrderNo")},
           {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date},
           {"EmpNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Recieved By"), Ctl::Employee},
+          {"VendorNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor"), Ctl::Vendor},
           {"Terms", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Terms"), Ctl::Terms},
           {"PO", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "PO")},
           {"VListNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor Invoice No")},
@@ -140,7 +141,7 @@ std::vector<PageLayout> const& pageLayouts()
         {kinds::PurchaseReturn,
          {{"OrderNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "OrderNo")},
           {"SaleDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Date"), Ctl::Date},
-          {"VendorNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor"), Ctl::ReadOnly},
+          {"VendorNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor"), Ctl::Vendor},
           {"VListNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor Invoice No")},
           {"VVDate", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Vendor Invoice Date"), Ctl::Date},
           {"EmpNo", QT_TRANSLATE_NOOP("orbalt::stock::TEdOrderF", "Employee"), Ctl::Employee},
@@ -464,7 +465,8 @@ void TEdOrderF::buildPage(Page& p)
         }
         case Ctl::Employee:
         case Ctl::Client:
-        case Ctl::ToStore: {
+        case Ctl::ToStore:
+        case Ctl::Vendor: {
             LookupCombo* c = nullptr;
             if (h.ctl == Ctl::Employee) {
                 c = new LookupCombo(QStringLiteral("EmpNo"), QStringLiteral("FullName"), w);
@@ -476,12 +478,17 @@ void TEdOrderF::buildPage(Page& p)
                 c = new LookupCombo(QStringLiteral("CustNo"), QStringLiteral("Company"), w);
                 c->list = &m_dm.CustByComp;
                 c->field = QStringLiteral("CustNo");
+            } else if (h.ctl == Ctl::Vendor) {
+                // The vendor whose card lists the purchase; it may change while lines exist.
+                c = new LookupCombo(QStringLiteral("VendorNo"), QStringLiteral("VendorName"), w);
+                c->list = &m_dm.Vendors;
+                c->field = field;
             } else {
                 c = new LookupCombo(QStringLiteral("Store_No"), QStringLiteral("Store_Name"), w);
                 c->list = &m_dm.StoreT;
                 c->field = field;
             }
-            if (h.ctl != Ctl::Employee) {
+            if (h.ctl != Ctl::Employee && h.ctl != Ctl::Vendor) {
                 c->mayOpen = [this] { return !refusedFrozen(false); };
                 p.frozen.push_back(c);
             }

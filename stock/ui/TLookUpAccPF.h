@@ -1,16 +1,21 @@
 #pragma once
-// The account chooser of the stock windows: the Branch accounts ordered by name; OK, Enter or
-// a double click returns the current account.
+// The account chooser of the stock windows: the Branch accounts ordered by name (or by number),
+// with the search of the accounting program's chooser; OK, Enter or a double click returns the
+// current account.
 
 #include "StockDM.h"
 
 #include "ui/Localized.h"
 
+class QButtonGroup;
 class QPushButton;
+class QRadioButton;
+class QStackedWidget;
 class QTableView;
 
 namespace orbalt::ui {
 class DatasetModel;
+class SearchWindow;
 }
 
 namespace orbalt::stock {
@@ -19,11 +24,19 @@ class TLookUpAccPF : public ui::LocalizedDialog {
     Q_OBJECT
 public:
     TLookUpAccPF(TAccDM& dm, QWidget* parent = nullptr);
+    ~TLookUpAccPF() override;
 
     // Acc_No of the current account; empty when the list is empty.
     QString chosenAccount() const;
-    QTableView* grid() const { return m_grid; }
+    // "Order By Acc No" / "Order By Acc Name".
+    void setOrderByName(bool byName);
+    bool orderByName() const;
+    // The list and grid shown now.
+    db::Dataset& list() const;
+    QTableView* grid() const;
     QPushButton* okButton() const { return m_ok; }
+    QPushButton* searchButton() const { return m_searchButton; }
+    ui::SearchWindow* searchWindow() const { return m_search; }
 
 protected:
     void retranslate() override;
@@ -32,10 +45,18 @@ protected:
 
 private:
     TAccDM& m_dm;
-    QTableView* m_grid;
-    ui::DatasetModel* m_model;
+    std::unique_ptr<db::Dataset> m_byNumber;   // AccBQ is the list by name
+    QList<db::Dataset*> m_lists;               // by number, by name
+    QList<QTableView*> m_grids;
+    QList<ui::DatasetModel*> m_models;
+    QStackedWidget* m_pages;
+    QButtonGroup* m_order;
+    QRadioButton* m_byNo;
+    QRadioButton* m_byName;
+    QPushButton* m_searchButton;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    ui::SearchWindow* m_search;
 };
 
 } // namespace orbalt::stock

@@ -241,6 +241,7 @@ private:
             if (f.result != Result::Duplicate && f.result != Result::Busy)
                 break;
             settle();
+            QThread::msleep(5 + m_random() % 20);   // a posting may hold the next number a moment
         }
         if (f.result == Result::Lost)
             throw f;

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -184,7 +185,7 @@ void report(std::vector<Log> const& logs, double seconds)
     std::map<QString, int> reasons;
     for (Log const& log : logs)
         for (auto const& [why, n] : log.reasons)
-            reasons[why] += n;
+            reasons[QString(why).replace(QRegularExpression(QStringLiteral("\\d+")), QStringLiteral("N"))] += n;   // one line a kind of reason
     for (auto const& [why, n] : reasons)
         say("  not done %d times, %s\n", n, qPrintable(why));
 }

@@ -172,10 +172,10 @@ int main(int argc, char** argv)
             db::Session session;
             session.addPassword(QStringLiteral("7593"));
             store::Store st(store::Settings(cli.root), session);
-            admin::StockBooks books(st, 1, QStringLiteral("2004"));
+            stock::StockBooks books(st, 1, QStringLiteral("2004"));
             QElapsedTimer clock;
             clock.start();
-            admin::importStockTransactions(*books.dm, books.said, QString::fromLatin1(longFile), [&](int) { at.push_back(clock.nsecsElapsed()); });
+            stock::importStockTransactions(*books.dm, books.said, QString::fromLatin1(longFile), [&](int) { at.push_back(clock.nsecsElapsed()); });
         }
         if (int(at.size()) != longLines)
             throw std::runtime_error("the long transaction did not write every line");

@@ -1,11 +1,16 @@
 #include "AccountCommands.h"
 
 #include "ChartTransfer.h"
+#include "ImportFile.h"
 
+#include "import/Csv.h"
+#include "report/ReportError.h"
+#include "report/Xlsx.h"
 #include "store/WriteAccess.h"
 
 #include <CLI/CLI.hpp>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <memory>
 
@@ -20,12 +25,13 @@ struct Options {
     std::string year;
     std::string file;
     std::string out;
+    ImportFile input;
 };
 
 struct Kind {
     const char* command;
     const char* what;              // "accounts", "cost centres"
-    accounts::ImportResult (*importFile)(db::Database&, QString const&, db::Progress&);
+    import::ImportResult (*importFile)(db::Database&, import::RowSource&, db::Progress&);
     QString (*exportFile)(db::Database&);
 };
 
@@ -38,26 +44,13 @@ const Kind kinds[] = {
 void importFrom(Kind const& kind, store::Store& st, Options const& o, Io const& io)
 {
     store::writableYear(st, o.company, QString::fromStdString(o.year));
-    QString const path = QString::fromStdString(o.file);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
-    QString const text = QString::fromUtf8(f.readAll());
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
-    db::Progress& progress = progressOf(io);
-    try {
-        accounts::ImportResult r = kind.importFile(*db, text, progress);
-        progress.end();
+    o.input.run(io, [&](import::RowSource& rows, db::Progress& progress) {
+        accounts::ImportResult const r = kind.importFile(*db, rows, progress);
         for (auto const& note : r.notes)
             io.out(QStringLiteral("note: ") + note);
-        io.out(QStringLiteral("Imported %1 %2 into %3").arg(r.rows).arg(QString::fromLatin1(kind.what), db->alias()));
-    } catch (accounts::TransferError const& e) {
-        progress.end();
-        throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(path, e.message()));
-    } catch (db::Cancelled const&) {
-        progress.end();
-        throw StoreError(QStringLiteral("%1: stopped; nothing was imported").arg(path));
-    }
+        return ImportFile::Imported{r.rows, QStringLiteral("Imported %1 %2 into %3").arg(r.rows).arg(QString::fromLatin1(kind.what), db->alias())};
+    });
 }
 
 void exportTo(Kind const& kind, store::Store& st, Options const& o, Io const& io)
@@ -65,7 +58,7 @@ void exportTo(Kind const& kind, store::Store& st, Options const& o, Io const& io
     if (!o.file.empty() && !o.out.empty())
         throw StoreError(QStringLiteral("give the output file once: --out FILE or FILE"));
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
-    writeTextOutput(o.out.empty() ? o.file : o.out, kind.exportFile(*db), io);
+    writeCsvOutput(o.out.empty() ? o.file : o.out, kind.exportFile(*db), QString::fromLatin1(kind.what), io);
 }
 
 } // namespace
@@ -81,6 +74,43 @@ void writeTextOutput(std::string const& path, QString const& text, Io const& io)
         throw store::StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
 }
 
+void writeCsvOutput(std::string const& path, QString const& csvText, QString const& title, Io const& io)
+{
+    QString const name = QString::fromStdString(path);
+    if (!name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {
+        writeTextOutput(path, csvText, io);
+        return;
+    }
+    // Cells typed as the CSV writes them: ISO dates, amounts with a decimal dot, whole numbers
+    // without leading zeros (and few enough digits to stay exact); the rest is text.
+    static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    static const QRegularExpression amount(QStringLiteral("^-?(0|[1-9]\\d{0,10})\\.\\d{1,4}$"));
+    static const QRegularExpression whole(QStringLiteral("^-?(0|[1-9]\\d{0,14})$"));
+    QList<import::CsvRecord> const records = import::parseCsv(csvText);
+    report::RowTable table{title, records.isEmpty() ? QStringList() : records.front().fields, {}};
+    for (auto const& r : records.mid(1)) {
+        QVariantList cells;
+        for (auto const& text : r.fields) {
+            if (text.isEmpty())
+                cells << QVariant();
+            else if (date.match(text).hasMatch() && QDate::fromString(text, Qt::ISODate).isValid())
+                cells << QDate::fromString(text, Qt::ISODate);
+            else if (amount.match(text).hasMatch())
+                cells << QVariant::fromValue(*db::Money::parse(text));
+            else if (whole.match(text).hasMatch())
+                cells << text.toLongLong();
+            else
+                cells << text;
+        }
+        table.rows.push_back(cells);
+    }
+    try {
+        report::writeRowTableXlsx(table, name);
+    } catch (report::ReportError const& e) {
+        throw store::StoreError(e.message());
+    }
+}
+
 CommandSet addAccountCommands(CLI::App& app)
 {
     auto options = std::make_shared<Options>();
@@ -88,14 +118,15 @@ CommandSet addAccountCommands(CLI::App& app)
     for (auto const& kind : kinds) {
         auto* group = app.add_subcommand(kind.command, std::string("The ") + kind.what + " of a company-year as CSV files");
         group->require_subcommand(1);
-        auto* imp = group->add_subcommand("import", std::string("Add the ") + kind.what + " of a UTF-8 CSV file (header row of field names); "
-                                                    "one bad row refuses the whole file");
-        auto* exp = group->add_subcommand("export", std::string("Write the ") + kind.what + " as UTF-8 CSV (to standard output without --out)");
+        auto* imp = group->add_subcommand("import", std::string("Add the ") + kind.what + " of a CSV file or a workbook sheet (header "
+                                                    "row of field names); one bad row refuses the whole file");
+        auto* exp = group->add_subcommand("export", std::string("Write the ") + kind.what + " as UTF-8 CSV (to standard output without "
+                                                    "--out), or as a workbook when the file name ends in .xlsx");
         for (auto* sub : {imp, exp}) {
             sub->add_option("--company", options->company, "Company number")->required();
             sub->add_option("--year", options->year, "Year, four digits")->required();
         }
-        imp->add_option("FILE", options->file, "CSV file")->required();
+        options->input.addOptions(*imp);
         exp->add_option("--out", options->out, "Output file");
         exp->add_option("FILE", options->file, "Output file, as --out");
         imp->callback([chosen, options, &kind] { *chosen = [options, &kind](store::Store& st, Io const& io) { importFrom(kind, st, *options, io); }; });

@@ -24,5 +24,8 @@ CommandSet addAccountCommands(CLI::App& app);
 
 // Text ending in a line break, to the file (replaced whole, UTF-8) or, without one, to the output.
 void writeTextOutput(std::string const& path, QString const& text, Io const& io);
+// An export's CSV text as writeTextOutput writes it, or, to a file ending in .xlsx, as a workbook
+// of one sheet named `title` whose dates, amounts and whole numbers are typed cells.
+void writeCsvOutput(std::string const& path, QString const& csvText, QString const& title, Io const& io);
 
 } // namespace orbalt::admin

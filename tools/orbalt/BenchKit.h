@@ -4,7 +4,13 @@
 
 #include "Admin.h"
 
+#include "db/Database.h"
+#include "db/Dialect.h"
+
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
@@ -61,5 +67,40 @@ inline Cli newBooks(QString const& root)
     cli.require(QStringLiteral("year add --company 1 --year 2004"));
     return cli;
 }
+
+// A fresh database on the server of ORBALT_TEST_PG (a libpq connection string) for one run,
+// dropped afterwards.
+class ScratchPgDatabase {
+public:
+    explicit ScratchPgDatabase(QString name) : m_name(std::move(name)) { admin(QStringLiteral("CREATE DATABASE %1").arg(m_name)); }
+    ~ScratchPgDatabase()
+    {
+        try {
+            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+        } catch (std::exception const& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+    }
+    ScratchPgDatabase(ScratchPgDatabase const&) = delete;
+    ScratchPgDatabase& operator=(ScratchPgDatabase const&) = delete;
+    QString connInfo() const { return qEnvironmentVariable("ORBALT_TEST_PG") + QStringLiteral(" dbname=") + m_name; }
+
+private:
+    static void admin(QString const& sql)
+    {
+        auto dialect = db::makeDialect(db::Backend::Postgres);
+        {
+            QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), QStringLiteral("bench-admin"));
+            dialect->setConnectionParameters(conn, {db::Backend::Postgres, {}, qEnvironmentVariable("ORBALT_TEST_PG"), {}});
+            if (!conn.open())
+                throw std::runtime_error("server unreachable: " + conn.lastError().text().toStdString());
+            QSqlQuery q(conn);
+            if (!q.exec(sql))
+                throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+    }
+    QString m_name;
+};
 
 } // namespace orbalt::bench

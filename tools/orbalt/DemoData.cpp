@@ -61,39 +61,39 @@ const std::pair<const char*, const char16_t*> stockMasters[] = {
 // One transaction of each kind (%1: the demo year). The sale credits sales and takes its cost
 // out of stock; the purchase brings goods into stock against cash and the vendors' account.
 const char16_t stockTransactions[] =
-    u"OrderNo,Kind,SaleDate,CustNo,EmpNo,StoreN2,AmountPaid,Discount,Acc1,Acc2,Acc3,Acc6,Acc7,Acc8,"
+    u"OrderNo,Kind,SaleDate,CustNo,EmpNo,StoreN2,AmountPaid,Discount,Acc1,Acc2,Acc3,Acc6,Acc7,Acc8,VendorNo,"
     u"Items.PartNo,Items.StoreN,Items.VendorNo,Items.Qty,Items.Remarks\n"
-    u"1,Purchase,%1-03-02,,1,,50,,12,1101,,22,,,P300,1,V1,10,\n"
-    u"1,Purchase,%1-03-02,,1,,50,,12,1101,,22,,,P200,1,V2,50,\n"
-    u"1,Sales,%1-03-05,1,1,,60,1.5,31,1101,44,13,43,12,P100,1,V1,6,\n"
-    u"1,Sales,%1-03-05,1,1,,60,1.5,31,1101,44,13,43,12,P300,1,V1,2,\n"
-    u"1,Stores,%1-03-06,,1,2,,,,,,,,,P200,1,V2,20,to the showroom\n"
-    u"1,Damaged,%1-03-07,,1,,,,,,,,,,P100,2,V1,1,broken handle\n"
-    u"1,Sales Return,%1-03-09,1,1,,,,,,,,,,P100,1,V1,1,\n"
-    u"1,Purchase Return,%1-03-10,,1,,,,,,,,,,P400,2,V2,5,\n"
-    u"1,Reserved,%1-03-12,2,1,,,,,,,,,,P300,1,V1,3,\n";
+    u"1,Purchase,%1-03-02,,1,,50,,12,1101,,22,,,V1,P300,1,V1,10,\n"
+    u"1,Purchase,%1-03-02,,1,,50,,12,1101,,22,,,V1,P200,1,V2,50,\n"
+    u"1,Sales,%1-03-05,1,1,,60,1.5,31,1101,44,13,43,12,,P100,1,V1,6,\n"
+    u"1,Sales,%1-03-05,1,1,,60,1.5,31,1101,44,13,43,12,,P300,1,V1,2,\n"
+    u"1,Stores,%1-03-06,,1,2,,,,,,,,,,P200,1,V2,20,to the showroom\n"
+    u"1,Damaged,%1-03-07,,1,,,,,,,,,,,P100,2,V1,1,broken handle\n"
+    u"1,Sales Return,%1-03-09,1,1,,,,,,,,,,,P100,1,V1,1,\n"
+    u"1,Purchase Return,%1-03-10,,1,,,,,,,,,,V2,P400,2,V2,5,\n"
+    u"1,Reserved,%1-03-12,2,1,,,,,,,,,,,P300,1,V1,3,\n";
 
 // Stock data through the stock data module, as the windows enter it: each import in one
 // transaction, then the sale and the purchase invoiced and posted to the journal.
 QString createDemoStock(store::Store& st, QString const& year)
 {
-    StockBooks books(st, 1, year);
+    stock::StockBooks books(st, 1, year);
     auto fail = [](QString const& what, QString const& why) {
         throw store::StoreError(QStringLiteral("demo stock data: %1: %2").arg(what, why));
     };
     QStringList counts;
     for (auto const& [name, rows] : stockMasters) {
         try {
-            int const n = importStockTable(*books.dm, books.said, *findStockTable(QString::fromLatin1(name)), QString::fromUtf16(rows));
+            int const n = stock::importStockTable(*books.dm, books.said, *stock::findStockTable(QString::fromLatin1(name)), QString::fromUtf16(rows));
             counts << QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(name));
-        } catch (accounts::TransferError const& e) {
+        } catch (import::TransferError const& e) {
             fail(QString::fromLatin1(name), e.message());
         }
     }
     int transactions = 0;
     try {
-        transactions = importStockTransactions(*books.dm, books.said, QString::fromUtf16(stockTransactions).arg(year)).transactions;
-    } catch (accounts::TransferError const& e) {
+        transactions = stock::importStockTransactions(*books.dm, books.said, QString::fromUtf16(stockTransactions).arg(year)).transactions;
+    } catch (import::TransferError const& e) {
         fail(QStringLiteral("transactions"), e.message());
     }
     stock::TAccDM& dm = *books.dm;

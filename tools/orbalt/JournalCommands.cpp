@@ -1,5 +1,6 @@
 #include "JournalCommands.h"
 
+#include "ImportFile.h"
 #include "JournalTransfer.h"
 
 #include "store/ActiveContext.h"
@@ -18,23 +19,17 @@ using store::StoreError;
 struct Options {
     int company = 0;
     std::string year;
-    std::string file;
     bool post = false;
     bool noCheckYear = false;
     std::string format;
     std::string out;
+    ImportFile input;
 };
 
 void importVoucherFile(store::Store& st, Options const& o, Io const& io)
 {
-    QString const path = QString::fromStdString(o.file);
     QString const year = QString::fromStdString(o.year);
     store::YearRow const row = store::writableYear(st, o.company, year);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
-    QString const text = QString::fromUtf8(f.readAll());
-
     st.registerAllAliases();
     store::ActiveBooks books(st, st.master().session());
     auto& ctx = books.context();
@@ -43,23 +38,20 @@ void importVoucherFile(store::Store& st, Options const& o, Io const& io)
     ctx.ActiveAlias = row.alias;
     books.AccDB().setAlias(row.alias);
     books.AccDB().open();
-    db::Progress& progress = progressOf(io);
-    try {
-        auto r = accounts::importVouchers(books, text, {!o.noCheckYear, o.post}, progress);
-        io.out(QStringLiteral("Imported %1 vouchers with %2 lines into %3 (%4 posted)").arg(r.vouchers).arg(r.lines).arg(row.alias).arg(r.posted));
-    } catch (accounts::TransferError const& e) {
-        progress.end();
-        throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(path, e.message()));
-    } catch (db::Cancelled const&) {
-        progress.end();
-        throw StoreError(QStringLiteral("%1: stopped; nothing was imported").arg(path));
-    }
+    o.input.run(io, [&](import::RowSource& rows, db::Progress& progress) {
+        auto const r = accounts::importVouchers(books, rows, {!o.noCheckYear, o.post}, progress);
+        return ImportFile::Imported{r.lines, QStringLiteral("Imported %1 vouchers with %2 lines into %3 (%4 posted)")
+                                                 .arg(r.vouchers).arg(r.lines).arg(row.alias).arg(r.posted)};
+    });
 }
 
 void exportJournal(store::Store& st, Options const& o, Io const& io)
 {
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
-    writeTextOutput(o.out, o.format == "ledger" ? accounts::exportJournalLedger(*db) : accounts::exportJournalCsv(*db), io);
+    if (o.format == "ledger")
+        writeTextOutput(o.out, accounts::exportJournalLedger(*db), io);
+    else
+        writeCsvOutput(o.out, accounts::exportJournalCsv(*db), QStringLiteral("Journal"), io);
 }
 
 } // namespace
@@ -72,11 +64,11 @@ CommandSet addJournalCommands(CLI::App& app)
     auto* voucher = app.add_subcommand("voucher", "General vouchers of a company-year");
     voucher->require_subcommand(1);
     auto* imp = voucher->add_subcommand(
-        "import", "Add general vouchers from a UTF-8 CSV file with the columns " + accounts::voucherColumns().join(u',').toStdString()
+        "import", "Add general vouchers from a CSV file or a workbook sheet with the columns " + accounts::voucherColumns().join(u',').toStdString()
                       + " (one row per line; rows with the same Gl_No form one voucher); one bad row refuses the whole file");
     imp->add_flag("--post", o->post, "Close every voucher as \"Close Current Voucher\" does");
     imp->add_flag("--no-check-year", o->noCheckYear, "Accept dates outside the year (\"Check year\" unticked)");
-    imp->add_option("FILE", o->file, "CSV file")->required();
+    o->input.addOptions(*imp);
 
     auto* journal = app.add_subcommand("journal", "The general journal of a company-year");
     journal->require_subcommand(1);

@@ -14,6 +14,7 @@ namespace {
 struct Options {
     int company = 0;
     std::string year;
+    bool setCounters = false;
 };
 
 // Busy and damaged tables are part of the report, on the output.
@@ -36,6 +37,23 @@ void failWith(QStringList const& problems, QString const& summary, Io const& io)
     for (auto const& p : problems)
         io.out(p);
     throw db::EngineError(db::ErrorCode::General, summary);
+}
+
+// Shows what the stock check found and whether the counters are to be set to the computed
+// values: yes with --set-counters, else asked when a person is at the terminal.
+bool offerStockMend(stock::StockCheckResult const& found, bool setCounters, Io const& io)
+{
+    for (auto const& line : found.lines())
+        io.out(line);
+    io.out(found.summary());
+    if (setCounters)
+        return true;
+    if (!io.stdinIsTerminal || !io.stdinIsTerminal() || !io.readStdinLine) {
+        io.out(QStringLiteral("Run again with --set-counters to set them to the computed values"));
+        return false;
+    }
+    io.out(QStringLiteral("Set them to the computed values, in one transaction? (yes/no)"));
+    return io.readStdinLine().trimmed().compare(QStringLiteral("yes"), Qt::CaseInsensitive) == 0;
 }
 
 void runMaintain(store::Store& st, std::string const& command, Options const& o, Io const& io)
@@ -62,15 +80,29 @@ void runMaintain(store::Store& st, std::string const& command, Options const& o,
     } else if (command == "rebuild") {
         auto db = maintain::openForRepair(ownerStore, owner, o.company, year, false);
         OutputNotifier notifier(io);
-        auto const report = maintain::rebuildYear(*db, ownerStore.master(), notifier, progress);
+        auto report = maintain::rebuildYear(*db, ownerStore.master(), notifier, progress);
+        if (!report.stock.clean() && offerStockMend(report.stock, o.setCounters, io)) {
+            auto const mended = stock::StockCheck::mend(*db);
+            io.out(QStringLiteral("Set %1 stock rows and %2 transaction totals to the values their lines give")
+                       .arg(mended.found.counters.size() - mended.left.size())
+                       .arg(mended.found.totals.size()));
+            report.stock = {};
+            report.stock.counters = mended.left;
+            for (auto const& line : report.stock.lines())
+                io.out(QStringLiteral("Not mended (no vendor, or an item the catalogue lacks): ") + line);
+        }
         if (!report.whole())
-            failWith(report.problems, QStringLiteral("the year is not whole: %1 tables busy, %2 failed, %3 problems left")
-                                          .arg(report.busy.size()).arg(report.failed.size()).arg(report.problems.size()),
+            failWith(report.problems,
+                     QStringLiteral("the year is not whole: %1 tables busy, %2 failed, %3 problems left, %4 stock counters "
+                                    "and totals differ from their lines")
+                         .arg(report.busy.size()).arg(report.failed.size()).arg(report.problems.size())
+                         .arg(report.stock.counters.size() + report.stock.totals.size()),
                      io);
         io.out(QStringLiteral("Data Repaired!"));
     } else {
         auto db = maintain::openForRepair(ownerStore, owner, o.company, year, false);
-        QStringList const problems = maintain::checkYear(*db);
+        QStringList problems = maintain::checkYear(*db);
+        problems += maintain::checkStock(*db, problems).lines();
         if (!problems.isEmpty())
             failWith(problems, QStringLiteral("%1 problems found; 'orbalt maintain rebuild' re-creates keys, indexes and links")
                                    .arg(problems.size()),
@@ -89,11 +121,17 @@ CommandSet addMaintainCommands(CLI::App& app)
     auto command = std::make_shared<std::string>();
     for (auto [name, help] : {std::pair{"pack", "Pack every table and re-apply the user passwords"},
                               std::pair{"rebuild", "Re-create every key, index, link and check from the definitions, "
-                                                   "re-apply the user passwords, then check"},
-                              std::pair{"check", "Check integrity, links, keys and indexes against the definitions"}}) {
+                                                   "re-apply the user passwords, then check; offers to set stock counters "
+                                                   "that differ from their lines"},
+                              std::pair{"check", "Check integrity, links, keys and indexes against the definitions, and the stock "
+                                                 "counters and transaction totals against their lines"}}) {
         auto* sub = maintain->add_subcommand(name, help);
         sub->add_option("--company", options->company, "Company number")->required();
         sub->add_option("--year", options->year, "Year, four digits")->required();
+        if (std::string_view(name) == "rebuild")
+            sub->add_flag("--set-counters", options->setCounters,
+                          "Set stock counters and transaction totals that differ from their lines to the computed values "
+                          "(without it they are listed, and asked about at a terminal)");
         sub->callback([command, name = std::string(name)] { *command = name; });
     }
     return {[maintain] { return maintain->parsed(); },

@@ -12,6 +12,7 @@
 
 #include <CLI/CLI.hpp>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <QTextStream>
 #include <memory>
 
@@ -66,14 +67,62 @@ QString outPath(std::string const& out, std::string const& format)
     return QString::fromStdString(out);
 }
 
-// CSV to the file, or to standard output without --out.
+namespace {
+
+// Text handed on to the output a block of whole lines at a time, so that a long CSV on
+// standard output is never held whole.
+class LineBlocks : public QIODevice {
+public:
+    explicit LineBlocks(Io const& io) : m_io(io) { open(QIODevice::WriteOnly); }
+    void finish()
+    {
+        if (!m_held.isEmpty())
+            m_io.out(QString::fromUtf8(m_held.endsWith('\n') ? m_held.chopped(1) : m_held));
+        m_held.clear();
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(char const* data, qint64 size) override
+    {
+        m_held.append(data, size);
+        if (m_held.size() >= 1 << 20) {
+            qsizetype const end = m_held.lastIndexOf('\n');
+            if (end > 0) {
+                m_io.out(QString::fromUtf8(m_held.left(end)));
+                m_held.remove(0, end + 1);
+            }
+        }
+        return size;
+    }
+
+private:
+    Io const& m_io;
+    QByteArray m_held;
+};
+
+} // namespace
+
+// CSV to the file, or to standard output without --out; written as it is made, so its length
+// does not add to memory. A file appears only once whole.
 void writeCsv(std::string const& out, Io const& io, std::function<void(QTextStream&)> const& write)
 {
-    QString text;
-    QTextStream stream(&text);
+    if (out.empty()) {
+        LineBlocks blocks(io);
+        QTextStream stream(&blocks);
+        write(stream);
+        stream.flush();
+        blocks.finish();
+        return;
+    }
+    QSaveFile f(QString::fromStdString(out));
+    if (!f.open(QIODevice::WriteOnly))
+        throw StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
+    QTextStream stream(&f);
     write(stream);
     stream.flush();
-    writeTextOutput(out, text, io);
+    if (stream.status() != QTextStream::Ok || !f.commit())
+        throw StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
 }
 
 void writePdf(report::BandedReport& layout, QString const& path, QString const& title, Io const& io)

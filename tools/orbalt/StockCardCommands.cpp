@@ -3,8 +3,12 @@
 #include "ReportCommands.h"   // dateOption
 
 #include "CardOutput.h"
+#include "ImportFile.h"   // finiteNumber
+
+#include "import/TransferError.h"
 
 #include <CLI/CLI.hpp>
+#include <cmath>
 
 namespace orbalt::admin {
 
@@ -76,8 +80,8 @@ double storeNo(std::string const& text, double fallback, char const* name)
         return fallback;
     bool ok = false;
     double v = QString::fromStdString(text).toDouble(&ok);
-    if (!ok)
-        throw StoreError(QStringLiteral("%1: \"%2\" is not a store number").arg(QLatin1String(name), QString::fromStdString(text)));
+    if (!ok || !std::isfinite(v))
+        throw StoreError(QStringLiteral("%1: \"%2\" is not a store number").arg(QLatin1String(name), import::excerpt(QString::fromStdString(text))));
     return v;
 }
 
@@ -171,8 +175,8 @@ std::vector<StockReportDef> documentAndCardReports()
         defs.push_back({"stock-orders", "Orders report: each transaction of a range with its lines",
                         [f, withInvoice](CLI::App& sub) {
                             addDates(sub, *f);
-                            sub.add_option("--from-no", f->fromOrder, "First transaction number (default 1)");
-                            sub.add_option("--to-no", f->toOrder, "Last transaction number (default 9999999)");
+                            sub.add_option("--from-no", f->fromOrder, "First transaction number (default 1)")->check(finiteNumber());
+                            sub.add_option("--to-no", f->toOrder, "Last transaction number (default 9999999)")->check(finiteNumber());
                             sub.add_option("--kind", f->kind, "Stores, Sales, Purchase, Damaged, Sales Return, Purchase Return, "
                                                               "Reserved or All")
                                 ->check(CLI::IsMember({"Stores", "Sales", "Purchase", "Damaged", "Sales Return", "Purchase Return",

@@ -1,9 +1,13 @@
 #include "StockCommands.h"
 
 #include "ClosingCommands.h"
+#include "ImportFile.h"
+#include "StockCheck.h"
 #include "StockClosing.h"
 #include "StockDM.h"
 #include "StockTransfer.h"
+
+#include "db/WriteTransaction.h"
 
 #include <CLI/CLI.hpp>
 #include <QFile>
@@ -19,26 +23,17 @@ struct Options {
     int company = 0;
     std::string year;
     std::string table;
-    std::string file;
     std::string kind;
     double no = 0;
     std::string date;
     std::string out;
+    ImportFile input;
 };
 
-QString readFile(std::string const& name)
-{
-    QString const path = QString::fromStdString(name);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw StoreError(QStringLiteral("cannot read %1: %2").arg(path, f.errorString()));
-    return QString::fromUtf8(f.readAll());
-}
-
 // The stock data module over the year of the command.
-class CommandBooks : public StockBooks {
+class CommandBooks : public stock::StockBooks {
 public:
-    CommandBooks(store::Store& st, Options const& o) : StockBooks(st, o.company, QString::fromStdString(o.year)) {}
+    CommandBooks(store::Store& st, Options const& o) : stock::StockBooks(st, o.company, QString::fromStdString(o.year)) {}
 
     // Makes the transaction of the command current; refuses one that does not exist.
     QString chooseOrder(Options const& o)
@@ -60,41 +55,34 @@ public:
     }
 };
 
-// Runs an import with the command's progress: a bad row or a stop imports nothing.
-template <typename Import>
-void importing(Options const& o, Io const& io, Import&& import)
-{
-    db::Progress& progress = progressOf(io);
-    try {
-        import(progress);
-        progress.end();
-    } catch (accounts::TransferError const& e) {
-        progress.end();
-        throw StoreError(QStringLiteral("%1: %2; nothing was imported").arg(QString::fromStdString(o.file), e.message()));
-    } catch (db::Cancelled const&) {
-        progress.end();
-        throw StoreError(QStringLiteral("%1: stopped; nothing was imported").arg(QString::fromStdString(o.file)));
-    }
-}
+// An import waits this long for another program writing to the year (another import) to end.
+constexpr qint64 ImportPatienceMs = 30 * 60 * 1000;
 
 void importTable(store::Store& st, Options const& o, Io const& io)
 {
-    StockTable const* t = findStockTable(QString::fromStdString(o.table));
-    QString const text = readFile(o.file);
+    stock::StockTable const* t = stock::findStockTable(QString::fromStdString(o.table));
     CommandBooks books(st, o);
-    importing(o, io, [&](db::Progress& progress) {
-        int const rows = importStockTable(*books.dm, books.said, *t, text, progress);
-        io.out(QStringLiteral("Imported %1 rows into %2 of %3").arg(rows).arg(t->table, books.alias()));
+    o.input.run(io, [&](import::RowSource& rows, db::Progress& progress) {
+        db::WriteTransaction tx(books.dm->AccDB(), ImportPatienceMs, [&] {
+            io.err(QStringLiteral("another program is writing to %1; waiting for it to finish").arg(books.alias()));
+        });
+        int const n = stock::importStockTable(*books.dm, books.said, *t, rows, progress);
+        tx.commit();
+        return ImportFile::Imported{n, QStringLiteral("Imported %1 rows into %2 of %3").arg(n).arg(t->table, books.alias())};
     });
 }
 
 void importTransactions(store::Store& st, Options const& o, Io const& io)
 {
-    QString const text = readFile(o.file);
     CommandBooks books(st, o);
-    importing(o, io, [&](db::Progress& progress) {
-        auto const r = importStockTransactions(*books.dm, books.said, text, {}, progress);
-        io.out(QStringLiteral("Imported %1 transactions with %2 lines into %3").arg(r.transactions).arg(r.lines).arg(books.alias()));
+    o.input.run(io, [&](import::RowSource& rows, db::Progress& progress) {
+        db::WriteTransaction tx(books.dm->AccDB(), ImportPatienceMs, [&] {
+            io.err(QStringLiteral("another program is writing to %1; waiting for it to finish").arg(books.alias()));
+        });
+        auto const r = stock::importStockTransactions(*books.dm, books.said, rows, {}, progress);
+        tx.commit();
+        return ImportFile::Imported{r.lines, QStringLiteral("Imported %1 transactions with %2 lines into %3")
+                                                 .arg(r.transactions).arg(r.lines).arg(books.alias())};
     });
 }
 
@@ -160,7 +148,19 @@ void unlock(store::Store& st, Options const& o, Io const& io)
 void exportRows(store::Store& st, Options const& o, Io const& io)
 {
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
-    writeTextOutput(o.out, exportStockRows(*db), io);
+    writeCsvOutput(o.out, stock::exportStockRows(*db), QStringLiteral("Parts"), io);
+}
+
+// The counters and totals against their lines; any difference ends with status 1.
+void checkStock(store::Store& st, Options const& o, Io const& io)
+{
+    auto db = st.openYear(o.company, QString::fromStdString(o.year));
+    auto const found = stock::StockCheck::run(*db);
+    for (auto const& line : found.lines())
+        io.out(line);
+    if (!found.clean())
+        throw db::EngineError(db::ErrorCode::General, found.summary() + QStringLiteral("; 'orbalt maintain rebuild' offers to set them"));
+    io.out(found.summary());
 }
 
 // "Transfer Stock Data" of a year into the next one.
@@ -199,20 +199,20 @@ CommandSet addStockCommands(CLI::App& app)
     stockCmd->require_subcommand(1);
 
     std::vector<std::string> tables;
-    for (auto const& t : stockTables())
+    for (auto const& t : stock::stockTables())
         tables.push_back(t.name.toStdString());
-    auto* imp = stockCmd->add_subcommand("import", "Add master data from a UTF-8 CSV file (header row of field names) through the "
-                                                   "stock program's rules; one bad row refuses the whole file");
+    auto* imp = stockCmd->add_subcommand("import", "Add master data from a CSV file or a workbook sheet (header row of field names) "
+                                                   "through the stock program's rules; one bad row refuses the whole file");
     imp->add_option("--table", o->table, "Stores, Vendors, MItems, Parts, Customer or Employee")->required()->check(CLI::IsMember(tables));
-    imp->add_option("FILE", o->file, "CSV file")->required();
+    o->input.addOptions(*imp);
     choose(imp, importTable);
 
     auto* transaction = stockCmd->add_subcommand("transaction", "Stock transactions");
     transaction->require_subcommand(1);
     auto* timp = transaction->add_subcommand(
-        "import", "Add stock transactions from a UTF-8 CSV file with the columns " + transactionColumns().join(u',').toStdString()
+        "import", "Add stock transactions from a CSV file or a workbook sheet with the columns " + stock::transactionColumns().join(u',').toStdString()
                       + " (one row per line; rows with the same OrderNo and Kind form one transaction); one bad row refuses the whole file");
-    timp->add_option("FILE", o->file, "CSV file")->required();
+    o->input.addOptions(*timp);
     choose(timp, importTransactions);
 
     std::vector<std::string> postable;
@@ -228,13 +228,13 @@ CommandSet addStockCommands(CLI::App& app)
     for (auto* sub : {postCmd, unl})
         sub->add_option("--kind", o->kind, "Transaction kind")->required()->check(CLI::IsMember(postable));
     for (auto* sub : {inv, postCmd, unl})
-        sub->add_option("--no", o->no, "Transaction number (OrderNo)")->required()->check(CLI::PositiveNumber);
+        sub->add_option("--no", o->no, "Transaction number (OrderNo)")->required()->check(finiteNumber())->check(CLI::PositiveNumber);
     choose(inv, invoice);
     choose(postCmd, post);
     choose(unl, unlock);
 
     auto* rows = stockCmd->add_subcommand("rows", "Write the stock rows as UTF-8 CSV with the columns "
-                                                  + stockRowColumns().join(u',').toStdString() + ", in key order (to standard output without --out)");
+                                                  + stock::stockRowColumns().join(u',').toStdString() + ", in key order (to standard output without --out)");
     rows->add_option("--out", o->out, "Output file");
     choose(rows, exportRows);
 
@@ -242,6 +242,11 @@ CommandSet addStockCommands(CLI::App& app)
                                                     "when missing) and start every stock row there with its counted quantity "
                                                     "(C_OnHand, rounded half to even); the next start opens the new year");
     choose(close, closeStock);
+
+    auto* check = stockCmd->add_subcommand("check", "Recompute every stock row's OnHand and OnOrder from its InitQ and the lines, "
+                                                    "and every transaction's totals, and list what differs from what is stored "
+                                                    "(status 1 when anything does)");
+    choose(check, checkStock);
 
     return CommandSet{[chosen] { return bool(*chosen); }, [chosen](store::Store& st, Io const& io) { (*chosen)(st, io); }};
 }

@@ -3,10 +3,10 @@
 #include "BooksFixture.h"
 
 #include "ChartTransfer.h"
-#include "Csv.h"
 
 using namespace orbalt;
 using namespace orbalt::accounts;
+using namespace orbalt::import;
 using db::Money;
 
 namespace {
@@ -28,18 +28,6 @@ QString file(std::initializer_list<const char*> lines)
 }
 
 } // namespace
-
-TEST(Csv, QuotedFieldsAndLineNumbers)
-{
-    auto recs = parseCsv(QStringLiteral("\xFEFF" "a,b\r\n\"x, \"\"y\"\"\",\"two\nlines\"\n3,\n"));
-    ASSERT_EQ(recs.size(), 3);
-    EXPECT_EQ(recs[1].fields, (QStringList{QStringLiteral("x, \"y\""), QStringLiteral("two\nlines")}));
-    EXPECT_EQ(recs[2].line, 4);
-    EXPECT_EQ(recs[2].fields, (QStringList{QStringLiteral("3"), QString()}));
-    EXPECT_THROW(parseCsv(QStringLiteral("a\n\"open")), CsvError);
-    EXPECT_EQ(csvLine({QStringLiteral("a,b"), QStringLiteral("ن \"ق\""), QStringLiteral("c")}),
-              QStringLiteral("\"a,b\",\"ن \"\"ق\"\"\",c"));
-}
 
 TEST_P(TransferTest, ImportBuildsTheChartAndRollsOpeningBalancesUp)
 {

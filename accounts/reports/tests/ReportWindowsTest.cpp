@@ -9,6 +9,8 @@
 #include "ui/TLookUpAccPF.h"
 
 #include "report/Xlsx.h"
+#include "ui/GuiNotifier.h"
+#include "ui/Localized.h"
 #include "ui/TBrDateForm.h"
 
 #include <QAction>
@@ -342,6 +344,34 @@ TEST_P(ReportWindowsTest, ALedgerStoppedMidwayShowsNothing)
 
     ledger(2);   // stopped at the second page: no preview, nothing kept
     EXPECT_EQ(previews, 1);
+}
+
+// Totals that run beyond the largest amount while the ledger lays out its pages: the windows'
+// one-line message, in the active language, and no preview.
+TEST_P(ReportWindowsTest, TotalsBeyondTheLargestAmountAreSaidInOneLine)
+{
+    // 1000 lines of 999,999,999,999 on one account: each month's sum fits, their total not.
+    for (int i = 0; i < 1000; ++i)
+        line({100 + i / 500, QStringLiteral("42"), 999999999999.0, 0, QDate(2004, 4 + i / 500, 1), QStringLiteral("Large")});
+    answer([](QDialog& dlg) {
+        auto& gl = static_cast<TAccTrDlg&>(dlg);
+        gl.range().FromAccNo->setText(QStringLiteral("42"));
+        gl.range().ToAccNo->setText(QStringLiteral("42"));
+        gl.OkBtn->click();
+    });
+    for (auto lang : {i18n::Language::English, i18n::Language::Arabic}) {
+        notifier.clear();
+        i18n::setCurrentLanguage(lang);
+        windows->runLedger();
+        i18n::setCurrentLanguage(i18n::Language::English);
+        EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Amount out of range")});
+        EXPECT_EQ(previews, 0);
+    }
+    // What the message box shows of it in Arabic.
+    ui::switchProgramLanguage(i18n::Language::Arabic);
+    QString const arabic = ui::message("Amount out of range");
+    ui::switchProgramLanguage(i18n::Language::English);
+    EXPECT_EQ(arabic, QStringLiteral("المبلغ يتجاوز أكبر مبلغ مسموح به"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ReportWindowsTest, orbalt::test::engines(), orbalt::test::engineName);

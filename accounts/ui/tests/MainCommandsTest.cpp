@@ -1,6 +1,7 @@
 // From the main window's menu to a four-level chart, in English and in Arabic, as a bookkeeper
 // works after logging in.
 #include "ProgramFixture.h"
+#include "ServerForReports.h"
 
 #include "ui/TAccF.h"
 
@@ -127,6 +128,7 @@ TEST_P(MainCommandsTest, BookkeeperBuildsAFourLevelChartInBothLanguages)
 // A query written in the builder, saved, and run again from its entry of the Reports menu.
 TEST_P(MainCommandsTest, ASavedQueryBecomesAReportsMenuEntryThatRunsIt)
 {
+    test::prepareServerForReports(root());
     QAction* open = m_main->command(QStringLiteral("Report Builder"));
     ASSERT_TRUE(open && open->isEnabled());
     auto tools = m_main->toolBarActions();

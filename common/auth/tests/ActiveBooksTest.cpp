@@ -47,6 +47,23 @@ protected:
         EngineTest::TearDown();
     }
 
+    // The start-up, and the notes it wrote.
+    QStringList notesOfStart()
+    {
+        static QStringList* notes = nullptr;
+        QStringList said;
+        notes = &said;
+        struct Restore {
+            QtMessageHandler before;
+            ~Restore() { qInstallMessageHandler(before); }
+        } restore{qInstallMessageHandler([](QtMsgType type, QMessageLogContext const&, QString const& text) {
+            if (type == QtWarningMsg)
+                *notes << text;
+        })};
+        books().openLastUsed(QStringLiteral("Opening Company"));
+        return said;
+    }
+
     db::Session m_session;
     std::unique_ptr<store::Store> m_store;
     std::unique_ptr<ActiveBooks> m_books;
@@ -93,6 +110,31 @@ TEST_P(ActiveBooksTest, MissingPreviousYearAliasGivesFalseAndLeavesAccDBPUnbound
     EXPECT_FALSE(books().hasPrevYear());
     EXPECT_TRUE(books().AccDB().isOpen());
     EXPECT_FALSE(books().AccDBP().isOpen());
+}
+
+// A Delete Year stopped after its row went keeps the alias of a year that no longer exists:
+// start-up passes over it with a note instead of opening what is gone.
+TEST_P(ActiveBooksTest, StaleAliasOfADeletedPreviousYearIsSkippedWithANote)
+{
+    root().addCompanyYear(1, "2004", "Alpha Trading");
+    root().addCompanyYear(1, "2005", "Alpha Trading");
+    store::recordLastOpened(books().AccMasterDb(), {1, "Alpha Trading", "2005"});
+    store::Store& st = books().store();
+    db::DbLocation const gone = st.yearLocation(1, QStringLiteral("2004"));
+    st.master().exec(QStringLiteral("DELETE FROM AliasData WHERE Alias_CN = 1 AND Alias_Year = '2004'"), {}, db::Op::Delete);
+    db::Database::destroy(gone);
+    ASSERT_TRUE(st.aliases().isAlias(QStringLiteral("A12004")));
+
+    EXPECT_EQ(notesOfStart(), QStringList{QStringLiteral("The alias A12004 names a deleted year; it is skipped")});
+    EXPECT_EQ(books().context().ActiveAlias, "A12005");
+    EXPECT_EQ(books().context().PrevAlias, store::NoPrevAlias);
+    EXPECT_FALSE(books().AccDBP().isOpen());
+
+    // With its year back, the alias is the previous year's again.
+    st.addYear(1, QStringLiteral("2004"));
+    store::recordLastOpened(books().AccMasterDb(), {1, "Alpha Trading", "2005"});   // it lived in the deleted row
+    EXPECT_EQ(notesOfStart(), QStringList{});
+    EXPECT_EQ(books().context().PrevAlias, "A12004");
 }
 
 TEST_P(ActiveBooksTest, StartRegistersMissingAliasesAndLeavesExistingOnesAlone)

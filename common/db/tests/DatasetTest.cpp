@@ -405,6 +405,45 @@ TEST_P(DatasetTest, DetailFollowsItsMaster)
     EXPECT_EQ(lin.recordCount(), 0);
 }
 
+// A detail re-reads only the row it wrote and puts it where the index orders it; a row that
+// leaves the master goes; a refresh reads the same rows in the same order.
+TEST_P(DatasetTest, DetailPostPlacesTheWrittenRowInIndexOrder)
+{
+    addHdr(QStringLiteral("H1"));
+    addHdr(QStringLiteral("H2"));
+    addLin(QStringLiteral("H1"), 1, QStringLiteral("b"));
+    addLin(QStringLiteral("H1"), 2, QStringLiteral("d"));
+    Dataset hdr(db(), hdrTable()), lin(db(), linTable());
+    lin.setIndexFields({QStringLiteral("L_Acc")});
+    lin.setMaster(&hdr, {QStringLiteral("H_No")}, {QStringLiteral("H_No")});
+    hdr.open();
+    lin.open();
+
+    struct Step {
+        char const* name;
+        std::function<void()> write;
+        std::string current;   // the written row's L_Acc, where the cursor stays
+        int recNo;
+        std::vector<std::string> order;
+    } const steps[] = {
+        {"insert between", [&] { lin.insert(); lin.setValue(u"L_Acc", QStringLiteral("c")); }, "c", 1, {"b", "c", "d"}},
+        {"edit moves it last", [&] { lin.first(); lin.edit(); lin.setValue(u"L_Acc", QStringLiteral("e")); }, "e", 2, {"c", "d", "e"}},
+        {"insert first", [&] { lin.insert(); lin.setValue(u"L_Acc", QStringLiteral("a")); }, "a", 0, {"a", "c", "d", "e"}},
+        {"moved to another header", [&] { lin.last(); lin.edit(); lin.setValue(u"H_No", QStringLiteral("H2")); }, "d", 2, {"a", "c", "d"}},
+    };
+    for (auto const& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.write();
+        lin.post();
+        EXPECT_EQ(lin.recNo(), step.recNo);
+        EXPECT_EQ(str(lin.asString(u"L_Acc")), step.current);
+        EXPECT_EQ(column(lin, QStringLiteral("L_Acc")), step.order);
+        lin.refresh();
+        EXPECT_EQ(column(lin, QStringLiteral("L_Acc")), step.order);
+    }
+    EXPECT_EQ(rows(QStringLiteral("Lin"), QStringLiteral("H_No = 'H2'")), 1);
+}
+
 TEST_P(DatasetTest, LocateMatchesCaseInsensitivelyAndByPrefix)
 {
     addAcc(QStringLiteral("1"), QStringLiteral("Cash"), QStringLiteral("A"));
@@ -548,6 +587,55 @@ TEST_P(DatasetTest, AutoIncNumbersAcrossTheWholeTable)
     EXPECT_EQ(addLine(10), 10);
     EXPECT_EQ(addLine({}), 11);
     EXPECT_EQ(lin.recordCount(), 3);
+}
+
+// Bulk work: the rules still run on every row, numbers count on from the table's highest
+// (read once per transaction), and the rows reach the table as they were posted.
+TEST_P(DatasetTest, BatchedInsertsRunTheRulesAndNumberOn)
+{
+    addHdr(QStringLiteral("H1"));
+    addLin(QStringLiteral("H1"), 5);
+    Dataset hdr(db(), hdrTable()), lin(db(), linTable());
+    lin.setMaster(&hdr, {QStringLiteral("H_No")}, {QStringLiteral("H_No")});
+    lin.events.beforePost.add([](Dataset& l) {
+        if (l.asMoney(u"L_Amount") < Money())
+            throw Abort{};
+        l.setValue(u"L_Acc", QStringLiteral("ruled"));
+    });
+    for (Dataset* ds : {&hdr, &lin}) {
+        ds->setFilter(QStringLiteral("1 = 0"));
+        ds->open();
+        ds->setBatchedInserts(true);
+    }
+    auto addLine = [&](qlonglong amountRaw) {
+        lin.append();
+        lin.setValue(u"L_Amount", Money::fromRaw(amountRaw));
+        lin.post();
+        return lin.asInt(u"L_Count");
+    };
+    {
+        Transaction tx(db());
+        hdr.append();
+        hdr.setValue(u"H_No", QStringLiteral("H9"));
+        hdr.post();
+        EXPECT_EQ(str(hdr.asString(u"H_No")), "H9") << "the written row is the current one";
+        EXPECT_EQ(addLine(100), 6);
+        EXPECT_EQ(addLine(200), 7);
+        EXPECT_THROW(addLine(-1), Abort);
+        lin.cancel();
+        EXPECT_EQ(addLine(300), 8) << "a refused row takes no number";
+        EXPECT_EQ(lin.recordCount(), 1);
+        EXPECT_TRUE(db().hasQueuedInserts());
+        tx.commit();
+    }
+    EXPECT_EQ(rows(QStringLiteral("Lin"), QStringLiteral("H_No = 'H9' AND L_Acc = 'ruled'")), 3);
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT SUM(L_Amount) FROM Lin WHERE H_No = 'H9'")).toLongLong(), 600);
+    {
+        Transaction tx(db());
+        EXPECT_EQ(addLine(1), 9) << "the next transaction reads the highest number again";
+        tx.commit();
+    }
+    EXPECT_EQ(rows(QStringLiteral("Lin")), 5);
 }
 
 // Two workstations numbering lines at once: the second waits for the first's transaction

@@ -287,6 +287,73 @@ TEST_P(Fixture, NestedTransactionsAreAllOrNothing)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM Head WHERE HNo = 22")).toInt(), 1);
 }
 
+TEST_P(Fixture, HeldRowsAreWrittenBeforeAnyReadAtTheCommitAndNeverAfterARollback)
+{
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    auto headRow = [](int no, QString const& name) { return QVariantList{no, name, 1.5}; };
+    auto count = [&](QString const& table) { return db->scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt(); };
+    EXPECT_THROW(db->queueInsert(head, headRow(100, QStringLiteral("x"))), EngineError) << "outside a transaction";
+    EXPECT_THROW(db->queueInsert(head, {100}), EngineError) << "fewer values than fields";
+
+    // More rows than one statement takes, of two tables in turn, texts that need quoting: a
+    // read in the transaction sees them all, as written.
+    {
+        Transaction tx(*db);
+        for (int no = 100; no < 1334; ++no) {
+            db->queueInsert(head, headRow(no, no == 200 ? QStringLiteral("o'k; --") : QStringLiteral("h%1").arg(no)));
+            db->queueInsert(line, {no, 1, qlonglong(no) * 10000});
+        }
+        EXPECT_TRUE(db->hasQueuedInserts());
+        EXPECT_EQ(count(QStringLiteral("Head")), 2 + 1234);
+        EXPECT_FALSE(db->hasQueuedInserts());
+        EXPECT_EQ(count(QStringLiteral("Line")), 1 + 1234);
+        db->queueInsert(head, headRow(5000, QStringLiteral("last")));
+        tx.commit();
+    }
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT HName FROM Head WHERE HNo = 200")).toString(), QStringLiteral("o'k; --"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT Amount FROM Line WHERE HNo = 1333")).toLongLong(), 13330000);
+    EXPECT_EQ(count(QStringLiteral("Head")), 2 + 1234 + 1) << "held at the commit";
+
+    struct Case {
+        const char* what;
+        std::function<void(Transaction&)> end;
+        int code;                   // of the EngineError the end throws; 0: none
+    };
+    const Case cases[] = {
+        {"rolled back", [](Transaction&) {}, 0},
+        {"a nested unit failed", [&](Transaction& tx) {
+             { Transaction inner(*db); }
+             tx.commit();
+         }, ErrorCode::General},
+        {"a held row breaks a key", [&](Transaction& tx) {
+             db->queueInsert(head, headRow(1, QStringLiteral("again")));
+             tx.commit();
+         }, ErrorCode::KeyViolation},
+        {"a refused batch was caught and the work went on", [&](Transaction& tx) {
+             db->queueInsert(head, headRow(1, QStringLiteral("again")));
+             EXPECT_THROW(count(QStringLiteral("Head")), EngineError);
+             db->queueInsert(head, headRow(7000, QStringLiteral("later")));
+             tx.commit();
+         }, ErrorCode::General},
+    };
+    for (auto const& c : cases) {
+        {
+            Transaction tx(*db);
+            for (int no = 6000; no < 6100; ++no)
+                db->queueInsert(head, headRow(no, QStringLiteral("gone")));
+            try {
+                c.end(tx);
+                EXPECT_EQ(c.code, 0) << c.what;
+            } catch (EngineError const& e) {
+                EXPECT_EQ(e.code(), c.code) << c.what << ": " << e.message().toStdString();
+            }
+        }
+        EXPECT_FALSE(db->hasQueuedInserts()) << c.what;
+        EXPECT_EQ(count(QStringLiteral("Head")), 2 + 1234 + 1) << c.what;
+    }
+}
+
 // A lock held by another connection, or a statement that runs on, ends in one error within the
 // timeouts instead of a wait without end.
 TEST_P(Fixture, WaitsEndWithTheTimeouts)

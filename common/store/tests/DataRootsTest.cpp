@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -125,4 +126,65 @@ TEST_F(DataRootsTest, OlderRegistriesNeverLeadToAnotherRoot)
     ASSERT_TRUE(st.aliases().isAlias(QStringLiteral("A12010")));   // inside this root: kept
     EXPECT_EQ(st.aliases().resolve(QStringLiteral("A12010"))->path, rootPath(QStringLiteral("A")) + QStringLiteral("/1/2010/year.db"));
     expectOwnBooks(QStringLiteral("A"));
+}
+
+// Data roots with books of their own on one PostgreSQL database: a second root that would land
+// in the first one's schemas is refused before it writes anything, with the fix named; with a
+// schema prefix each root keeps its own books.
+TEST(DataRootsOnOneServer, SchemasNeverCollide)
+{
+    if (qEnvironmentVariableIsEmpty("ORBALT_TEST_PG"))
+        GTEST_SKIP() << "no PostgreSQL server for this run";
+    test::TestPlace place(QStringLiteral("postgresql"));
+    QString const config = place.dirPath(QStringLiteral("config"));
+    qputenv("ORBALT_CONFIG_DIR", config.toLocal8Bit());
+    qputenv("ORBALT_BACKEND", "postgresql");
+    qputenv("ORBALT_PG", place.connInfo().toLocal8Bit());
+    qunsetenv("ORBALT_DATA_ROOT");
+    db::Session owner;
+    owner.addPassword(QStringLiteral("7593"));
+    auto initialise = [&](QString const& root, QByteArray const& prefix) -> QString {
+        qputenv("ORBALT_PG_SCHEMA_PREFIX", prefix);
+        try {
+            store::Store(store::Settings(place.dirPath(root)), owner).init();
+        } catch (store::StoreError const& e) {
+            return e.message();
+        }
+        return {};
+    };
+    struct Case {
+        const char* root;
+        QByteArray prefix;
+        QString said;   // empty: initialised
+    };
+    Case const cases[] = {
+        {"Office", "", {}},
+        {"Shop 2", "",
+         QStringLiteral("The server already holds books in schema komaster (another data root's, or this one's): to keep this "
+                        "data root's books apart set PgSchemaPrefix in %1/orbalt.ini (for example PgSchemaPrefix=shop_2_) or give "
+                        "it a database of its own in PgConnection; nothing was written").arg(config)},
+        {"Shop 2", "Shop-2",
+         QStringLiteral("PgSchemaPrefix \"Shop-2\" is not usable: up to 30 lower-case letters, digits and _, beginning with a letter")},
+        {"Shop 2", "shop_2_", {}},
+    };
+    for (auto const& c : cases) {
+        EXPECT_EQ(initialise(QString::fromUtf8(c.root), c.prefix), c.said) << c.root << " " << c.prefix.constData();
+        if (!c.said.isEmpty())
+            EXPECT_FALSE(QFileInfo::exists(place.dirPath(QString::fromUtf8(c.root)))) << "nothing written for " << c.root;
+    }
+
+    qputenv("ORBALT_PG_SCHEMA_PREFIX", "shop_2_");
+    store::Store shop(store::Settings(place.dirPath(QStringLiteral("Shop 2"))), owner);
+    shop.addCompany(1, QStringLiteral("Shop"));
+    shop.addYear(1, QStringLiteral("2004"));
+    EXPECT_EQ(shop.yearLocation(1, QStringLiteral("2004")).schema, QStringLiteral("shop_2_a12004"));
+    EXPECT_EQ(shop.openYear(1, QStringLiteral("2004"))->location().schema, QStringLiteral("shop_2_a12004"));
+
+    qunsetenv("ORBALT_PG_SCHEMA_PREFIX");
+    store::Store office(store::Settings(place.dirPath(QStringLiteral("Office"))), owner);
+    EXPECT_TRUE(office.companies().isEmpty());
+    EXPECT_FALSE(db::Database::exists(office.yearLocation(1, QStringLiteral("2004"))));
+    EXPECT_EQ(shop.companies().size(), 1);
+    qunsetenv("ORBALT_BACKEND");
+    qunsetenv("ORBALT_PG");
 }

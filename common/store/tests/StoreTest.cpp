@@ -4,6 +4,7 @@
 #include "db/Dataset.h"
 #include "schema/Schema.h"
 
+#include "HeldFile.h"
 #include "TestDataRoot.h"
 
 #include <QDir>
@@ -107,6 +108,47 @@ TEST_P(StoreFixture, DeleteYearRemovesRowFolderAndAliasButKeepsTheCompany)
     EXPECT_TRUE(st->aliases().isAlias(QStringLiteral("A32011")));
     EXPECT_EQ(st->years(3).size(), 1);
     EXPECT_TRUE(st->companyExists(3));
+}
+
+// A file that cannot be removed is named; the year is gone from the list and the alias with it,
+// and the year can be added again once the file is removed by hand.
+TEST_P(StoreFixture, DeleteYearNamesWhatItCouldNotRemove)
+{
+    auto st = storeAs(QStringLiteral("7593"));
+    st->addCompany(3, QStringLiteral("Gamma"));
+    QString const folder = root_() + QStringLiteral("/3/2010");
+    struct Case {
+        const char* file;     // in the year's folder
+        bool sqliteOnly;
+    };
+    const Case cases[] = {{"year.db", true}, {"notes.txt", false}};
+    for (auto const& c : cases) {
+        if (c.sqliteOnly && !sqlite())
+            continue;
+        st->addYear(3, QStringLiteral("2010"));
+        QString const path = folder + u'/' + QString::fromUtf8(c.file);
+        if (!QFileInfo::exists(path)) {
+            QFile stray(path);
+            ASSERT_TRUE(stray.open(QIODevice::WriteOnly));
+        }
+        {
+            test::HeldFile held(path);
+            if (!held.held())
+                GTEST_SKIP() << "this file system cannot hold a file";
+            EXPECT_EQ(refusal([&] { st->deleteYear(3, QStringLiteral("2010")); }),
+                      QStringLiteral("Year 2010 of company 3 is deleted from the list, but this could not be removed: "
+                                     "%1 (%2); remove it by hand").arg(path, held.removeError()))
+                << c.file;
+            EXPECT_TRUE(st->years(3).isEmpty()) << c.file;
+            EXPECT_FALSE(st->aliases().isAlias(QStringLiteral("A32010"))) << c.file;
+            EXPECT_TRUE(QFileInfo::exists(path)) << c.file;
+        }
+        QFile::remove(path);
+        st->addYear(3, QStringLiteral("2010"));
+        EXPECT_EQ(st->years(3).size(), 1) << c.file;
+        st->deleteYear(3, QStringLiteral("2010"));
+        EXPECT_FALSE(QFileInfo::exists(folder)) << c.file;
+    }
 }
 
 TEST_P(StoreFixture, ReadOnlyPasswordReadsButChangesNothing)

@@ -1,5 +1,6 @@
 // Random work on the transactions leaves every stock row and every total where the surviving
 // lines put them; a write the engine refuses midway leaves everything as it was.
+#include "StockCheck.h"
 #include "StockFixture.h"
 
 #include "Posting.h"
@@ -190,6 +191,12 @@ TEST_P(StockPropertyTest, RandomWorkLeavesRowsAndTotalsWhereTheSurvivingLinesPut
         dm->recalculateTotals();
     }
     EXPECT_EQ(snapshot(), before);
+
+    // The stock check proves the same from the rows' openings.
+    exec("UPDATE Parts SET InitQ = ?", {StartOnHand});
+    auto const check = stock::StockCheck::run(year());
+    EXPECT_TRUE(check.clean()) << check.lines().join(u'\n').toStdString();
+    EXPECT_EQ(check.rowsChecked, 12);
 }
 
 TEST_P(StockPropertyTest, TotalsEqualAFullRecomputationAfterEveryLineChangeWhateverTheCatalogueCosts)

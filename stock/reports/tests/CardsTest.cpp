@@ -236,6 +236,33 @@ TEST_P(CardsTest, DocumentsSelectTheirTransactionsAndLines)
     EXPECT_NEAR(sig->rect.right(), en.pages()[0].size.width() - sigEn->rect.left(), 0.01);
     report::Document none;
     EXPECT_EQ(ordersReport({}, english)->render(none), 0);
+
+    // The company's remark heads the invoice.
+    report::Document remarked;
+    ASSERT_EQ(invoiceReport({*inv}, {"Test Company", {}, {}, {}, {}, "Licensed dealer 42"}, english)->render(remarked), 1);
+    EXPECT_TRUE(remarked.pages()[0].findText("Licensed dealer 42"));
+    EXPECT_TRUE(remarked.pages()[0].findText("Remark :"));
+
+    // The orders report heads the lines' store and price by each transaction's kind.
+    struct Titles {
+        char const *store, *price, *otherPrice;
+    } const titles[] = {{"From Store", "EntryPrice", "UnitCost"},   // Sales 5
+                        {"From Store", "UnitCost", "EntryPrice"},   // Damaged 6
+                        {"To Store", "EntryPrice", "UnitCost"}};    // Sales Return 6
+    OrdersQuery all;
+    all.toDate = QDate(2004, 12, 31);
+    report::Document orders, ordersAr;
+    ASSERT_EQ(ordersReport(computeOrders(year(), all), english)->render(orders), 3);
+    ASSERT_EQ(ordersReport(computeOrders(year(), all), arabic)->render(ordersAr), 3);
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(orders.pages()[p].findText(QString::fromLatin1(titles[p].store)));
+        EXPECT_TRUE(orders.pages()[p].findText(QString::fromLatin1(titles[p].price)));
+        EXPECT_FALSE(orders.pages()[p].findText(QString::fromLatin1(titles[p].otherPrice)));
+    }
+    EXPECT_TRUE(ordersAr.pages()[1].findText(QString::fromUtf8("تكلفة الوحدة")));
+    EXPECT_TRUE(ordersAr.pages()[2].findText(QString::fromUtf8("الى مخزن")));
+    EXPECT_TRUE(ordersAr.pages()[0].findText(QString::fromUtf8("من مخزن")));
 }
 
 // The whole-set computation gives the rows the per-item queries give, on random books.

@@ -17,6 +17,7 @@
 #include "../../../common/ui/tests/VersionServer.h"
 #include "QtPrinters.h"
 #include "RecordingNotifier.h"
+#include "ServerForReports.h"
 #include "TestDataRoot.h"
 
 #include <QApplication>
@@ -241,6 +242,7 @@ TEST_P(StockMainWindowTest, UserReportsComeFromTheStockRegisterBlanksGetNoEntry)
     EXPECT_EQ(shown, expected);
 
     // Running one opens the builder with the report loaded and run.
+    test::prepareServerForReports(root());
     builder::ReportFolder(root().path() + "/SqlFiles")
         .save("Aged Stock", {"SELECT Store_No FROM StoreData", {}, {}, 1});
     auto& year = m_books->AccDB();

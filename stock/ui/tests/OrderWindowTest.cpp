@@ -11,6 +11,7 @@
 #include "TestDataRoot.h"
 
 #include "ui/Localized.h"
+#include "ui/SearchWindow.h"
 #include "ui/TBrDateForm.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -201,8 +203,8 @@ TEST_F(OrderWindowTest, EveryPageShowsItsHeaderLinesTotalsAndAccounts)
          {"OrderNo", "SaleDate", "CustNo", "BillTo", "SumExtPrice", "AmountPaid", "Discount", "AmountDue"},
          {"Acc1", "Acc2", "Acc3", "Acc6", "Acc7", "Acc8"}, false, true},
         {kinds::Purchase, {"PartNo", "Description", "StoreN", "VendorNo", "EntryPrice", "Qty", "ExtPrice", "Remarks"},
-         {"OrderNo", "SaleDate", "EmpNo", "Terms", "PO", "VListNo", "VVDate", "SumExtPrice", "AmountPaid", "Discount", "Tot",
-          "AmountDue"},
+         {"OrderNo", "SaleDate", "EmpNo", "VendorNo", "Terms", "PO", "VListNo", "VVDate", "SumExtPrice", "AmountPaid", "Discount",
+          "Tot", "AmountDue"},
          {"Acc1", "Acc2", "Acc3", "Acc6", "Acc7", "Acc8"}, true, true},
         {kinds::PurchaseReturn, {"PartNo", "Description", "StoreN", "EntryPrice", "Qty", "Discount", "ExtPrice", "Remarks"},
          {"OrderNo", "SaleDate", "VendorNo", "VListNo", "VVDate", "EmpNo", "Terms", "PO", "SumExtPrice", "AmountPaid",
@@ -323,6 +325,32 @@ TEST_F(OrderWindowTest, SaleOfTwoLinesEnteredThroughTheChooserAndATypedNumber)
     // The navigators follow the focus back to the header.
     focus(window->control<QLineEdit>(kinds::Sales, QStringLiteral("PO")));
     EXPECT_EQ(window->editNavigator(), window->ordersNavigator());
+}
+
+// The vendor card lists a purchase or a purchase return by the vendor chosen on its header,
+// which may change while the transaction has lines.
+TEST_F(OrderWindowTest, PurchaseAndPurchaseReturnTakeTheirVendorFromTheList)
+{
+    sql(QStringLiteral("INSERT INTO Vendors (VendorNo, VendorName, Kind) VALUES ('V2', 'Echo Tools', 'Local')"));
+    for (QString const& kind : {kinds::Purchase, kinds::PurchaseReturn}) {
+        SCOPED_TRACE(kind.toStdString());
+        order(kind, 3);
+        line(kind, 3, 1, QStringLiteral("A100"), 1);
+        open(kind);
+        auto* vendor = window->control<QComboBox>(kind, QStringLiteral("VendorNo"));
+        ASSERT_NE(vendor, nullptr);
+        EXPECT_EQ(vendor->currentIndex(), -1);
+        int const echo = vendor->findText(QStringLiteral("Echo Tools"));
+        ASSERT_GE(echo, 0);
+        vendor->setCurrentIndex(echo);
+        emit vendor->activated(echo);
+        window->ordersNavigator()->click(Button::Post);
+        EXPECT_EQ(dm->Orders.state(), DsState::Browse) << said().join(u'|').toStdString();
+        EXPECT_EQ(year().scalar(QStringLiteral("SELECT VendorNo FROM Orders WHERE Kind = ?"), {kind}).toString(), QStringLiteral("V2"));
+        EXPECT_EQ(vendor->currentText(), QStringLiteral("Echo Tools"));
+        window->hide();
+    }
+    EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
 }
 
 TEST_F(OrderWindowTest, ChooserMissSaysSoAndAChoiceNeedsATransaction)
@@ -578,6 +606,47 @@ TEST_F(OrderWindowTest, PostingWithChosenAccountsShowsTheVoucherAndLocksThePage)
     EXPECT_FALSE(window->control<QWidget>(kinds::Damaged, QStringLiteral("JobNo"))->isEnabled());
     EXPECT_TRUE(window->grid(kinds::Damaged)->isEnabled());
     EXPECT_TRUE(window->linesModel()->isLocked());
+}
+
+// The chooser orders by name or by number and searches, as the accounting program's does.
+TEST_F(OrderWindowTest, AccountChooserOrdersByNameOrNumberAndSearches)
+{
+    order(kinds::Damaged, 2);
+    for (auto lang : {i18n::Language::English, i18n::Language::Arabic}) {
+        ui::switchProgramLanguage(lang);
+        open(kinds::Damaged);
+        QStringList byName, byNumber;
+        inDialog([&](QDialog& d) {
+            auto& chooser = static_cast<TLookUpAccPF&>(d);
+            auto column = [&] {
+                QStringList names;
+                auto* m = chooser.grid()->model();
+                for (int r = 0; r < m->rowCount(); ++r)
+                    names << m->index(r, 0).data().toString();
+                return names;
+            };
+            EXPECT_TRUE(chooser.orderByName());
+            byName = column();
+            chooser.findChild<QRadioButton*>(QStringLiteral("OrderByAccNo"))->click();
+            EXPECT_FALSE(chooser.orderByName());
+            byNumber = column();
+            grab(chooser, lang == i18n::Language::Arabic ? QStringLiteral("account-chooser-ar") : QStringLiteral("account-chooser"));
+            // "Sto…" by name, partially, in the list by number.
+            ui::SearchWindow* search = chooser.searchWindow();
+            search->setFieldIndex(1);
+            search->setWord(QStringLiteral("sto"));
+            search->setPartial(true);
+            EXPECT_TRUE(search->search());
+            chooser.okButton()->click();
+        });
+        window->control<QPushButton>(kinds::Damaged, QStringLiteral("AccountsRecord7"))->click();
+        EXPECT_EQ(byName, (QStringList{"1101", "5101", "4101", "1301"}));   // Cash, Cost of Sales, Sales, Stock
+        EXPECT_EQ(byNumber, (QStringList{"1101", "1301", "4101", "5101"}));
+        EXPECT_EQ(dm->Orders.asString(u"Acc7"), QStringLiteral("1301"));
+        dm->attempt([&] { dm->Orders.cancel(); });
+        window->hide();
+    }
+    EXPECT_TRUE(said().isEmpty()) << said().join(u'|').toStdString();
 }
 
 TEST_F(OrderWindowTest, UnlockPostOpensOnlyForTheSupervisorPassword)

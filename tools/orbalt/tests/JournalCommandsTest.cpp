@@ -2,18 +2,21 @@
 // small chart in company 1, year 2004, on each engine.
 #include "Admin.h"
 
-#include "Csv.h"
+#include "import/Csv.h"
 #include "ReadOnlyUser.h"
 #include "CancelAt.h"
 #include "CliTestKit.h"
+#include "HeldFile.h"
 #include "TestEngines.h"
 #include "TrialBalance.h"
 
 #include "db/Money.h"
 #include "store/Store.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -174,8 +177,11 @@ TEST_P(JournalCli, BadFileIsRefusedWholeAtItsFirstBadRow)
         {"empty number", {",2004-05-01,,,11,10,,"}, "line 2: Gl_No is empty"},
         {"unknown cost centre", {"5,2004-05-01,9,,11,10,,", "5,2004-05-01,9,,41,,10,"}, "line 2: cost centre 9 does not exist"},
         {"header differs", {"5,2004-05-01,,,11,10,,", "5,2004-05-02,,,41,,10,"}, "line 3: Gl_Date differs from line 2, where voucher 5 begins"},
-        // A balance that fails before a later row's own fault is the first bad row.
-        {"earliest fault", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,41,,9,", "6,2004-05-01,,,4199,1,,"}, "line 3: voucher 5 is not balanced"},
+        // A row's own fault is named as soon as it is read; a voucher's balance is judged once
+        // the whole file is read, and only when every row is good.
+        {"row fault first", {"5,2004-05-01,,,11,10,,", "5,2004-05-01,,,41,,9,", "6,2004-05-01,,,4199,1,,"}, "line 4: account 4199 is not in the chart"},
+        {"earliest unbalanced", {"5,2004-05-01,,,11,10,,", "6,2004-05-01,,,11,1,,", "5,2004-05-01,,,41,,9,", "6,2004-05-01,,,41,,2,"},
+         "line 4: voucher 5 is not balanced"},
         // Debits that would wrap the 64-bit total round to "balance" a negative credit.
         {"wrapping amounts", {"5,2004-05-01,,,11,900000000000000,,", "5,2004-05-01,,,12,900000000000000,,", "5,2004-05-01,,,41,,-44674407370955.1616,"},
          "line 2: GlTr_D: \"900000000000000\" is beyond the largest amount, 999999999999.9999"},
@@ -328,7 +334,7 @@ TEST_P(JournalCli, ControlCharactersAreRefusedWithTheirLine)
         {"C1 control", "voucher", "5,2004-05-01,,x@y,11,10,,\n5,2004-05-01,,x@y,41,,10,\n", 0x0085, "line 2: Gl_Rem holds a control character (U+0085)"},
         {"inside a multi-line value", "voucher", "5,2004-05-01,,\"one\ntwo@\",11,10,,\n5,2004-05-01,,\"one\ntwo@\",41,,10,\n", 0x0007,
          "line 2: Gl_Rem holds a control character (U+0007)"},
-        {"chart name", "account", "1,Assets,Master,\n11,Ca@sh,Branch,1\n", 0x0009, "line 3: Acc_AName holds a control character (U+0009)"},
+        {"chart name", "account", "7,Other,Master,\n71,Ca@sh,Branch,7\n", 0x0009, "line 3: Acc_AName holds a control character (U+0009)"},
         // Bidirectional marks are formatting, not control: Arabic text keeps them.
         {"Arabic with marks", "voucher", "5,2004-05-01,,قيد@ شهري,11,10,,\"سطر\r\nثان\"\n5,2004-05-01,,قيد@ شهري,41,,10,\n", 0x200F, ""},
     };
@@ -414,6 +420,47 @@ TEST_P(JournalCli, ReadOnlyAndClosedBooksAreRefused)
     EXPECT_EQ(counts(), (std::pair{0, 0}));
 }
 
+// Books that a full-rights password cannot write, because the file's mode or the server's
+// privileges refuse it, say so rather than blaming the password.
+TEST_P(JournalCli, BooksThatCannotBeWrittenNameTheCause)
+{
+    QString const good = write(QStringLiteral("good.csv"), goodFile);
+    QString const import = QStringLiteral("voucher import --company 1 --year 2004 ") + good;
+    if (GetParam() == u"sqlite") {
+        QString const file = root() + QStringLiteral("/1/2004/year.db");
+        orbalt::test::HeldFile held(file);
+        if (!held.held())
+            GTEST_SKIP() << "this file system cannot hold a file";
+        EXPECT_EQ(run(import), 2);
+        EXPECT_EQ(err, QStringList{QStringLiteral("%1: line 2: The file %2 cannot be written (its file mode or its file system "
+                                                  "refuses it); nothing was imported").arg(good, file)});
+    } else {
+        // A login of the server that may read the books but not write them.
+        QString const role = QStringLiteral("reader_") + QString::number(QCoreApplication::applicationPid());
+        withStore([&](orbalt::store::Store& st) {
+            auto& m = st.master();
+            m.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+            m.exec(QStringLiteral("GRANT USAGE ON SCHEMA komaster, a12004 TO %1").arg(role));
+            m.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA komaster, a12004 TO %1").arg(role));
+        });
+        QByteArray const owner = qgetenv("ORBALT_PG");
+        qputenv("ORBALT_PG", owner + " user=" + role.toUtf8());
+        EXPECT_EQ(run(import), 2);
+        qputenv("ORBALT_PG", owner);
+        EXPECT_EQ(err, QStringList{QStringLiteral("%1: line 2: The server does not let this login write to schema a12004 (its "
+                                                  "privileges); nothing was imported").arg(good)});
+        withStore([&](orbalt::store::Store& st) {
+            st.master().exec(QStringLiteral("DROP OWNED BY %1").arg(role));
+            st.master().exec(QStringLiteral("DROP ROLE %1").arg(role));
+        });
+    }
+    EXPECT_EQ(counts(), (std::pair{0, 0}));
+    // The read-only password keeps its own message.
+    qputenv("ORBALT_PASSWORD", orbalt::test::addReadOnlyUser(root()));
+    EXPECT_EQ(run(import), 2);
+    EXPECT_EQ(err, QStringList{QStringLiteral("this password has read-only rights: nothing was changed")});
+}
+
 TEST_P(JournalCli, ExportedCsvImportsIntoAnEmptyYearAsItWas)
 {
     ASSERT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 --post ") + write(QStringLiteral("good.csv"), goodFile)), 0);
@@ -457,7 +504,7 @@ TEST_P(JournalCli, LedgerExportBalancesInHledgerAsTheTrialBalance)
     ASSERT_TRUE(p.waitForFinished(60000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     QMap<QString, Money> hledgerTotals;
-    for (auto const& rec : orbalt::accounts::parseCsv(QString::fromUtf8(p.readAllStandardOutput())).mid(1)) {
+    for (auto const& rec : orbalt::import::parseCsv(QString::fromUtf8(p.readAllStandardOutput())).mid(1)) {
         auto amount = Money::parse(rec.fields.value(1));
         ASSERT_TRUE(amount) << rec.fields.join(u',').toStdString();
         hledgerTotals.insert(rec.fields.value(0), *amount);
@@ -474,6 +521,27 @@ TEST_P(JournalCli, LedgerExportBalancesInHledgerAsTheTrialBalance)
             period.insert(row.accNo, row.periodDebit - row.periodCredit);
     EXPECT_EQ(hledgerTotals, period);
     EXPECT_EQ(period.size(), 3);
+}
+
+// Each voucher balances and stays within the amounts, but together they take May's sum of an
+// account past the engine's range: the rows go in batches, so the refusal names the lines of
+// the batch the engine refused, and nothing is written.
+TEST_P(JournalCli, AMonthSumBeyondTheRangeRefusesTheImportWithTheLinesOfItsBatch)
+{
+    QString many = QString::fromLatin1(header) + u'\n';
+    for (int v = 1; v <= 923; ++v)
+        many += QStringLiteral("%1,2004-05-02,,,11,999999999999.9999,,\n%1,2004-05-02,,,41,,999999999999.9999,\n").arg(v + 10);
+    QString const path = write(QStringLiteral("months.csv"), many);
+    EXPECT_EQ(run(QStringLiteral("voucher import --company 1 --year 2004 ") + path), 2);
+    ASSERT_EQ(err.size(), 1);
+    static const QRegularExpression shape(QStringLiteral("^.*: line (\\d+): Amount out of range.* \\(lines (\\d+) to (\\d+), written together\\); "
+                                                         "nothing was imported$"));
+    auto const m = shape.match(err[0]);
+    ASSERT_TRUE(m.hasMatch()) << err[0].toStdString();
+    EXPECT_EQ(m.captured(1), m.captured(2));
+    EXPECT_LT(m.captured(2).toInt(), 1846) << "the 923rd voucher's debit, on line 1846, is in the batch";
+    EXPECT_EQ(m.captured(3).toInt(), 1847);
+    EXPECT_EQ(counts(), std::pair(0, 0));
 }
 
 TEST_P(JournalCli, AnImportStoppedMidwayWritesNothing)

@@ -94,6 +94,42 @@ TEST_P(MaintainCli, CheckFindsWhatWasDroppedAndRebuildMakesTheYearWhole)
     ASSERT_EQ(run(QStringLiteral("year list --company 1")), 0);
 }
 
+TEST_P(MaintainCli, TamperedStockCountersAreListedAndRebuildSetsThem)
+{
+    QString const clean = QStringLiteral("6 stock rows and 7 transactions checked: 0 stock rows and 0 transaction totals "
+                                         "differ from their lines");
+    ASSERT_EQ(run(QStringLiteral("stock check --company 1 --year %1")), 0) << out.join(u'\n').toStdString();
+    EXPECT_EQ(out, QStringList{clean});
+
+    onYear([](db::Database& y) {
+        y.exec(QStringLiteral("UPDATE Parts SET OnHand = OnHand + 7 WHERE StoreN = 1 AND PartNo = 'P100'"));
+        y.exec(QStringLiteral("UPDATE Orders SET SumExtPrice = SumExtPrice + 1 WHERE Kind = 'Sales'"));
+    });
+    QStringList const listed{QStringLiteral("Stock row store 1, item P100, vendor V1: OnHand stored 42, computed 35"),
+                             QStringLiteral("Transaction Sales 1: SumExtPrice stored 74.500, computed 73.500")};
+    EXPECT_EQ(run(QStringLiteral("stock check --company 1 --year %1")), 1);
+    EXPECT_EQ(out, listed);
+    EXPECT_EQ(err, QStringList{QStringLiteral("6 stock rows and 7 transactions checked: 1 stock rows and 1 transaction totals "
+                                              "differ from their lines; 'orbalt maintain rebuild' offers to set them")});
+    EXPECT_EQ(run(QStringLiteral("maintain check --company 1 --year %1")), 1);
+    EXPECT_EQ(out, listed);
+
+    // Without a person to ask, the rebuild lists them and leaves them.
+    EXPECT_EQ(run(QStringLiteral("maintain rebuild --company 1 --year %1")), 1);
+    EXPECT_TRUE(out.contains(listed[0]) && out.contains(listed[1])) << out.join(u'\n').toStdString();
+    EXPECT_EQ(out.last(), QStringLiteral("Run again with --set-counters to set them to the computed values"));
+    ASSERT_EQ(err.size(), 1);
+    EXPECT_TRUE(err[0].endsWith(u"0 problems left, 2 stock counters and totals differ from their lines")) << err[0].toStdString();
+    EXPECT_EQ(run(QStringLiteral("stock check --company 1 --year %1")), 1);
+
+    ASSERT_EQ(run(QStringLiteral("maintain rebuild --company 1 --year %1 --set-counters")), 0) << err.join(u'\n').toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Set 1 stock rows and 1 transaction totals to the values their lines give")))
+        << out.join(u'\n').toStdString();
+    EXPECT_EQ(out.last(), QStringLiteral("Data Repaired!"));
+    ASSERT_EQ(run(QStringLiteral("stock check --company 1 --year %1")), 0) << out.join(u'\n').toStdString();
+    EXPECT_EQ(out, QStringList{clean});
+}
+
 TEST_P(MaintainCli, RefusalsEndWithOneLineAndStatusTwo)
 {
     struct Case {

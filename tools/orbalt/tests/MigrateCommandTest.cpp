@@ -184,7 +184,10 @@ TEST_P(MigrateCli, AKilledMigrationRunAgainEndsAsOneNeverInterrupted)
 
     // A finished migration is not run twice.
     EXPECT_EQ(migrateInChild(), 2);
-    EXPECT_EQ(err, QStringList{QStringLiteral("orbalt: The target already holds a data tree; nothing was copied")});
+    EXPECT_EQ(err, QStringList{targetName() == u"postgresql"
+                                   ? QStringLiteral("orbalt: The target already holds a data tree in schema komaster; nothing was "
+                                                    "copied (to copy these books beside it, set PgSchemaPrefix in orbalt.ini)")
+                                   : QStringLiteral("orbalt: The target already holds a data tree; nothing was copied")});
     EXPECT_EQ(contents(targetSettings()), source);
 }
 

@@ -6,6 +6,7 @@
 #include "ReadOnlyUser.h"
 
 #include "report/Xlsx.h"
+#include "store/Store.h"
 
 #include <QDate>
 #include <QDir>
@@ -125,6 +126,36 @@ TEST_F(ReportCli, AStoppedPdfLeavesNoFileAndAnEarlierOneAsItWas)
     QFile after(pdf);
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
     EXPECT_EQ(after.readAll(), bytes);
+}
+
+// Totals that run beyond the largest amount while the pages are laid out end the command with
+// one line, and no file is left.
+TEST_F(ReportCli, TotalsBeyondTheLargestAmountEndInOneLine)
+{
+    {
+        orbalt::db::Session owner;
+        owner.addPassword(QStringLiteral("7593"));
+        orbalt::store::Store st(orbalt::store::Settings(tmp.filePath(QStringLiteral("Data"))), owner);
+        auto books = st.openYear(1, year);
+        // 1000 lines of 999,999,999,999 on one account, half in April, half in May: each
+        // month's sum fits, their total does not.
+        for (int month : {4, 5}) {
+            QString const date = QStringLiteral("%1-%2-01").arg(year).arg(month, 2, 10, QChar(u'0'));
+            books->exec(QStringLiteral("INSERT INTO GlData (Gl_No, Gl_Date, Gl_Rem) VALUES (?, ?, 'Large')"), {9000 + month, date});
+            books->exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500) "
+                                       "INSERT INTO GlTrData (Gl_No, GL_Count, GlTr_AccNo, GlTr_D, Gltr_Date, GlTr_Rem) "
+                                       "SELECT ?, ? + i, '1101', 9999999999990000, ?, 'Large' FROM n"),
+                        {9000 + month, month * 1000, date});
+        }
+    }
+    QString const pdf = tmp.filePath(QStringLiteral("large.pdf"));
+    for (QString const& lang : {QStringLiteral("en"), QStringLiteral("ar")}) {
+        EXPECT_EQ(run(QStringLiteral("report ledger --company 1 --year %1 --from-acc 1101 --to-acc 1101 --lang ") + lang
+                      + QStringLiteral(" --out ") + pdf),
+                  2);
+        EXPECT_EQ(err, QStringList{QStringLiteral("Amount out of range")}) << lang.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf));
+    }
 }
 
 TEST_F(ReportCli, BadChoicesAreRefused)

@@ -1,7 +1,7 @@
 // `orbalt report stock-item-card|stock-store-card|stock-transfers|stock-vendor-card|stock-orders|
 // stock-invoice` on the demo books: CSV exactly, PDF read back in both languages, the workbook
-// reopened, and refusals. The demo's purchases name their vendor here, and its sale is invoiced
-// on a later date than its transaction date.
+// reopened, and refusals. The demo's purchase and purchase return name their vendors, and its
+// sale is invoiced here on a later date than its transaction date.
 #include "Admin.h"
 
 #include "QtPrinters.h"
@@ -45,8 +45,6 @@ struct StockCardCli : ::testing::Test {
                          .arg(orders, db->quote(QString::fromLatin1(field)), db->quote(u"OrderNo"), db->quote(u"Kind")),
                      {value, QString::fromLatin1(kind)});
         };
-        set("VendorNo", "V1", "Purchase");
-        set("VendorNo", "V1", "Purchase Return");
         set("ShipDate", db->dialect().toDb(db::FieldType::Date, QDate(year.toInt(), 3, 20)), "Sales");
     }
 
@@ -103,8 +101,9 @@ TEST_F(StockCardCli, CsvOfEachDocumentAndCard)
         {{"stock-vendor-card", "--from-no", "V", "--to-no", "W"},
          {"VendorNo,VendorName,Country,SaleDate,OrderNo,Kind,PO,Terms,ItemsTotal,AmountPaid",
           "V1,Gulf Supplies,,%1-03-02,1,Purchase,,Cash,157.500,50.000",
-          "V1,Gulf Supplies,,%1-03-10,1,Purchase Return,,Cash,17.500,17.500",
-          "TOTAL,V1,,,,,,,175.000,"}},
+          "TOTAL,V1,,,,,,,157.500,",
+          "V2,Cedar Tools,,%1-03-10,1,Purchase Return,,Cash,17.500,17.500",
+          "TOTAL,V2,,,,,,,17.500,"}},
         {{"stock-orders", "--kind", "Sales Return"},
          {"OrderNo,Kind,SaleDate,ShipDate,JobNo,ItemsTotal,Discount,Tot,AmountPaid,Serial,PartNo,ItemName,UnitKind,StoreN,Qty,"
           "EntryPrice,LineDiscount,ExtPrice,Remarks",
@@ -143,7 +142,7 @@ TEST_F(StockCardCli, PdfInBothLanguagesAndTheWorkbook)
         {{"stock-item-card"}, "ar", 4, {"مرتجع مبيعات", "تالف", "Steel Hammer"}},
         {{"stock-invoice", "--order", "1"}, "en", 1, {"Invoice", "Total QTY= 8", "Issued By :", "Recieved By :", "20/03/"}},
         {{"stock-invoice", "--order", "1"}, "ar", 1, {"المنشئ", "المستلم", "Wall Paint 4L"}},
-        {{"stock-vendor-card", "--from-no", "V", "--to-no", "W"}, "en", 1, {"Vendor Card", "Gulf Supplies", "KD 175.000"}},
+        {{"stock-vendor-card", "--from-no", "V", "--to-no", "W"}, "en", 2, {"Vendor Card", "Gulf Supplies", "KD 157.500", "Cedar Tools"}},
         {{"stock-orders", "--kind", "Damaged"}, "ar", 1, {"تكلفة الوحدة", "broken handle"}},
     };
     for (auto const& c : cases) {

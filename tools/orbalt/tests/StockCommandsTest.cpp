@@ -10,7 +10,9 @@
 #include "store/Store.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlRecord>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -243,9 +245,10 @@ TEST_P(StockCli, AnImportStoppedMidwayWritesNothing)
         char const* name;
         std::function<int()> import;
         qint64 steps;   // rows or transactions
+        qint64 total;   // as the progress is told: master rows are written as they are read, their number unknown ahead
     } const cases[] = {
-        {"master rows", [&] { return importTable("Stores", {"Store_No,Store_Name", "3,South", "4,East", "5,West"}); }, 3},
-        {"transactions", [&] { return importTransactions(everyKind); }, 7},
+        {"master rows", [&] { return importTable("Stores", {"Store_No,Store_Name", "3,South", "4,East", "5,West"}); }, 3, 0},
+        {"transactions", [&] { return importTransactions(everyKind); }, 7, 7},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,7 +257,7 @@ TEST_P(StockCli, AnImportStoppedMidwayWritesNothing)
         EXPECT_EQ(c.import(), 2);
         ASSERT_EQ(err.size(), 1);
         EXPECT_TRUE(err[0].endsWith(QStringLiteral(": stopped; nothing was imported"))) << err[0].toStdString();
-        EXPECT_EQ(stopper->totals, std::vector<qint64>{c.steps});
+        EXPECT_EQ(stopper->totals, std::vector<qint64>{c.total});
         stopper.reset();
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(c.import(), 0) << err.join(u'\n').toStdString();
@@ -327,6 +330,65 @@ TEST_P(StockCli, BadTransactionFilesAreRefusedWholeAtTheirFirstBadRow)
         EXPECT_TRUE(err[0].contains(QString::fromUtf8(h.message))) << err[0].toStdString();
     }
     EXPECT_EQ(snapshot(), before);
+}
+
+// A purchase or a purchase return keeps the vendor its header names, for the vendor card.
+TEST_P(StockCli, PurchasesTakeTheVendorOfTheirHeader)
+{
+    char const* header = "OrderNo,Kind,SaleDate,VendorNo,Items.PartNo,Items.StoreN,Items.VendorNo,Items.Qty";
+    struct Case {
+        char const* row;
+        char const* message;
+    } const refused[] = {
+        {"6,Sales,2004-03-01,V1,P1,1,V1,1", "line 2: VendorNo belongs to Purchase and Purchase Return transactions only"},
+        {"6,Purchase,2004-03-01,V9,P1,1,V1,1", "line 2: vendor V9 is not in Vendors"},
+    };
+    for (auto const& c : refused) {
+        EXPECT_EQ(importTransactions(lines({header, c.row})), 2) << c.row;
+        ASSERT_EQ(err.size(), 1);
+        EXPECT_TRUE(err[0].contains(QString::fromLatin1(c.message))) << err[0].toStdString();
+    }
+    ASSERT_EQ(importTransactions(lines({header, "5,Purchase,2004-03-01,V2,P3,1,V2,4", "5,Purchase Return,2004-03-02,V1,P1,1,V1,1",
+                                        "5,Sales,2004-03-02,,P1,1,V1,1"})),
+              0)
+        << err.join(u'\n').toStdString();
+    EXPECT_EQ(query(QStringLiteral("SELECT Kind, VendorNo FROM Orders ORDER BY Kind")),
+              (QStringList{QStringLiteral("Purchase,V2"), QStringLiteral("Purchase Return,V1"), QStringLiteral("Sales,")}));
+}
+
+// A second import into a year another program is writing to waits for it, says so, and then
+// checks its file against what the other one wrote.
+TEST_P(StockCli, AnImportWaitsForAnotherWriterOfTheYear)
+{
+    if (GetParam() != u"sqlite")
+        GTEST_SKIP() << "SQLite admits one writer at a time; PostgreSQL writers wait row by row";
+    orbalt::db::Session session;
+    session.addPassword(QStringLiteral("7593"));
+    orbalt::store::Store st(orbalt::store::Settings(root()), session);
+    auto other = st.openYear(1, QStringLiteral("2004"));
+    other->begin();   // the write lock, as a first import running holds it
+    other->exec(QStringLiteral("INSERT INTO Orders (OrderNo, Kind, SaleDate) VALUES (3, 'Sales', '2004-03-01')"));
+
+    QString const file = write(QStringLiteral("orders.csv"), lines({ordersHeader, "3,Sales,2004-03-02,,,,,,,,,,,,P1,1,V1,1,,,",
+                                                                    "4,Sales,2004-03-02,,,,,,,,,,,,P1,1,V1,1,,,"}));
+    QProcess second;
+    second.start(QStringLiteral(ORBALT_CLI_PATH), {QStringLiteral("--data-root"), root(), QStringLiteral("stock"), QStringLiteral("transaction"),
+                                                   QStringLiteral("import"), QStringLiteral("--company"), QStringLiteral("1"),
+                                                   QStringLiteral("--year"), QStringLiteral("2004"), file});
+    second.setReadChannel(QProcess::StandardError);   // what it says comes on stderr; wait for that
+    QByteArray said;
+    while (!said.contains("waiting") && second.waitForReadyRead(60000))
+        said += second.readAllStandardError();
+    EXPECT_TRUE(said.contains("orbalt: another program is writing to A12004; waiting for it to finish")) << said.toStdString();
+    QThread::msleep(6000);   // it keeps waiting, far past the first try
+    EXPECT_EQ(second.state(), QProcess::Running);
+    other->commit();
+    ASSERT_TRUE(second.waitForFinished(60000));
+    said += second.readAllStandardError();
+    // The file was read once the first writer was done: its Sales 3 is there.
+    EXPECT_EQ(second.exitCode(), 2);
+    EXPECT_TRUE(said.contains("line 2: Sales 3 already exists; nothing was imported")) << said.toStdString();
+    EXPECT_EQ(query(QStringLiteral("SELECT COUNT(*) FROM Orders WHERE Kind = 'Sales'")), QStringList{QStringLiteral("1")});
 }
 
 TEST_P(StockCli, LinesWithoutAVendorMoveTheRowThePartChooserOffersAndTheirInvoicesFindIt)

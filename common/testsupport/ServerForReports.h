@@ -8,6 +8,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace orbalt::test {
@@ -31,6 +32,7 @@ inline void prepareServerForReports(TestDataRoot& root)
                 break;
             } catch (db::EngineError const& e) {
                 ASSERT_LT(attempt, 5) << e.message().toStdString();
+                QThread::msleep(200);
             }
         }
     }

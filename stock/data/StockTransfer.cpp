@@ -1,7 +1,6 @@
 #include "StockTransfer.h"
 
-#include "Csv.h"
-#include "StockDM.h"
+#include "import/Csv.h"
 
 #include "db/Dataset.h"
 #include "schema/Schema.h"
@@ -14,10 +13,10 @@
 #include <QSet>
 #include <optional>
 
-namespace orbalt::admin {
+namespace orbalt::stock {
 
-using accounts::CsvRow;
-using accounts::TransferError;
+using import::CsvRow;
+using import::TransferError;
 using db::Dataset;
 using db::FieldDef;
 using db::FieldType;
@@ -66,7 +65,7 @@ QVariant cellValue(CsvRow const& row, QString const& column, FieldDef const& fie
         // The shared reading of texts, whole numbers, dates and logicals, under the file's name.
         FieldDef named = field;
         named.name = column;
-        return accounts::csvFieldValue(row, named);
+        return import::csvFieldValue(row, named);
     }
     }
 }
@@ -122,16 +121,6 @@ QSet<QString> keysOf(db::Database& db, QStringView tableName, QStringView field)
 
 } // namespace
 
-void LastMessage::inform(QString const& t, QString const&) { text = t; }
-void LastMessage::warn(QString const& t, QString const&) { text = t; }
-void LastMessage::error(QString const& t, QString const&) { text = t; }
-bool LastMessage::ask(QString const& t, QString const&)
-{
-    text = t;
-    return false;
-}
-void LastMessage::recordLocked() { text = tr("the row is locked by another user"); }
-
 StockBooks::StockBooks(store::Store& st, int company, QString const& year)
     : m_row(store::writableYear(st, company, year)), m_books(st, st.master().session())
 {
@@ -144,14 +133,13 @@ StockBooks::StockBooks(store::Store& st, int company, QString const& year)
     ctx.YearClosed = m_row.closed;
     m_books.AccDB().setAlias(m_row.alias);
     m_books.AccDB().open();
-    dm = std::make_unique<stock::TAccDM>(m_books, said);
+    dm = std::make_unique<TAccDM>(m_books, said);
 }
 
 StockBooks::~StockBooks() = default;
 
 QList<StockTable> const& stockTables()
 {
-    using stock::TAccDM;
     static const QList<StockTable> list{
         {QStringLiteral("Stores"), QStringLiteral("StoreData"), &TAccDM::StoreT},
         {QStringLiteral("Vendors"), QStringLiteral("Vendors"), &TAccDM::Vendors},
@@ -171,11 +159,15 @@ StockTable const* findStockTable(QString const& name)
     return nullptr;
 }
 
-int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st, QString const& csvText,
-                     db::Progress& progress)
+int importStockTable(TAccDM& dm, LastMessage& said, StockTable const& st, QString const& csvText, db::Progress& progress)
+{
+    return importStockTable(dm, said, st, *import::csvSource(csvText), progress);
+}
+
+int importStockTable(TAccDM& dm, LastMessage& said, StockTable const& st, import::RowSource& source, db::Progress& progress)
 {
     db::Database& db = dm.AccDB();
-    accounts::refuseReadOnly(db);
+    import::refuseReadOnly(db);
     TableDef const& t = table(st.table);
     QStringList columns;
     for (auto const& f : t.fields)
@@ -184,7 +176,7 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
     QStringList required = t.primaryKey;
     if (t.name == u"Customer")
         required.removeAll(QStringLiteral("CustNo"));
-    QList<CsvRow> const rows = accounts::readCsvRows(csvText, columns, required);
+    import::CsvRows rows(source, columns, required);
 
     // A stock row belongs to a store and a vendor that exist (its item is the table's link).
     QSet<QString> stores, vendors;
@@ -202,9 +194,9 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
         terms << QStringLiteral("%1 = :k%2").arg(db.quote(t.primaryKey[i])).arg(i);
     QString const byKey = terms.join(QStringLiteral(" AND "));
     db::Transaction tx(db);
-    progress.begin(tr("Importing %1").arg(st.name), rows.size());
+    progress.begin(tr("Importing %1").arg(st.name), 0);
     qint64 done = 0;
-    for (auto const& row : rows) {
+    for (CsvRow row; rows.next(row);) {
         QList<std::pair<QString, QVariant>> values;
         QHash<QString, QVariant> byName;
         for (auto const& f : t.fields) {
@@ -245,7 +237,7 @@ int importStockTable(stock::TAccDM& dm, LastMessage& said, StockTable const& st,
     }
     tx.commit();
     ds.setFilter({});
-    return int(rows.size());
+    return int(done);
 }
 
 // ---- transactions -----------------------------------------------------------------------
@@ -261,6 +253,7 @@ QStringList const& headerFields()
                       QStringLiteral("JobNo"),    QStringLiteral("VListNo"), QStringLiteral("VVDate")};
         for (int i = 1; i <= 8; ++i)
             l << QStringLiteral("Acc%1").arg(i);
+        l << QStringLiteral("VendorNo");
         return l;
     }();
     return list;
@@ -335,9 +328,9 @@ struct ReadOrders {
     std::optional<TransferError> fault;
 };
 
-ReadOrders readOrders(db::Database& db, QString const& text)
+ReadOrders readOrders(db::Database& db, import::RowSource& source)
 {
-    QList<CsvRow> const rows = accounts::readCsvRows(text, transactionColumns(),
+    import::CsvRows rows(source, transactionColumns(),
                                                      {QStringLiteral("OrderNo"), QStringLiteral("Kind"), itemsPrefix + QStringLiteral("PartNo"),
                                                       itemsPrefix + QStringLiteral("Qty")});
     TableDef const& orders = table(u"Orders");
@@ -349,16 +342,18 @@ ReadOrders readOrders(db::Database& db, QString const& text)
         if (v.isValid() && !set.contains(keyText(v)))
             throw TransferError(row.line, tr(what).arg(keyText(v)));
     };
-    for (auto const& row : rows) {
+    for (CsvRow row;;) {
         try {
+            if (!rows.next(row))
+                break;
             QVariant const no = cellValue(row, QStringLiteral("OrderNo"), *orders.field(u"OrderNo"));
             if (!no.isValid())
                 throw TransferError(row.line, tr("OrderNo is empty"));
             if (no.toDouble() < 1 || no.toDouble() != std::floor(no.toDouble()) || no.toDouble() > 1e15)
                 throw TransferError(row.line, tr("OrderNo must be a whole number from 1"));
             QString const kind = row.cell(QStringLiteral("Kind"));
-            if (!stock::isKind(kind))
-                throw TransferError(row.line, tr("Kind \"%1\" is not one of %2").arg(kind, stock::allKinds().join(u", ")));
+            if (!isKind(kind))
+                throw TransferError(row.line, tr("Kind \"%1\" is not one of %2").arg(kind, allKinds().join(u", ")));
 
             QHash<QString, QVariant> header;
             for (auto const& f : headerFields() + amountFields())
@@ -370,9 +365,14 @@ ReadOrders readOrders(db::Database& db, QString const& text)
                     throw TransferError(row.line, tr("%1 already exists").arg(name));
                 reference(row, known.clients, header[QStringLiteral("CustNo")], "client %1 is not in Customer");
                 reference(row, known.employees, header[QStringLiteral("EmpNo")], "employee %1 is not in Employee");
-                if (kind == stock::kinds::Stores && !header[QStringLiteral("StoreN2")].isValid())
+                if (kind == kinds::Stores && !header[QStringLiteral("StoreN2")].isValid())
                     throw TransferError(row.line, tr("a Stores transaction needs StoreN2, the store it moves to"));
                 reference(row, known.stores, header[QStringLiteral("StoreN2")], "store %1 is not in StoreData");
+                // The vendor card lists a purchase or a purchase return by the vendor of its header.
+                QVariant const vendor = header[QStringLiteral("VendorNo")];
+                if (vendor.isValid() && kind != stock::kinds::Purchase && kind != stock::kinds::PurchaseReturn)
+                    throw TransferError(row.line, tr("VendorNo belongs to Purchase and Purchase Return transactions only"));
+                reference(row, known.vendors, vendor, "vendor %1 is not in Vendors");
                 for (int i = 1; i <= 8; ++i) {
                     QVariant const acc = header[QStringLiteral("Acc%1").arg(i)];
                     if (!acc.isValid())
@@ -414,9 +414,9 @@ ReadOrders readOrders(db::Database& db, QString const& text)
                 // return, the cost on a purchase or a sales return.
                 if (!cells[QStringLiteral("EntryPrice")].isValid()) {
                     QVariant price;
-                    if (kind == stock::kinds::Sales || kind == stock::kinds::PurchaseReturn)
+                    if (kind == kinds::Sales || kind == kinds::PurchaseReturn)
                         price = item->listPrice;
-                    else if (kind == stock::kinds::Purchase || kind == stock::kinds::SalesReturn)
+                    else if (kind == kinds::Purchase || kind == kinds::SalesReturn)
                         price = item->cost;
                     if (price.isValid() && !price.isNull())
                         line.values.append({QStringLiteral("EntryPrice"), price});
@@ -450,12 +450,18 @@ QStringList const& transactionColumns()
     return list;
 }
 
-TransactionImportResult importStockTransactions(stock::TAccDM& dm, LastMessage& said, QString const& csvText,
+TransactionImportResult importStockTransactions(TAccDM& dm, LastMessage& said, QString const& csvText,
+                                                std::function<void(int)> const& lineWritten, db::Progress& progress)
+{
+    return importStockTransactions(dm, said, *import::csvSource(csvText), lineWritten, progress);
+}
+
+TransactionImportResult importStockTransactions(TAccDM& dm, LastMessage& said, import::RowSource& source,
                                                 std::function<void(int)> const& lineWritten, db::Progress& progress)
 {
     db::Database& db = dm.AccDB();
-    accounts::refuseReadOnly(db);
-    ReadOrders const file = readOrders(db, csvText);
+    import::refuseReadOnly(db);
+    ReadOrders const file = readOrders(db, source);
     TableDef const& orders = table(u"Orders");
     TableDef const& items = table(u"Items");
     // The command answers no question: the stock check is the clerk's, at the window.
@@ -536,16 +542,16 @@ QString exportStockRows(db::Database& db)
     }
     auto rows = db.stream(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3, %4, %5")
                               .arg(quoted.join(u", "), db.quote(u"Parts"), quoted[0], quoted[1], quoted[2]));
-    QStringList out{accounts::csvLine(stockRowColumns())};
+    QStringList out{import::csvLine(stockRowColumns())};
     while (rows.next()) {
         QStringList cells;
         for (int i = 0; i < types.size(); ++i) {
             QVariant const v = db.dialect().fromDb(types[i], rows.value(i));
-            cells << (v.isNull() ? QString() : types[i] == FieldType::Number ? keyText(v.toDouble()) : accounts::csvText(v));
+            cells << (v.isNull() ? QString() : types[i] == FieldType::Number ? keyText(v.toDouble()) : import::csvText(v));
         }
-        out << accounts::csvLine(cells);
+        out << import::csvLine(cells);
     }
     return out.join(u'\n') + u'\n';
 }
 
-} // namespace orbalt::admin
+} // namespace orbalt::stock
