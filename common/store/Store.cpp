@@ -369,10 +369,16 @@ void Store::deleteYear(int company, QString const& year)
     m_aliases.removeAlias(alias);
     QStringList left;
     if (m_settings.backend() != db::Backend::Sqlite) {
-        try {
-            Database::destroy(yearLocation(company, year));
-        } catch (EngineError const& e) {
-            left << QStringLiteral("schema %1 (%2)").arg(yearLocation(company, year).schema, e.message());
+        // Beside the books, the views users' SQL reads them through (`<schema>_sql`).
+        db::DbLocation books = yearLocation(company, year);
+        db::DbLocation views = books;
+        views.schema += QStringLiteral("_sql");
+        for (db::DbLocation const& place : {books, views}) {
+            try {
+                Database::destroy(place);
+            } catch (EngineError const& e) {
+                left << QStringLiteral("schema %1 (%2)").arg(place.schema, e.message());
+            }
         }
     }
     QDir dir(m_paths.yearDir(company, year));

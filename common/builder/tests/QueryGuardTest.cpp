@@ -346,16 +346,15 @@ TEST_P(QueryGuardTest, OtherSchemasAreOutOfReachOnTheServer)
 // The views follow the books: a year deleted and made again is read through views made anew.
 TEST_P(QueryGuardTest, AYearMadeAgainIsReadThroughNewViews)
 {
-    // Known fault on the server: after the year is deleted and made again the guard meets
-    // "relation accdata does not exist"; skipped there until it is mended.
-    if (!sqlite())
-        GTEST_SKIP() << "known fault: a year made again on the server is not yet read through new views";
     QueryGuard& g = guard();
     g.open(QStringLiteral("A12004"), true);
     EXPECT_EQ(firstCell(g.run(QStringLiteral("SELECT SUM(Acc_FBal) FROM AccData"))), QStringLiteral("123.500"));
     g.close();
     store::Store& st = root().storeAs(QStringLiteral("7593"));
     st.deleteYear(1, QStringLiteral("2004"));
+    if (!sqlite())
+        EXPECT_EQ(root().open(QStringLiteral("KoMaster")).scalar(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'a12004%'")).toInt(), 0)
+            << "the deleted year's schemas are left on the server";
     st.addYear(1, QStringLiteral("2004"));
     g.open(QStringLiteral("A12004"), true);
     EXPECT_EQ(firstCell(g.run(QStringLiteral("SELECT count(*) FROM AccData"))), QStringLiteral("0"));
@@ -371,7 +370,7 @@ TEST_P(QueryGuardTest, TheAdministratorStepDropsOnlyItsOwnOldRoles)
     db::Database& master = root().open(QStringLiteral("KoMaster"));
     QString const tag = QStringLiteral("%1").arg(QCoreApplication::applicationPid(), 16, 16, QLatin1Char('0'));
     QStringList const names{QStringLiteral("orbalt_q_") + tag, QStringLiteral("orbaltXqY") + tag, QStringLiteral("orbalt_q_") + tag.toUpper() + u'X',
-                            QStringLiteral("orbalt_q_\"") + tag.left(15)};
+                            QStringLiteral("orbalt_q_\"") + tag.mid(1)};
     auto quoted = [](QString n) { return u'"' + n.replace(u'"', QStringLiteral("\"\"")) + u'"'; };
     for (QString const& n : names)
         master.exec(QStringLiteral("CREATE ROLE %1").arg(quoted(n)));
