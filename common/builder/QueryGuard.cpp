@@ -350,9 +350,20 @@ void QueryGuard::prepareViews()
 void QueryGuard::openPostgres()
 {
     db::Database& o = *m_owner;
-    if (!o.scalar(QStringLiteral("SELECT count(*) FROM pg_roles WHERE rolname = ?"), {QString::fromLatin1(ReportRole)}).toInt())
+    // The role is the server's, the step that withholds locks and temporary objects from it is
+    // each database's: both must be there.
+    QString const role = QString::fromLatin1(ReportRole);
+    QString const state = o.scalar(QStringLiteral("SELECT CASE WHEN NOT EXISTS (SELECT FROM pg_roles WHERE rolname = ?) THEN 'none' "
+                                                  "WHEN has_database_privilege(?, current_database(), 'TEMPORARY') "
+                                                  "OR has_function_privilege(?, 'pg_catalog.pg_advisory_lock(bigint)', 'EXECUTE') "
+                                                  "THEN 'open' ELSE 'ready' END"),
+                                   {role, role, role}).toString();
+    if (state == u"none")
         throw general(QStringLiteral("The server has no role %1 for users' SQL: an administrator runs \"orbalt server report-role\" once")
-                          .arg(QString::fromLatin1(ReportRole)));
+                          .arg(role));
+    if (state != u"ready")
+        throw general(QStringLiteral("This database of the server is not set up for users' SQL: an administrator runs "
+                                     "\"orbalt server report-role\" once on it"));
     ensureScopeTable(o);
     prepareViews();
     db::DbLocation own = m_location;

@@ -137,6 +137,14 @@ void benchEngine(QString const& engine, qint64 rows, QString const& format, long
     QString const config = tmp.filePath(QStringLiteral("config"));
     qputenv("ORBALT_CONFIG_DIR", config.toLocal8Bit());
     Cli cli = newBooks(tmp.filePath(QStringLiteral("Data")));
+    if (pg) {
+        // The administrator's step for users' SQL, on this database of the server.
+        QString stepError;
+        admin::Io io{[](QString const&) {}, [&](QString const& l) { stepError = l; }, [](QString const&) { return QString(); },
+                     [] { return QString(); }};
+        if (admin::run({QStringLiteral("server"), QStringLiteral("report-role"), QStringLiteral("--admin"), pg->connInfo()}, io) != 0)
+            throw std::runtime_error("server report-role: " + stepError.toStdString());
+    }
     {
         // The engine's time on 30 million rows may pass the default minute.
         QFile ini(config + QStringLiteral("/orbalt.ini"));

@@ -4,12 +4,17 @@
 #include "ReadOnlyUser.h"
 #include "TestEngines.h"
 
+#include "db/Dialect.h"
 #include "report/Xlsx.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -191,18 +196,24 @@ struct CustomReportEngines : ::testing::TestWithParam<QString> {
     {
         place = std::make_unique<orbalt::test::TestPlace>(GetParam());
         place->useForPrograms();
-        ASSERT_EQ(run({QStringLiteral("init")}), 0) << err.join(u'\n').toStdString();
-        qputenv("ORBALT_PASSWORD", "7593");
-        ASSERT_EQ(run({QStringLiteral("company"), QStringLiteral("add"), QStringLiteral("--no"), QStringLiteral("1"), QStringLiteral("--name"),
-                       QStringLiteral("Alpha")}), 0);
-        ASSERT_EQ(run({QStringLiteral("year"), QStringLiteral("add"), QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--year"),
-                       QStringLiteral("2004")}), 0) << err.join(u'\n').toStdString();
+        makeBooks();
         // The administrator's step for users' SQL on the server (the test cluster's login is its
         // superuser); other test programs may be making the shared role at the same moment.
         for (int attempt = 0; postgres() && attempt < 5; ++attempt)
             if (run({QStringLiteral("server"), QStringLiteral("report-role"), QStringLiteral("--admin"), place->connInfo()}) == 0)
                 break;
         ASSERT_TRUE(err.isEmpty()) << err.join(u'\n').toStdString();
+    }
+
+    // Company 1 with its year 2004.
+    void makeBooks()
+    {
+        ASSERT_EQ(run({QStringLiteral("init")}), 0) << err.join(u'\n').toStdString();
+        qputenv("ORBALT_PASSWORD", "7593");
+        ASSERT_EQ(run({QStringLiteral("company"), QStringLiteral("add"), QStringLiteral("--no"), QStringLiteral("1"), QStringLiteral("--name"),
+                       QStringLiteral("Alpha")}), 0);
+        ASSERT_EQ(run({QStringLiteral("year"), QStringLiteral("add"), QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--year"),
+                       QStringLiteral("2004")}), 0) << err.join(u'\n').toStdString();
     }
 
     int run(QStringList args)
@@ -328,6 +339,107 @@ TEST_P(CustomReportEngines, AReportSavedOnOneWorkstationRunsOnEveryOther)
     ASSERT_EQ(runReport(QStringLiteral("R7")), 0);
     EXPECT_EQ(out.value(1), QStringLiteral("7"));
     EXPECT_EQ(save(QStringLiteral("R21"), QStringLiteral("SELECT 21")), 2);
+}
+
+namespace {
+
+// As the server's superuser on the given connection: runs the statements, throws on a failure.
+void superuser(QString const& connInfo, QStringList const& statements)
+{
+    auto dialect = orbalt::db::makeDialect(orbalt::db::Backend::Postgres);
+    QString const name = QStringLiteral("TestSuperuser");
+    {
+        QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), name);
+        dialect->setConnectionParameters(conn, {orbalt::db::Backend::Postgres, {}, connInfo, {}});
+        if (!conn.open())
+            throw std::runtime_error(conn.lastError().text().toStdString());
+        for (QString const& sql : statements)
+            if (QSqlQuery q(conn); !q.exec(sql))
+                throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+// An office as the README sets it up: the workstations log in as a plain login that owns the
+// books' database (no superuser, no CREATEROLE), and the administrator has run the real
+// program's `server report-role` once as the superuser. Users' SQL then works for that login,
+// and what it must not reach stays out of reach.
+TEST_P(CustomReportEngines, AWorkstationLoginWithoutRoleRightsRunsReportsAfterTheAdministratorsStep)
+{
+    if (!postgres())
+        GTEST_SKIP() << "logins of the server only";
+    QString const login = QStringLiteral("orbalt_ws_%1").arg(QCoreApplication::applicationPid());
+    place = std::make_unique<orbalt::test::TestPlace>(GetParam());
+    place->useForPrograms();
+    QString const admin = place->connInfo();
+    QString const database = admin.section(QStringLiteral("dbname="), -1).section(u' ', 0, 0);
+    superuser(admin, {QStringLiteral("CREATE ROLE %1 LOGIN NOSUPERUSER NOCREATEDB NOCREATEROLE").arg(login),
+                      QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(database, login)});
+    struct DropLogin {
+        std::unique_ptr<orbalt::test::TestPlace>& place;
+        QString login;
+        ~DropLogin()
+        {
+            place.reset();   // the database and all the login owns there
+            try {
+                superuser(qEnvironmentVariable("ORBALT_TEST_PG"), {QStringLiteral("DROP ROLE IF EXISTS %1").arg(login)});
+            } catch (std::exception const& e) {
+                ADD_FAILURE() << e.what();
+            }
+        }
+    } const dropLogin{place, login};
+    // The last of a repeated keyword counts: the workstations' own login.
+    qputenv("ORBALT_PG", (admin + QStringLiteral(" user=") + login).toLocal8Bit());
+    makeBooks();
+    QFile ini(configDir(workstation) + QStringLiteral("/orbalt.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("BuilderTimeLimitSeconds=1\n");
+    ini.close();
+    superuser(admin, {QStringLiteral("INSERT INTO a12004.accdata (acc_no, acc_aname, acc_fbal) VALUES ('1', 'Cash', 1234500)")});
+
+    // Before the administrator's step the builder names the step.
+    ASSERT_EQ(save(QStringLiteral("Cash"), QStringLiteral("SELECT SUM(Acc_FBal) AS total FROM AccData")), 0) << err.join(u'\n').toStdString();
+    EXPECT_EQ(runReport(QStringLiteral("Cash")), 2);
+    EXPECT_TRUE(err.value(0).contains(QStringLiteral("orbalt server report-role"))) << err.join(u'\n').toStdString();
+
+    QProcess step;
+    step.start(QStringLiteral(ORBALT_CLI_PATH), {QStringLiteral("server"), QStringLiteral("report-role"), QStringLiteral("--admin"), admin});
+    ASSERT_TRUE(step.waitForFinished(60000));
+    ASSERT_EQ(step.exitCode(), 0) << step.readAllStandardError().toStdString();
+    EXPECT_TRUE(step.readAllStandardOutput().contains("kept by " + login.toUtf8()));
+
+    ASSERT_EQ(runReport(QStringLiteral("Cash")), 0) << err.join(u'\n').toStdString();
+    EXPECT_EQ(out, (QStringList{QStringLiteral("total"), QStringLiteral("123.450")}));
+    // The program's own work under that login keeps its locks and temporary tables.
+    EXPECT_EQ(run({QStringLiteral("year"), QStringLiteral("add"), QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--year"),
+                   QStringLiteral("2005")}), 0) << err.join(u'\n').toStdString();
+
+    struct Case {
+        char const* sql;
+        char const* refusal;   // the start of the one line on stderr
+    } const cases[] = {
+        {"SELECT pg_advisory_lock(hashtext('orbalt:database'), hashtext('a12004'))", "Not allowed in the report builder: permission denied"},
+        {"SELECT pg_try_advisory_xact_lock(1)", "Not allowed in the report builder: permission denied"},
+        {"CREATE TEMP TABLE t (x int)", ""},
+        {"SELECT lo_create(0)", "Not allowed in the report builder: permission denied"},
+        {"SELECT set_config('statement_timeout', '0', false), pg_sleep(5)", "The query ran longer than 1 seconds and was stopped"},
+        {"SELECT 1 AS a$q$; SET statement_timeout = 0; SELECT pg_sleep(5); -- $q$", "Run one statement at a time"},
+        {"SELECT * FROM a12004.accdata", "Not allowed in the report builder: permission denied"},
+        {"SET ROLE {login}", ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QString const sql = QString::fromUtf8(c.sql).replace(QStringLiteral("{login}"), login);
+        ASSERT_EQ(save(QStringLiteral("Hostile"), sql), 0) << err.join(u'\n').toStdString();
+        EXPECT_EQ(runReport(QStringLiteral("Hostile")), 2) << out.join(u'|').toStdString();
+        ASSERT_EQ(err.size(), 1) << err.join(u'\n').toStdString();
+        EXPECT_TRUE(err[0].startsWith(QString::fromUtf8(c.refusal))) << err[0].toStdString();
+    }
+    // Nothing a refused run took is held: the program takes its own lock on the year at once.
+    EXPECT_EQ(run({QStringLiteral("year"), QStringLiteral("add"), QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--year"),
+                   QStringLiteral("2006")}), 0) << err.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, CustomReportEngines, orbalt::test::engines(), orbalt::test::engineName);
