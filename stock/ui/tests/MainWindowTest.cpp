@@ -274,6 +274,7 @@ TEST_P(StockMainWindowTest, UserReportsComeFromTheStockRegisterBlanksGetNoEntry)
 TEST_P(StockMainWindowTest, EveryCommandOpensItsWindowOrSaysItIsNotAvailable)
 {
     addYear("2004");
+    test::prepareServerForReports(root());   // the report builder is among the commands
     start();
     struct Command { char const* caption; char const* window; };   // window empty: not available yet
     const Command commands[] = {

@@ -316,6 +316,8 @@ TEST_P(BuilderWindowTest, TheGridFetchesRowsAsItScrollsAndSaysHowManyItHas)
     ASSERT_TRUE(w.runQuery());
     EXPECT_EQ(rowCount(w), 500);
     EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("500 so far"));
+    if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty())
+        QCoreApplication::processEvents(), w.grab().save(dir + QStringLiteral("/TREpBuilderF_rows_en.png"));
     w.grid()->scrollToBottom();
     EXPECT_EQ(rowCount(w), 1000);
     EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("1000 so far"));
@@ -384,6 +386,15 @@ TEST_P(BuilderWindowTest, ArabicWindowRunsRightToLeftWithTheSqlLeftToRight)
     ASSERT_TRUE(w.runQuery());
     if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty())
         w.grab().save(dir + QStringLiteral("/TREpBuilderF_ar.png"));
+    // A long result's count and the Stop button in Arabic.
+    w.sqlEdit()->setPlainText(test::backendOf(GetParam()) == db::Backend::Sqlite
+                                  ? QStringLiteral("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE i < 1200) SELECT i AS n FROM g")
+                                  : QStringLiteral("SELECT i AS n FROM generate_series(1, 1200) AS g(i)"));
+    ASSERT_TRUE(w.runQuery());
+    EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("500 حتى الآن"));
+    EXPECT_EQ(w.stopButton()->text(), QStringLiteral("إيقاف"));
+    if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty())
+        QCoreApplication::processEvents(), w.grab().save(dir + QStringLiteral("/TREpBuilderF_rows_ar.png"));
 }
 
 } // namespace
