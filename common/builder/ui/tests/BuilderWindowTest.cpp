@@ -316,8 +316,10 @@ TEST_P(BuilderWindowTest, TheGridFetchesRowsAsItScrollsAndSaysHowManyItHas)
     ASSERT_TRUE(w.runQuery());
     EXPECT_EQ(rowCount(w), 500);
     EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("500 so far"));
-    if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty())
-        QCoreApplication::processEvents(), w.grab().save(dir + QStringLiteral("/TREpBuilderF_rows_en.png"));
+    if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty()) {
+        QCoreApplication::processEvents();   // the count's new width laid out
+        w.grab().save(dir + QStringLiteral("/TREpBuilderF_rows_en.png"));
+    }
     w.grid()->scrollToBottom();
     EXPECT_EQ(rowCount(w), 1000);
     EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("1000 so far"));
@@ -393,8 +395,10 @@ TEST_P(BuilderWindowTest, ArabicWindowRunsRightToLeftWithTheSqlLeftToRight)
     ASSERT_TRUE(w.runQuery());
     EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("500 حتى الآن"));
     EXPECT_EQ(w.stopButton()->text(), QStringLiteral("إيقاف"));
-    if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty())
-        QCoreApplication::processEvents(), w.grab().save(dir + QStringLiteral("/TREpBuilderF_rows_ar.png"));
+    if (QString dir = qEnvironmentVariable("ORBALT_GRAB_DIR"); !dir.isEmpty()) {
+        QCoreApplication::processEvents();   // the count's new width laid out
+        w.grab().save(dir + QStringLiteral("/TREpBuilderF_rows_ar.png"));
+    }
 }
 
 } // namespace
