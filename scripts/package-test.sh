@@ -83,7 +83,15 @@ for f in "$ROOT"/usr/share/applications/*.desktop; do
 done
 appstreamcli validate --no-net "$ROOT"/usr/share/metainfo/*.metainfo.xml >"$WORK/appstream.log" 2>&1 \
   || { cat "$WORK/appstream.log"; fail "the AppStream file does not validate"; }
-[ -s "$ROOT/usr/share/bash-completion/completions/orbalt" ] || fail "no bash completion"
+# Bash completion: a command under a command, then an option of it.
+complete_words() {   # WORDS...: what Tab offers for the last word
+  (source "$ROOT/usr/share/bash-completion/completions/orbalt"
+   COMP_WORDS=("$@") COMP_CWORD=$(($# - 1))
+   _orbalt
+   echo "${COMPREPLY[*]}")
+}
+[ "$(complete_words orbalt year l)" = list ] || fail "Tab after 'orbalt year l' offers '$(complete_words orbalt year l)'"
+[ "$(complete_words orbalt year add --co)" = --company ] || fail "Tab after 'orbalt year add --co' offers '$(complete_words orbalt year add --co)'"
 
 # The manual page names every command and sub-command of orbalt, as its own help lists them.
 for p in accounts accounts2 stock backup maintain datacheck orbalt; do
