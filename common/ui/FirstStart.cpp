@@ -10,6 +10,7 @@
 #include <QLocale>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -121,6 +122,7 @@ void TFirstStartF::retranslate()
 void TFirstStartF::choose(Choice choice)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto const restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     try {
         if (!m_store.isInitialised())
             m_store.init();
@@ -131,13 +133,10 @@ void TFirstStartF::choose(Choice choice)
         firstUser.addPassword(m_store.settings().firstUserPassword());
         store::Store books(m_store.settings(), firstUser);
         i18n::storeWorkstationLanguage(books.master(), m_store.settings().computerName(), i18n::currentLanguage());
-        QApplication::restoreOverrideCursor();
     } catch (store::StoreError const& e) {
-        QApplication::restoreOverrideCursor();
         m_notifier.error(e.message());
         return;
     } catch (db::EngineError const& e) {
-        QApplication::restoreOverrideCursor();
         m_notifier.error(e.message());
         return;
     }
