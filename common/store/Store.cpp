@@ -6,6 +6,7 @@
 
 #include "db/DataFiles.h"
 #include "db/Dataset.h"
+#include "db/MonthlySums.h"
 #include "db/PasswordHash.h"
 #include "db/SystemTables.h"
 #include "schema/Schema.h"
@@ -414,14 +415,19 @@ void upgradeYear(Database& year)
 {
     if (year.isReadOnly())
         return;
-    QList<db::TableDef> missing;
+    QList<db::TableDef> missing, outdated;
     for (auto const& t : schema::yearTables())
         if (t.sums && !year.dialect().tableExists(year, t.name))
             missing << t;
-    if (missing.isEmpty())
+        else if (t.sums && !year.dialect().sumsTriggersPresent(year, t))
+            outdated << t;   // kept by triggers of an older form
+    if (missing.isEmpty() && outdated.isEmpty())
         return;
     try {
-        year.createTables(missing);
+        if (!missing.isEmpty())
+            year.createTables(missing);
+        for (auto const& t : outdated)
+            db::installMonthlySums(year, t);
     } catch (EngineError const& e) {
         // Another program may be adding it at this moment.
         qWarning("Year %s keeps reading its whole journal: %s", qPrintable(year.name()), qPrintable(e.message()));
