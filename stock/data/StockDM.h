@@ -138,8 +138,11 @@ private:
     static StoredLine storedLine(db::Dataset const& line);
     // The amount, or a refusal naming the field when the books cannot hold it.
     Money requireAmount(QString const& field, std::function<Money()> const& amount);
-    void storeTotals(QVariant const& orderNo, std::optional<StoredLine> const& leftOut, LineTotals const& added);
-    Money itemCost(QString const& partNo);
+    // Totals just written, refused when the books cannot hold them.
+    void requireTotals(LineTotals const& t);
+    // A catalogue item about to be written or deleted carries its cost change into the open
+    // transactions that have lines of it.
+    void recostItem(db::Dataset const& item, bool deleting);
     static QString refusalText(VoucherRefusal const& r);
     qint64 postVoucher(QDate date, QString const& remark, bool mainDebit,
                        QList<std::pair<QString, Money>> const& accounts);
