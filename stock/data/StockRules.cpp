@@ -178,6 +178,13 @@ void recostLines(db::Database& db, QString const& partNo, Money change)
              {qlonglong(change.raw()), partNo}, db::Op::Update);
 }
 
+void recostOpenTransactions(db::Database& db)
+{
+    db.exec(QStringLiteral("UPDATE Orders SET SumCostPrice = (SELECT s.c / 10000.0 FROM (%1) s) WHERE Post IS NULL OR Post = %2")
+                .arg(lineTotalsSql(db, QStringLiteral("I.OrderNo = Orders.OrderNo AND I.Kind = Orders.Kind")), db.dialect().boolLiteral(false)),
+            {}, db::Op::Update);
+}
+
 AmountVoucher amountVoucher(AmountFigures const& f)
 {
     AmountVoucher v;

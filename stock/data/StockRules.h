@@ -72,6 +72,9 @@ Money catalogueCost(db::Database& db, QString const& partNo, bool forChange = fa
 // posted that has lines of it: each unit counts `change` (new r(Cost) less old r(Cost)) more.
 // A posted transaction keeps the cost its voucher took. Runs inside the caller's transaction.
 void recostLines(db::Database& db, QString const& partNo, Money change);
+// Every transaction not yet posted valued again at the catalogue's present cost, after the
+// catalogue was replaced whole. Runs inside the caller's transaction.
+void recostOpenTransactions(db::Database& db);
 
 // The amount voucher of a posting, made so that it balances to the last unit: every amount is
 // rounded to three decimals (r3), the main line and AmountPaid, Discount, CheckPaid and

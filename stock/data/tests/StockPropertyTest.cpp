@@ -454,7 +454,11 @@ TEST_P(StockPropertyTest, CatalogueCostChangedWhileOtherWorkstationsPostLinesLea
     // This workstation changes the items' costs in the master window meanwhile; a change that
     // meets the others' write lock is simply made again.
     int changes = 0;
-    for (int round = 0; std::any_of(procs.begin(), procs.end(), [](auto& p) { return !p->waitForFinished(5); }); ++round)
+    auto running = [](auto& p) {
+        p->waitForFinished(5);
+        return p->state() != QProcess::NotRunning;
+    };
+    for (int round = 0; std::any_of(procs.begin(), procs.end(), running); ++round)
         changes += setCost(round % 2 ? "P1" : "P2", 1 + (round % 7) * 0.12345);
     for (std::size_t i = 0; i < procs.size(); ++i) {
         QByteArray const out = procs[i]->readAll();
