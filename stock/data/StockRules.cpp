@@ -59,10 +59,10 @@ QString r3Sql(QString const& raw)
     return QStringLiteral("(CASE WHEN %1 >= 0 THEN (%1 + 5) / 10 * 10 ELSE (%1 - 5) / 10 * 10 END)").arg(raw);
 }
 
-// The same steps as extPrice() and extCostPrice(), in the same floating operations where
-// they use floating point.
 } // namespace
 
+// The same steps as extPrice() and extCostPrice(), in the same floating operations where
+// they use floating point, so that the server's sum is the program's to the last unit.
 QString lineTotalsSql(db::Database& db, QString const& where)
 {
     QString const real = db.dialect().backend() == db::Backend::Postgres ? QStringLiteral("CAST(%1 AS DOUBLE PRECISION)")

@@ -40,7 +40,6 @@ Money extCostPrice(Money cost, qint64 qty);
 // catalogue's present Cost.
 struct LineTotals {
     Money ext, cost;
-    bool operator==(LineTotals const&) const = default;
 };
 // A stored line by its key within its transaction (ItemNo;PartNo).
 struct StoredLine {

@@ -416,6 +416,27 @@ TEST_F(OrderWindowTest, StockCheckAsksBeforeALineTakesMoreThanTheRowHolds)
     EXPECT_FALSE(said().contains(QStringLiteral("Warning! you Exceeding the Stores Stock, Proceed?")));
 }
 
+TEST_F(OrderWindowTest, LineDiscountOutsideZeroToAHundredIsRefused)
+{
+    open(kinds::Sales);
+    window->checkStock()->setChecked(false);
+    newTransaction();
+    grid()->setFocus();
+    chooseInChooser(QStringLiteral("A100"));
+    window->pickPartNo();
+    for (char const* typed : {"150", "-5", "100.01"}) {
+        SCOPED_TRACE(typed);
+        notifier.clear();
+        ASSERT_TRUE(type(here, QStringLiteral("Discount"), QString::fromLatin1(typed)));
+        window->linesNavigator()->click(Button::Post);
+        EXPECT_EQ(said(), QStringList{QStringLiteral("Discount is a percentage from 0 to 100")});
+        EXPECT_EQ(dm->Items.state(), DsState::Insert);
+    }
+    ASSERT_TRUE(type(here, QStringLiteral("Discount"), QStringLiteral("100")));
+    window->linesNavigator()->click(Button::Post);
+    EXPECT_EQ(dm->Items.state(), DsState::Browse) << said().join(u'|').toStdString();
+}
+
 TEST_F(OrderWindowTest, PageChangeWithPendingDataAsksFirst)
 {
     order(kinds::Purchase, 3);
