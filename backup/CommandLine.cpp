@@ -56,6 +56,7 @@ int runCommandLine(int argc, char** argv)
 {
     CLI::App app{"Orbalt backup: creates, restores and lists .bck archives. Without a command it opens its window."};
     app.require_subcommand(1);
+    app.set_version_flag("-v,--version", "backup (Orbalt) " ORBALT_VERSION);
 
     std::string out, title = "My backup", level = "fastest";
     int64_t maxSize = 0;

@@ -46,6 +46,7 @@ Invocation parse(QCoreApplication& app)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Orbalt WS: is this workstation safe for shared books?"));
     parser.addHelpOption();
+    parser.addVersionOption();
     parser.addOptions({
         {QStringLiteral("cli"), QStringLiteral("Print the report instead of opening the window; exit status 1 when something is unsafe.")},
         {QStringLiteral("data-root"), QStringLiteral("The data root to check (else the settings')."), QStringLiteral("dir")},
@@ -57,6 +58,10 @@ Invocation parse(QCoreApplication& app)
         throw std::invalid_argument(parser.errorText().toStdString());
     if (parser.isSet(QStringLiteral("help"))) {
         std::cout << parser.helpText().toStdString();
+        std::exit(0);
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::cout << "datacheck (Orbalt) " ORBALT_VERSION "\n";
         std::exit(0);
     }
     if (!parser.positionalArguments().isEmpty())
@@ -118,7 +123,8 @@ int main(int argc, char** argv)
 {
     bool cli = false;
     for (int i = 1; i < argc; ++i)
-        cli = cli || std::strcmp(argv[i], "--cli") == 0 || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        cli = cli || std::strcmp(argv[i], "--cli") == 0 || std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0
+              || std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0;
     std::unique_ptr<QCoreApplication> app = cli ? std::make_unique<QCoreApplication>(argc, argv)
                                                 : std::make_unique<QApplication>(argc, argv);
     app->setApplicationName(QStringLiteral("datacheck"));

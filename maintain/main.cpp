@@ -2,6 +2,7 @@
 #include "MaintainWindows.h"
 
 #include "ui/GuiNotifier.h"
+#include "ui/ProgramHelp.h"
 #include "ui/SingleInstance.h"
 #include "ui/StartAbout.h"
 
@@ -11,6 +12,9 @@ using namespace orbalt;
 
 int main(int argc, char** argv)
 {
+    if (auto done = ui::answerHelp(argc, argv, {"maintain", "Orbalt Maintenance: packs the tables of a company-year and "
+                                                            "rebuilds their indexes, links, checks and passwords."}))
+        return *done;
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("maintain"));
     app.setQuitOnLastWindowClosed(false);   // the login window ends the program, hidden or not

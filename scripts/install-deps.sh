@@ -19,6 +19,7 @@ PACKAGES=(
   libqt6opengl6-dev
   breeze-icon-theme
   ledger
+  file dpkg-dev lintian desktop-file-utils appstream help2man librsvg2-bin
 )
 
 missing=()

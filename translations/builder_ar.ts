@@ -95,6 +95,14 @@
         <translation>عدد السجلات:</translation>
     </message>
     <message>
+        <source>Stop</source>
+        <translation>إيقاف</translation>
+    </message>
+    <message>
+        <source>%1 so far</source>
+        <translation>%1 حتى الآن</translation>
+    </message>
+    <message>
         <source>Exp Label %1</source>
         <translation>عنوان التعبير %1</translation>
     </message>

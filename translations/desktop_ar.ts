@@ -23,8 +23,8 @@
         <translation>لا توجد دفاتر على هذا الحاسوب بعد. ستُحفظ في:</translation>
     </message>
     <message>
-        <source>Start your own books: after the login the company window opens, to add your company and, on its Years page, its first fiscal year. Or open the demo books to look around first.</source>
-        <translation>ابدأ دفاترك: بعد الدخول تُفتح نافذة الشركات لتضيف شركتك، ثم سنتها المالية الأولى في صفحة السنوات. أو افتح الدفاتر التجريبية لتتعرف على البرنامج أولاً.</translation>
+        <source>Start your own books: after the login, &quot;Company Data&quot; opens to add your company and, on its &quot;Financial Years&quot; page, its first fiscal year; &quot;Open Specific Account&quot; then opens them. Or open the demo books to look around first.</source>
+        <translation>ابدأ دفاترك: بعد الدخول تُفتح نافذة «بيانات الشركة» لتضيف شركتك، ثم سنتها المالية الأولى في صفحة «السنوات المالية»؛ ثم تفتحهما نافذة «فتح حسابات معينة». أو افتح الدفاتر التجريبية لتتعرف على البرنامج أولاً.</translation>
     </message>
     <message>
         <source>Start My Own Books</source>

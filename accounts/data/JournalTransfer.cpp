@@ -34,6 +34,8 @@ QStringList const& headerFields()
     return list;
 }
 
+enum HeaderField { HeaderDate, HeaderCostNo, HeaderRem, HeaderPost };
+
 QStringList const& lineFields()
 {
     static const QStringList list{QStringLiteral("GlTr_AccNo"), QStringLiteral("GlTr_D"), QStringLiteral("GlTr_C"),
@@ -41,15 +43,19 @@ QStringList const& lineFields()
     return list;
 }
 
+enum LineField { LineAccNo, LineDebit, LineCredit, LineRem, LineCostNo };
+
+// Values by position in lineFields() and headerFields(): a file's lines are all held until
+// written, so each costs a few hundred bytes rather than a hash table of its own.
 struct Line {
     int line = 0;
-    QHash<QString, QVariant> values;
+    QVariantList values;
 };
 
 struct Voucher {
     qint64 no = 0;
     int firstLine = 0, lastLine = 0;
-    QHash<QString, QVariant> header;
+    QVariantList header;
     QList<Line> lines;
     Money debit, credit;
 };
@@ -115,11 +121,12 @@ QList<Voucher> readVouchers(db::Database& db, RowSource& source, QString const& 
         auto at = byNo.constFind(no.toLongLong());
         if (at != byNo.cend())
             vouchers[*at].lastLine = row.line;
-        QHash<QString, QVariant> header;
+        QVariantList header;
+        header.reserve(headerFields().size());
         for (auto const& f : headerFields())
-            header.insert(f, csvFieldValue(row, *gl.field(f)));
-        header[QStringLiteral("Gl_Post")] = options.post || header.value(QStringLiteral("Gl_Post")).toBool();
-        QDate const date = header.value(QStringLiteral("Gl_Date")).toDate();
+            header << csvFieldValue(row, *gl.field(f));
+        header[HeaderPost] = options.post || header[HeaderPost].toBool();
+        QDate const date = header[HeaderDate].toDate();
         if (!date.isValid())
             throw TransferError(row.line, tr("Gl_Date is empty"));
         if (options.checkYear && !inActiveYear(date, year))
@@ -128,19 +135,21 @@ QList<Voucher> readVouchers(db::Database& db, RowSource& source, QString const& 
         if (at == byNo.cend()) {
             if (taken.contains(no.toLongLong()))
                 throw TransferError(row.line, tr("voucher %1 already exists").arg(no.toLongLong()));
-            requireCostCentre(row, header.value(QStringLiteral("Gl_CostNo")));
+            requireCostCentre(row, header[HeaderCostNo]);
             at = byNo.insert(no.toLongLong(), vouchers.size());
             vouchers.append(Voucher{no.toLongLong(), row.line, row.line, header, {}, {}, {}});
         }
         Voucher& v = vouchers[*at];
-        for (auto const& f : headerFields())
-            if (header.value(f) != v.header.value(f))
-                throw TransferError(row.line, tr("%1 differs from line %2, where voucher %3 begins").arg(f).arg(v.firstLine).arg(v.no));
+        for (qsizetype i = 0; i < header.size(); ++i)
+            if (header[i] != v.header[i])
+                throw TransferError(row.line,
+                                    tr("%1 differs from line %2, where voucher %3 begins").arg(headerFields()[i]).arg(v.firstLine).arg(v.no));
 
         Line line{row.line, {}};
+        line.values.reserve(lineFields().size());
         for (auto const& f : lineFields())
-            line.values.insert(f, csvFieldValue(row, *lines.field(f)));
-        QString const accNo = line.values.value(QStringLiteral("GlTr_AccNo")).toString();
+            line.values << csvFieldValue(row, *lines.field(f));
+        QString const accNo = line.values[LineAccNo].toString();
         if (accNo.isEmpty())
             throw TransferError(row.line, tr("GlTr_AccNo is empty"));
         auto kind = kinds.constFind(accNo);
@@ -148,10 +157,10 @@ QList<Voucher> readVouchers(db::Database& db, RowSource& source, QString const& 
             throw TransferError(row.line, tr("account %1 is not in the chart").arg(accNo));
         if (*kind != KindBranch)
             throw TransferError(row.line, tr("account %1 is not a Branch account").arg(accNo));
-        QVariant const debit = line.values.value(QStringLiteral("GlTr_D")), credit = line.values.value(QStringLiteral("GlTr_C"));
+        QVariant const debit = line.values[LineDebit], credit = line.values[LineCredit];
         if (QString why = amountsRefusal(debit, credit); !why.isEmpty())
             throw TransferError(row.line, why);
-        requireCostCentre(row, line.values.value(QStringLiteral("CostNo")));
+        requireCostCentre(row, line.values[LineCostNo]);
 
         try {
             v.debit += debit.value<Money>();
@@ -296,8 +305,8 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, RowSource& source,
         step(v.firstLine, [&] {
             dm.GlT.insert();
             dm.GlT.setValue(u"Gl_No", v.no);
-            for (auto const& f : headerFields())
-                dm.GlT.setValue(f, v.header.value(f));
+            for (qsizetype i = 0; i < v.header.size(); ++i)
+                dm.GlT.setValue(headerFields()[i], v.header[i]);
             // The number is new to the journal (readVouchers checked it), so it has no lines
             // for the header's rule to ask the server about; a posted voucher is written so.
             dm.GlWindow.postingFlag = true;
@@ -307,15 +316,15 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, RowSource& source,
         for (auto const& line : v.lines) {
             step(line.line, [&] {
                 dm.GlTrT.insert();
-                for (auto it = line.values.cbegin(); it != line.values.cend(); ++it)
-                    dm.GlTrT.setValue(it.key(), it.value());
+                for (qsizetype i = 0; i < line.values.size(); ++i)
+                    dm.GlTrT.setValue(lineFields()[i], line.values[i]);
                 dm.GlTrT.post();
             });
             hold(line.line);
             if (held >= 2000)
                 send();
         }
-        if (v.header.value(QStringLiteral("Gl_Post")).toBool())
+        if (v.header[HeaderPost].toBool())
             ++result.posted;
         ++result.vouchers;
         result.lines += int(v.lines.size());

@@ -16,23 +16,29 @@ constexpr QRgb GridColour = 0xff808080;
 
 } // namespace
 
-GridReport::GridReport(QueryResult const& result, ReportOptions const& options, Summary const& summary,
+GridReport::GridReport(RowSource& rows, ReportOptions const& options, Summary const& summary,
                        Qt::LayoutDirection direction, QDate today)
     : BandedReport(report::PageSetup{options.landscape ? report::Orientation::Landscape : report::Orientation::Portrait}),
-      m_result(result)
+      m_rows(rows), m_totals(summary, rows.columns())
 {
     context().direction = direction;
     context().printDate = today;
     double const width = bandWidth();
-    int const n = int(result.columns.size());
+    QStringList const columns = rows.columns();
+    int const n = int(columns.size());
 
-    // Columns share the width by the longest text each holds (a sample of rows), each at least
+    // Columns share the width by the longest text each holds (the first rows), each at least
     // a tenth of an even share.
+    while (m_ahead.size() < 200)
+        if (QVariantList const* row = m_rows.next())
+            m_ahead.push_back(*row);
+        else
+            break;
     std::vector<double> want(n, 1.0);
     for (int c = 0; c < n; ++c) {
-        qsizetype len = result.columns[c].size();
-        for (size_t r = 0; r < std::min<size_t>(result.rows.size(), 200); ++r)
-            len = std::max(len, displayText(result.rows[r][c]).size());
+        qsizetype len = columns[c].size();
+        for (auto const& row : m_ahead)
+            len = std::max(len, displayText(row[c]).size());
         want[c] = std::clamp<double>(double(len), 3.0, 40.0);
     }
     double total = 0;
@@ -53,7 +59,7 @@ GridReport::GridReport(QueryResult const& result, ReportOptions const& options, 
     double x = 0;
     for (int c = 0; c < n; ++c) {
         QRectF cell(x, 0, m_widths[c], RowHeight);
-        auto& h = columnHeader.addText(QStringLiteral("H%1").arg(c), cell.adjusted(1, 0, -1, 0), result.columns[c]);
+        auto& h = columnHeader.addText(QStringLiteral("H%1").arg(c), cell.adjusted(1, 0, -1, 0), columns[c]);
         h.strong().elided();
         auto& d = detail.addText(QStringLiteral("C%1").arg(c), cell.adjusted(1, 0, -1, 0), QString());
         d.elided();
@@ -76,8 +82,7 @@ GridReport::GridReport(QueryResult const& result, ReportOptions const& options, 
             continue;
         double const top = 2 + shown * RowHeight;
         this->summary.addText(QStringLiteral("Label%1").arg(i + 1), QRectF(0, top, width / 2, RowHeight), summary.labels[i]).strong();
-        this->summary.addText(QStringLiteral("Expr%1").arg(i + 1), QRectF(width / 2, top, width / 2, RowHeight),
-                              evaluateSummary(summary.expressions[i], result))
+        this->summary.addText(QStringLiteral("Expr%1").arg(i + 1), QRectF(width / 2, top, width / 2, RowHeight), QString())
             .numeric();
         ++shown;
     }
@@ -86,8 +91,14 @@ GridReport::GridReport(QueryResult const& result, ReportOptions const& options, 
     if (shown)
         this->summary.addLine(QPointF(0, 1), QPointF(width, 1));
 
+    // The summary's values are known once every row has passed.
+    this->summary.beforePrint = [this](report::Band& band, report::PrintEvent&) {
+        for (int i = 0; i < SummaryCount; ++i)
+            if (auto* e = band.find(QStringLiteral("Expr%1").arg(i + 1)))
+                e->text = m_totals.text(i);
+    };
     detail.beforePrint = [this](report::Band& band, report::PrintEvent&) {
-        auto const& row = m_result.rows[size_t(m_row)];
+        auto const& row = m_current;
         for (int c = 0; c < int(row.size()); ++c) {
             auto& e = band[QStringLiteral("C%1").arg(c)];
             e.text = displayText(row[c]);
@@ -102,7 +113,16 @@ GridReport::GridReport(QueryResult const& result, ReportOptions const& options, 
 
 bool GridReport::nextRecord()
 {
-    return ++m_row < int(m_result.rows.size());
+    if (!m_ahead.empty()) {
+        m_current = std::move(m_ahead.front());
+        m_ahead.pop_front();
+    } else if (QVariantList const* row = m_rows.next()) {
+        m_current = *row;
+    } else {
+        return false;
+    }
+    m_totals.add(m_current);
+    return true;
 }
 
 QString workbookFile(QString const& sheetName)
@@ -110,32 +130,46 @@ QString workbookFile(QString const& sheetName)
     return sheetName.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ? sheetName : sheetName + QStringLiteral(".xlsx");
 }
 
-void exportResult(QueryResult const& result, QString const& path, QString const& sheet)
+qint64 exportRows(RowSource& rows, QString const& path, QString const& sheet)
 {
-    report::XlsxWriter w(path);
-    int const s = w.addSheet(QString(sheet).remove(QStringLiteral(".xlsx"), Qt::CaseInsensitive).section(u'/', -1));
+    constexpr int SheetRows = 1048576;
+    report::XlsxWriter w(path, report::XlsxWriter::RowByRow);
+    QString const name = QString(sheet).remove(QStringLiteral(".xlsx"), Qt::CaseInsensitive).section(u'/', -1);
+    QStringList const columns = rows.columns();
     int const bold = w.style(report::CellStyle{.bold = true});
-    for (int c = 0; c < result.columns.size(); ++c)
-        w.writeText(s, 0, c, result.columns[c], bold);
-    for (size_t r = 0; r < result.rows.size(); ++r)
-        for (int c = 0; c < int(result.rows[r].size()); ++c) {
-            QVariant const& v = result.rows[r][c];
+    int s = -1, r = SheetRows;
+    qint64 count = 0;
+    for (QVariantList const* row = rows.next(); row; row = rows.next()) {
+        if (r == SheetRows) {
+            // A further sheet's name keeps its number however long the name is.
+            QString const suffix = s < 0 ? QString() : QStringLiteral(" (%1)").arg(s + 2);
+            s = w.addSheet(report::validSheetName(name).left(31 - suffix.size()) + suffix);
+            for (int c = 0; c < columns.size(); ++c)
+                w.writeText(s, 0, c, columns[c], bold);
+            r = 1;
+        }
+        for (int c = 0; c < int(row->size()); ++c) {
+            QVariant const& v = (*row)[c];
             if (v.isNull())
                 continue;
-            bool isNumber = false;
             switch (v.typeId()) {
             case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Double: case QMetaType::UInt: case QMetaType::ULongLong:
-                isNumber = true;
+                w.writeNumber(s, r, c, v.toDouble());
                 break;
             default:
-                break;
+                w.writeText(s, r, c, v.toString());
             }
-            if (isNumber)
-                w.writeNumber(s, int(r) + 1, c, v.toDouble());
-            else
-                w.writeText(s, int(r) + 1, c, v.toString());
         }
+        ++r;
+        ++count;
+    }
+    if (s < 0) {
+        s = w.addSheet(name);
+        for (int c = 0; c < columns.size(); ++c)
+            w.writeText(s, 0, c, columns[c], bold);
+    }
     w.close();
+    return count;
 }
 
 } // namespace orbalt::builder

@@ -1,5 +1,6 @@
 #include "QueryGuard.h"
 
+#include "QueryRun.h"
 #include "ServerSetup.h"
 #include "SqlText.h"
 
@@ -8,6 +9,7 @@
 
 #include <QAtomicInt>
 #include <QCryptographicHash>
+#include <QSettings>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -25,9 +27,9 @@ int authorizer(void* guard, int action, char const* a1, char const* a2, char con
     return static_cast<QueryGuard*>(guard)->authorize(action, a1, a2, a3, a4);
 }
 
-int progress(void* guard)
+int onProgress(void* guard)
 {
-    return static_cast<QueryGuard const*>(guard)->overTime() ? 1 : 0;
+    return static_cast<QueryGuard*>(guard)->progress();
 }
 
 // The driver's own handle; `types` are the names its metatype may carry.
@@ -59,11 +61,6 @@ bool endsWith(char const* a, char const* tail)
 {
     size_t const n = a ? strlen(a) : 0, m = strlen(tail);
     return n >= m && strcmp(a + n - m, tail) == 0;
-}
-
-QString timeoutText(int ms)
-{
-    return QStringLiteral("The query ran longer than %1 seconds and was stopped").arg(ms / 1000.0);
 }
 
 db::EngineError general(QString const& text)
@@ -233,11 +230,14 @@ void QueryGuard::openSqlite()
     sqliteExec(QStringLiteral("COMMIT"));
     sqliteExec(QStringLiteral("PRAGMA query_only=1"));
     sqlite3_limit(h, SQLITE_LIMIT_ATTACHED, 0);
+    // No string or blob larger than the value limit is ever made: randomblob(), zeroblob(),
+    // replace() and a stored value alike end the statement with SQLITE_TOOBIG instead.
+    sqlite3_limit(h, SQLITE_LIMIT_LENGTH, int(std::clamp<qint64>(m_valueLimit, 1024, INT_MAX)));
     sqlite3_db_config(h, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(h, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_set_authorizer(h, authorizer, this);
-    sqlite3_progress_handler(h, 1000, progress, this);
+    sqlite3_progress_handler(h, 1000, onProgress, this);
 }
 
 // The first statement of the text as SQLite parses it; refuses a text of several statements.
@@ -399,7 +399,7 @@ void QueryGuard::pgCheckSingle(QString const& sql)
     if (state == u"42501")
         throw notAllowed(message);
     if (state == u"57014")
-        throw general(timeoutText(m_timeoutMs));
+        throw timedOut();
     throw general(message.isEmpty() ? QString::fromUtf8(PQerrorMessage(pg)).simplified() : message);
 }
 
@@ -478,6 +478,18 @@ QueryResult QueryGuard::execute(QString const& statement, QVariantList const& pa
 
 QueryResult QueryGuard::run(QString const& sql, QueryType type)
 {
+    start(sql, type);
+    QueryResult result;
+    result.columns = resultColumns();
+    while (fetch(4096, result.rows)) {
+    }
+    result.affected = affected();
+    return result;
+}
+
+void QueryGuard::start(QString const& sql, QueryType type, bool keepRows)
+{
+    finish();
     if (!isOpen())
         throw general(QStringLiteral("No database is chosen"));
     bool const writes = type != QueryType::Select;
@@ -490,25 +502,149 @@ QueryResult QueryGuard::run(QString const& sql, QueryType type)
     // VACUUM (and VACUUM INTO a file) never reaches SQLite's authorizer.
     if (sqlite && shape.firstWord == u"VACUUM")
         throw notAllowed(QStringLiteral("VACUUM"));
+    m_stopRequested = false;
+    m_spentMs = 0;
+    m_sincePump.start();
     beginRun(writes);
-    QueryResult result;
+    m_runOpen = true;
     try {
         QString statement = sql.trimmed();
         if (sqlite)
             statement = sqliteStatement(statement);
         else
             pgCheckSingle(statement);
-        result = execute(statement, {}, !writes);
-        if (sqlite && writes) {
-            int const applied = applyQueued();
-            result.affected = std::max(result.affected, 0) + applied;
+        if (writes) {
+            // A change's rows, if any, are few; its queued changes are applied inside the run.
+            QueryResult result = execute(statement, {}, false);
+            if (sqlite)
+                result.affected = std::max(result.affected, 0) + applyQueued();
+            m_run = heldRun(std::move(result));
+        } else if (sqlite) {
+            m_run = startSqliteRun(*this, m_conn, statement);
+        } else {
+            m_run = startPostgresRun(*this, m_conn, shape.statement, shape.firstWord, keepRows);
         }
     } catch (...) {
-        endRun(false);
+        m_run.reset();
+        endOpenRun(false);
         throw;
     }
-    endRun(true);
-    return result;
+    // A change, and a result the server keeps, end their run here; a read with its last row.
+    if (writes || (keepRows && !sqlite) || !m_run->more())
+        endOpenRun(true);
+}
+
+void QueryGuard::endOpenRun(bool commit)
+{
+    if (!std::exchange(m_runOpen, false))
+        return;
+    if (commit) {
+        endRun(true);
+        return;
+    }
+    try {
+        endRun(false);
+    } catch (db::EngineError const&) {
+        // A connection that failed midway: the next run begins anew.
+    }
+}
+
+QStringList QueryGuard::resultColumns() const
+{
+    return m_run ? m_run->columns : QStringList();
+}
+
+int QueryGuard::affected() const
+{
+    return m_run && m_run->columns.isEmpty() ? std::max(m_run->affected, 0) : -1;
+}
+
+bool QueryGuard::fetch(int count, std::vector<QVariantList>& rows)
+{
+    if (!m_run)
+        return false;
+    bool more = false;
+    try {
+        more = m_run->fetch(count, rows);
+    } catch (...) {
+        m_run.reset();
+        endOpenRun(false);
+        throw;
+    }
+    if (!more)
+        endOpenRun(true);
+    return more;
+}
+
+bool QueryGuard::hasMoreRows() const
+{
+    return m_run && m_run->more();
+}
+
+void QueryGuard::finish()
+{
+    m_run.reset();
+    endOpenRun(false);
+}
+
+void QueryGuard::applySettings(store::Settings const& settings)
+{
+    QSettings ini(settings.iniPath(), QSettings::IniFormat);
+    bool ok = false;
+    if (double s = ini.value(QStringLiteral("BuilderTimeLimitSeconds")).toDouble(&ok); ok && s > 0)
+        m_timeoutMs = int(std::min(s, 86400.0) * 1000);
+    if (double mb = ini.value(QStringLiteral("BuilderValueLimitMB")).toDouble(&ok); ok && mb > 0)
+        m_valueLimit = qint64(std::min(mb, 1024.0) * 1024 * 1024);
+}
+
+int QueryGuard::progress()
+{
+    // Only runs are timed and stopped; the guard's own statements are not.
+    if (m_clock.isValid() && (m_stopRequested || overTime()))
+        return 1;
+    pumpEvents();
+    return 0;
+}
+
+void QueryGuard::beginWait()
+{
+    m_clock.start();
+}
+
+void QueryGuard::endWait()
+{
+    if (m_clock.isValid())
+        m_spentMs += m_clock.elapsed();
+    m_clock.invalidate();
+}
+
+bool QueryGuard::overTime() const
+{
+    return m_spentMs + (m_clock.isValid() ? m_clock.elapsed() : 0) > m_timeoutMs;
+}
+
+void QueryGuard::pumpEvents()
+{
+    if (!m_pump || !m_sincePump.isValid() || m_sincePump.elapsed() < 50)
+        return;
+    m_sincePump.restart();
+    m_pump();
+}
+
+db::EngineError QueryGuard::timedOut() const
+{
+    return general(QStringLiteral("The query ran longer than %1 seconds and was stopped").arg(m_timeoutMs / 1000.0));
+}
+
+db::EngineError QueryGuard::stopped() const
+{
+    return general(QStringLiteral("The query was stopped"));
+}
+
+db::EngineError QueryGuard::tooBig() const
+{
+    return general(QStringLiteral("A value of the result is larger than %1 MB, the report builder's limit (setting BuilderValueLimitMB)")
+                       .arg(double(m_valueLimit) / (1024 * 1024)));
 }
 
 int QueryGuard::writeField(db::TableDef const& table, db::FieldDef const& field, QVariant const& value, QVariantList const& key)
@@ -548,6 +684,9 @@ int QueryGuard::writeField(db::TableDef const& table, db::FieldDef const& field,
 
 void QueryGuard::close()
 {
+    // The connection's end ends the run's transaction with it.
+    m_run.reset();
+    m_runOpen = false;
     if (m_conn.isValid()) {
         if (sqlite3* h = m_location.backend == db::Backend::Sqlite && m_conn.isOpen() ? sqliteHandle(m_conn) : nullptr) {
             sqlite3_set_authorizer(h, nullptr, nullptr);
@@ -599,7 +738,9 @@ db::EngineError QueryGuard::failure(QSqlError const& error) const
     }
     text = text.simplified();
     if (sqlite ? (native == u"9" || overTime()) : native == u"57014")
-        return general(timeoutText(m_timeoutMs));
+        return m_stopRequested ? stopped() : timedOut();
+    if (sqlite && native == u"18")   // SQLITE_TOOBIG
+        return tooBig();
     if (sqlite && (native == u"23" || text.startsWith(u"not authorized")))   // SQLITE_AUTH
         return m_denied.isEmpty() ? notAllowed(text) : db::EngineError(db::ErrorCode::ReadOnly, m_denied);
     if (sqlite && error.driverText().contains(u"multiple statements"))

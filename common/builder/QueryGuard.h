@@ -15,15 +15,21 @@
 //   triggers answer only a connection the program has scoped to that schema. Each run is one
 //   transaction of the guard's own, with its time limit and search path set inside it;
 // - one statement per run, as the engine parses it (PostgreSQL: a prepared statement), stopped
-//   with a message after the time limit.
+//   with a message after the time limit;
+// - rows are read a batch at a time, so a result of any length keeps memory flat, and a value
+//   larger than the value limit is refused with a message before it is held;
+// - a run can be stopped from outside (stop()), and a window stays responsive meanwhile (pump).
 
 #include "AmountViews.h"
 
 #include "db/Database.h"
+#include "store/Settings.h"
 
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +42,8 @@ struct QueryResult {
     std::vector<QVariantList> rows;
     int affected = -1;   // rows changed by an Update or Delete run; -1 for a Select
 };
+
+class QueryRun;
 
 class QueryGuard {
 public:
@@ -55,8 +63,23 @@ public:
     bool writable() const { return m_writable; }
     db::Backend backend() const { return m_location.backend; }
 
+    // The time limit counts the engine's own work on a run (the time spent waiting for it),
+    // not the time its reader takes between batches.
     void setTimeoutMs(int ms) { m_timeoutMs = ms; }
     int timeoutMs() const { return m_timeoutMs; }
+    // The largest single value a result may hold; a larger one ends the run with a message.
+    // Set before open().
+    void setValueLimit(qint64 bytes) { m_valueLimit = bytes; }
+    qint64 valueLimit() const { return m_valueLimit; }
+    // The time limit (BuilderTimeLimitSeconds, default 60) and the value limit
+    // (BuilderValueLimitMB, default 16) of the workstation's orbalt.ini.
+    void applySettings(store::Settings const& settings);
+    // Called about every 50 ms while the engine works on a run (a window processes its events
+    // there; only stop() may touch the guard meanwhile).
+    void setPump(std::function<void()> pump) { m_pump = std::move(pump); }
+    // Asks the running (or the next) engine wait to end; the run then throws "stopped". Safe
+    // from any thread.
+    void stop() { m_stopRequested = true; }
 
     // The database's tables (the password table left out) and a table's columns.
     QStringList tables();
@@ -67,13 +90,38 @@ public:
     // one-line cause; a run past the time limit throws one saying so.
     QueryResult run(QString const& sql, QueryType type = QueryType::Select);
 
+    // Starts one statement as run() does, finishing any earlier run; its rows are then read
+    // with fetch(). keepRows: the unread rows stay readable while the guard runs other
+    // statements (the grid's edits); PostgreSQL then has the server keep the result.
+    void start(QString const& sql, QueryType type = QueryType::Select, bool keepRows = false);
+    QStringList resultColumns() const;
+    // Rows changed by a run without rows; -1 while it has rows.
+    int affected() const;
+    // Appends up to `count` rows to `rows`; false once the rows are over (the run is then
+    // finished). Throws as run() does; the run is finished then too.
+    bool fetch(int count, std::vector<QVariantList>& rows);
+    bool hasMoreRows() const;
+    // Ends the run, dropping its unread rows.
+    void finish();
+
     // The grid's edit: sets one field of the row with that key to `value` (a Money for an
     // amount); returns the rows changed. Refused as an Update run would be.
     int writeField(db::TableDef const& table, db::FieldDef const& field, QVariant const& value, QVariantList const& key);
 
     // Called by the SQLite authorizer and progress handler.
     int authorize(int action, char const* a1, char const* a2, char const* a3, char const* a4);
-    bool overTime() const { return m_clock.isValid() && m_clock.elapsed() > m_timeoutMs; }
+    int progress();
+
+    // Engine waits of a run (QueryRun): the clock of the time limit runs only inside them.
+    void beginWait();
+    void endWait();
+    bool overTime() const;
+    bool stopRequested() const { return m_stopRequested; }
+    void pumpEvents();
+    db::EngineError failure(QSqlError const& error) const;
+    db::EngineError timedOut() const;
+    db::EngineError stopped() const;
+    db::EngineError tooBig() const;
 
 private:
     void openSqlite();
@@ -87,7 +135,8 @@ private:
     void endRun(bool commit);
     int applyQueued();
     QueryResult execute(QString const& statement, QVariantList const& params, bool select);
-    db::EngineError failure(QSqlError const& error) const;
+    // Ends the run's transaction (or its read-only mode) once its rows are read or dropped.
+    void endOpenRun(bool commit);
     db::EngineError writeRefusal() const;
     db::EngineError notAllowed(QString const& why) const;
     QString readOnlyReason() const;
@@ -109,7 +158,14 @@ private:
     bool m_runWrites = false;   // the current run may change the database
     QString m_denied;           // the authorizer's last refusal
     int m_timeoutMs = 60000;
-    QElapsedTimer m_clock;
+    qint64 m_valueLimit = 16 * 1024 * 1024;
+    QElapsedTimer m_clock;      // running inside an engine wait
+    qint64 m_spentMs = 0;       // engine time of the run before the current wait
+    QElapsedTimer m_sincePump;
+    std::function<void()> m_pump;
+    std::atomic<bool> m_stopRequested = false;
+    std::unique_ptr<QueryRun> m_run;
+    bool m_runOpen = false;     // the current run's transaction or mode is still in force
 };
 
 } // namespace orbalt::builder

@@ -15,7 +15,7 @@ void writeLines(QString const& path, QStringList const& lines)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         throw ReportFileError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
-    f.write((lines.join(Crlf) + Crlf).toUtf8());
+    f.write((joinLines(lines) + Crlf).toUtf8());
     if (!f.commit())
         throw ReportFileError(QStringLiteral("Cannot write %1: %2").arg(path, f.errorString()));
 }
@@ -25,9 +25,7 @@ std::optional<QStringList> readLines(QString const& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QString text = QString::fromUtf8(f.readAll());
-    text.replace(Crlf, QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
+    QStringList lines = splitLines(QString::fromUtf8(f.readAll()));
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -44,6 +42,31 @@ QString boolText(bool b)
 }
 
 } // namespace
+
+QString joinLines(QStringList const& lines)
+{
+    return lines.join(Crlf);
+}
+
+QStringList splitLines(QString text)
+{
+    return text.replace(Crlf, QStringLiteral("\n")).split(u'\n');
+}
+
+QStringList Summary::lines() const
+{
+    return QStringList(labels.begin(), labels.end()) + QStringList(expressions.begin(), expressions.end());
+}
+
+Summary Summary::fromLines(QStringList const& lines)
+{
+    Summary s;
+    for (int i = 0; i < SummaryCount; ++i) {
+        s.labels[i] = lines.value(i);
+        s.expressions[i] = lines.value(SummaryCount + i);
+    }
+    return s;
+}
 
 QStringList ReportOptions::lines() const
 {
@@ -89,14 +112,10 @@ QString ReportFolder::save(QString const& name, SavedReport const& report) const
     ReportOptions const options = report.options.value_or(ReportOptions{});
     Summary const summary = report.summary.value_or(Summary{});
     writeLines(stem + QStringLiteral(".Tbl"), options.lines());
-    QStringList exp(summary.labels.begin(), summary.labels.end());
-    exp += QStringList(summary.expressions.begin(), summary.expressions.end());
-    writeLines(stem + QStringLiteral(".Exp"), exp);
+    writeLines(stem + QStringLiteral(".Exp"), summary.lines());
     writeLines(stem + QStringLiteral(".Als"), {QString::number(report.databaseIndex.value_or(0))});
     // The SQL as typed; its own line breaks become CR LF like every other line.
-    QString sql = report.sql;
-    sql.replace(Crlf, QStringLiteral("\n"));
-    writeLines(stem + QStringLiteral(".sql"), sql.split(u'\n'));
+    writeLines(stem + QStringLiteral(".sql"), splitLines(report.sql));
     return base;
 }
 
@@ -111,14 +130,8 @@ SavedReport ReportFolder::load(QString const& name) const
     r.sql = sql->join(u'\n');
     if (auto tbl = readLines(stem + QStringLiteral(".Tbl")))
         r.options = ReportOptions::fromLines(*tbl);
-    if (auto exp = readLines(stem + QStringLiteral(".Exp"))) {
-        Summary s;
-        for (int i = 0; i < SummaryCount; ++i) {
-            s.labels[i] = exp->value(i);
-            s.expressions[i] = exp->value(SummaryCount + i);
-        }
-        r.summary = s;
-    }
+    if (auto exp = readLines(stem + QStringLiteral(".Exp")))
+        r.summary = Summary::fromLines(*exp);
     if (auto als = readLines(stem + QStringLiteral(".Als"))) {
         bool ok = false;
         int i = als->value(0).trimmed().toInt(&ok);

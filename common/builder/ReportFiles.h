@@ -39,6 +39,9 @@ inline constexpr int SummaryCount = 4;
 struct Summary {
     std::array<QString, SummaryCount> labels;
     std::array<QString, SummaryCount> expressions;
+
+    QStringList lines() const;
+    static Summary fromLines(QStringList const& lines);
     bool operator==(Summary const&) const = default;
 };
 
@@ -47,7 +50,12 @@ struct SavedReport {
     std::optional<ReportOptions> options;   // B.Tbl; absent when the file is missing
     std::optional<Summary> summary;         // B.Exp
     std::optional<int> databaseIndex;       // B.Als: position in the builder's database list
+    bool operator==(SavedReport const&) const = default;
 };
+
+// Text kept in lines (the files' and the register's form): CR LF between lines.
+QString joinLines(QStringList const& lines);
+QStringList splitLines(QString text);
 
 // The base of a report name: the text before its first ".", so "Sales.sql" and "Sales" both
 // name "Sales". Refuses a name that would leave the report folder (a separator, a drive, "..")

@@ -99,6 +99,46 @@ QStringList addedRowSql(Dialect const& dl, TableDef const& t, QString const& row
                 .arg(n.table, columnList(n), values.join(QStringLiteral(", ")), n.key, n.month, set.join(QStringLiteral(", ")))};
 }
 
+QStringList removedRowsSql(Dialect const& dl, TableDef const& t, QString const& rows)
+{
+    Names n = namesOf(dl, t);
+    Names gone = n;
+    gone.source = rows;
+    QStringList set;
+    for (int i = 0; i < n.amounts.size(); ++i)
+        set << QStringLiteral("%1 = %2.%1 - g.%1").arg(n.amounts[i], n.table) << QStringLiteral("%1 = %2.%1 - g.%1").arg(n.counts[i], n.table);
+    set << QStringLiteral("%1 = %2.%1 - g.%1").arg(n.rows, n.table);
+    QString const group = QStringLiteral("%1.%2 = g.%2 AND %1.%3 = g.%3").arg(n.table, n.key, n.month);
+    QString const touched = QStringLiteral("EXISTS (SELECT 1 FROM %1 o WHERE o.%2 = %3.%2 AND %4 = %3.%5 AND o.%6 IN (%3.%7, %3.%8))")
+                                .arg(rows, n.key, n.table, dl.monthOf(QStringLiteral("o.") + n.date), n.month, n.date, n.first, n.last);
+    QString bounds = QStringLiteral("SELECT %4(%1) FROM %2 WHERE %3 AND %5 = %6.%7")
+                         .arg(n.date, n.source, sourceRowsOfKey(dl, t, n, n.table), QStringLiteral("%1"), dl.monthOf(n.date), n.table, n.month);
+    return {
+        QStringLiteral("UPDATE %1 SET %2 FROM (%3) g(%4) WHERE %5")
+            .arg(n.table, set.join(QStringLiteral(", ")), groupedSource(dl, gone), columnList(n), group),
+        QStringLiteral("DELETE FROM %1 WHERE %2 <= 0").arg(n.table, n.rows),
+        // The first and the last date are looked up again only where a removed row held one.
+        QStringLiteral("UPDATE %1 SET %2 = (%3), %4 = (%5) WHERE %6")
+            .arg(n.table, n.first, bounds.arg(QStringLiteral("MIN")), n.last, bounds.arg(QStringLiteral("MAX")), touched),
+    };
+}
+
+QStringList addedRowsSql(Dialect const& dl, TableDef const& t, QString const& rows)
+{
+    Names n = namesOf(dl, t);
+    Names added = n;
+    added.source = rows;
+    QStringList set;
+    for (int i = 0; i < n.amounts.size(); ++i)
+        set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.amounts[i], n.table)
+            << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.counts[i], n.table);
+    set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.rows, n.table)
+        << QStringLiteral("%1 = CASE WHEN %2.%1 IS NULL OR excluded.%1 < %2.%1 THEN excluded.%1 ELSE %2.%1 END").arg(n.first, n.table)
+        << QStringLiteral("%1 = CASE WHEN %2.%1 IS NULL OR excluded.%1 > %2.%1 THEN excluded.%1 ELSE %2.%1 END").arg(n.last, n.table);
+    return {QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4, %5) DO UPDATE SET %6")
+                .arg(n.table, columnList(n), groupedSource(dl, added), n.key, n.month, set.join(QStringLiteral(", ")))};
+}
+
 void installMonthlySums(Database& db, TableDef const& t)
 {
     Dialect const& dl = db.dialect();

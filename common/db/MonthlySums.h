@@ -17,4 +17,9 @@ QStringList monthlySumsProblems(Database& db, TableDef const& sums);
 QStringList removedRowSql(Dialect const& dialect, TableDef const& sums, QString const& row);
 QStringList addedRowSql(Dialect const& dialect, TableDef const& sums, QString const& row);
 
+// The same for every row of a statement at once, `rows` naming the statement's old or new rows
+// (a trigger's transition table): one write per key and month, not one per row.
+QStringList removedRowsSql(Dialect const& dialect, TableDef const& sums, QString const& rows);
+QStringList addedRowsSql(Dialect const& dialect, TableDef const& sums, QString const& rows);
+
 } // namespace orbalt::db

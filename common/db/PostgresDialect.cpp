@@ -3,12 +3,14 @@
 
 #include "Database.h"
 #include "Dialect.h"
+#include "MonthlySums.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlQuery>
+#include <array>
 #include <libpq-fe.h>
 
 namespace orbalt::db {
@@ -41,6 +43,13 @@ public:
     QString quote(QStringView identifier) const override
     {
         return u'"' + identifier.toString().toLower().replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
+
+    // The monthly sums' triggers (and their functions): a changed row, a statement's new rows,
+    // its removed rows.
+    std::array<QString, 3> sumsTriggerNames(TableDef const& sums) const
+    {
+        return {quote(sums.name + QStringLiteral("_keep")), quote(sums.name + QStringLiteral("_add")), quote(sums.name + QStringLiteral("_remove"))};
     }
 
     QString columnType(FieldDef const& field) const override
@@ -78,40 +87,59 @@ public:
         return QStringLiteral("COALESCE(CAST(EXTRACT(YEAR FROM %1) * 100 + EXTRACT(MONTH FROM %1) AS INTEGER), 0)").arg(dateTerm);
     }
 
+    // Rows added or removed by a statement are summed once per statement from its transition
+    // table: a row trigger would update the same few sums rows once per source row, and inside
+    // one long transaction (an import) every update walks all the versions before it.
+    // Transition tables cannot go with a column list, so a changed row keeps a row trigger.
     QStringList sumsTriggerSql(TableDef const& sums, QStringList const& removed, QStringList const& added) const override
     {
         MonthlySums const& s = *sums.sums;
         QStringList watched{quote(s.keyField), quote(s.dateField)};
         for (auto const& a : s.amountFields)
             watched << quote(a);
-        QString name = quote(sums.name + QStringLiteral("_keep"));
-        auto block = [](QStringList const& statements) { return statements.join(QStringLiteral("; ")) + u';'; };
-        // The function reads and writes the tables of the schema it was made in, whoever calls it.
+        auto const [keep, add, remove] = sumsTriggerNames(sums);
+        QString const source = quote(s.source);
+        auto function = [](QString const& name, QStringList const& statements) {
+            // It reads and writes the tables of the schema it was made in, whoever calls it.
+            return QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $f$ BEGIN "
+                                  "%2; RETURN NULL; END $f$")
+                .arg(name, statements.join(QStringLiteral("; ")));
+        };
         return {
-            QStringLiteral("CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS $f$ BEGIN "
-                           "IF TG_OP IN ('DELETE', 'UPDATE') THEN %2 END IF; "
-                           "IF TG_OP IN ('INSERT', 'UPDATE') THEN %3 END IF; "
-                           "RETURN NULL; END $f$")
-                .arg(name, block(removed), block(added)),
-            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT OR DELETE OR UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
-                .arg(name, watched.join(QStringLiteral(", ")), quote(s.source)),
+            function(keep, removed + added),
+            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW EXECUTE FUNCTION %1()")
+                .arg(keep, watched.join(QStringLiteral(", ")), source),
+            function(add, addedRowsSql(*this, sums, QStringLiteral("added_rows"))),
+            QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 REFERENCING NEW TABLE AS added_rows FOR EACH STATEMENT EXECUTE FUNCTION %1()")
+                .arg(add, source),
+            function(remove, removedRowsSql(*this, sums, QStringLiteral("removed_rows"))),
+            QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 REFERENCING OLD TABLE AS removed_rows FOR EACH STATEMENT EXECUTE FUNCTION %1()")
+                .arg(remove, source),
         };
     }
 
     QStringList dropSumsTriggerSql(TableDef const& sums) const override
     {
-        QString name = quote(sums.name + QStringLiteral("_keep"));
-        return {QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, quote(sums.sums->source)),
-                QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(name)};
+        QStringList sql;
+        auto const [keep, add, remove] = sumsTriggerNames(sums);
+        for (auto const& name : {keep, add, remove})
+            sql << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, quote(sums.sums->source))
+                << QStringLiteral("DROP FUNCTION IF EXISTS %1()").arg(name);
+        return sql;
     }
 
     bool sumsTriggersPresent(Database& db, TableDef const& sums) const override
     {
-        return db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.triggers WHERE trigger_schema = current_schema() "
-                                        "AND trigger_name = ? AND event_object_table = ?"),
-                         {(sums.name + QStringLiteral("_keep")).toLower(), sums.sums->source.toLower()})
-                   .toInt() == 3;   // a row per event
+        // One row per trigger and event. A year made before the statement triggers has the row
+        // trigger alone (on three events); a rebuild puts it right.
+        auto const [keep, add, remove] = sumsTriggerNames(sums);
+        auto bare = [](QString name) { return name.mid(1, name.size() - 2); };
+        return db.scalar(QStringLiteral("SELECT count(*) = 3 AND count(DISTINCT trigger_name) = 3 FROM information_schema.triggers "
+                                        "WHERE trigger_schema = current_schema() AND trigger_name IN (?, ?, ?) AND event_object_table = ?"),
+                         {bare(keep), bare(add), bare(remove), sums.sums->source.toLower()})
+            .toBool();
     }
+
     QString beginSql() const override { return QStringLiteral("BEGIN"); }
     // Two workstations reading MAX at once would both take the same number. A bigint-keyed
     // lock never meets the record locks, which use the two-key form.

@@ -251,12 +251,14 @@ lxw_color_t colorOf(QRgb c)
 
 } // namespace
 
-XlsxWriter::XlsxWriter(QString path) : d(std::make_unique<Impl>())
+XlsxWriter::XlsxWriter(QString path, Mode mode) : d(std::make_unique<Impl>())
 {
     d->path = std::move(path);
     d->tmpPath = d->path + QStringLiteral(".writing");
     QFile::remove(d->tmpPath);
-    d->book = workbook_new(QFile::encodeName(d->tmpPath).constData());
+    lxw_workbook_options options{};
+    options.constant_memory = mode == RowByRow ? LXW_TRUE : LXW_FALSE;
+    d->book = workbook_new_opt(QFile::encodeName(d->tmpPath).constData(), &options);
     if (!d->book)
         throw ReportError(QStringLiteral("Cannot create workbook %1").arg(d->path));
 }

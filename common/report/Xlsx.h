@@ -72,7 +72,10 @@ public:
 // is then replaced in one step.
 class XlsxWriter : public XlsxOutput {
 public:
-    explicit XlsxWriter(QString path);
+    // RowByRow: each row goes to disk when the next one starts (the library's constant-memory
+    // mode), so a sheet of any length takes flat memory; rows must then come in order.
+    enum Mode { InMemory, RowByRow };
+    explicit XlsxWriter(QString path, Mode mode = InMemory);
     ~XlsxWriter() override;
     XlsxWriter(XlsxWriter const&) = delete;
     XlsxWriter& operator=(XlsxWriter const&) = delete;

@@ -163,7 +163,10 @@ TableDef reportNames(QString name)
 {
     TableDef t;
     t.name = std::move(name);
-    t.fields = {text("RName", 80)};
+    // The report itself is kept with its name, so that it runs on every workstation of a
+    // shared server: the SQL (RSql), its option lines (RTbl), summary lines (RExp) and the
+    // position of its database in the builder's list (RAls), as in its files.
+    t.fields = {text("RName", 80), text("RSql", 0), text("RTbl", 0), text("RExp", 0), integer("RAls")};
     t.primaryKey = {"RName"};
     return t;
 }

@@ -1,10 +1,12 @@
 #include "Store.h"
 
+#include "MasterUpgrade.h"
 #include "Migration.h"
 #include "WriteAccess.h"
 
 #include "db/DataFiles.h"
 #include "db/Dataset.h"
+#include "db/MonthlySums.h"
 #include "db/PasswordHash.h"
 #include "db/SystemTables.h"
 #include "schema/Schema.h"
@@ -16,6 +18,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace orbalt::store {
 
@@ -177,6 +180,7 @@ Database& Store::master()
         db->setLocation(masterLocation());
         db->open();
         requireFinishedMigration(*db);
+        upgradeMaster(*db);
         m_master = std::move(db);
     }
     return *m_master;
@@ -405,17 +409,52 @@ void upgradeYear(Database& year)
 {
     if (year.isReadOnly())
         return;
-    QList<db::TableDef> missing;
+    QList<db::TableDef> missing, outdated;
     for (auto const& t : schema::yearTables())
         if (t.sums && !year.dialect().tableExists(year, t.name))
             missing << t;
-    if (missing.isEmpty())
+        else if (t.sums && !year.dialect().sumsTriggersPresent(year, t))
+            outdated << t;   // kept by triggers of an older form
+    if (missing.isEmpty() && outdated.isEmpty())
         return;
     try {
-        year.createTables(missing);
+        if (!missing.isEmpty())
+            year.createTables(missing);
+        for (auto const& t : outdated)
+            db::installMonthlySums(year, t);
     } catch (EngineError const& e) {
         // Another program may be adding it at this moment.
         qWarning("Year %s keeps reading its whole journal: %s", qPrintable(year.name()), qPrintable(e.message()));
+    }
+}
+
+void upgradeMaster(Database& master)
+{
+    if (master.isReadOnly())
+        return;
+    // Columns added to a master table since the master was made.
+    auto missing = [&](db::TableDef const& t) {
+        QSqlRecord const have = master.connection().record(master.location().backend == db::Backend::Postgres ? t.name.toLower() : t.name);
+        QList<db::FieldDef> out;
+        if (have.isEmpty())
+            return out;
+        for (auto const& f : t.fields)
+            if (have.indexOf(master.location().backend == db::Backend::Postgres ? f.name.toLower() : f.name) < 0)
+                out << f;
+        return out;
+    };
+    if (std::none_of(schema::masterTables().begin(), schema::masterTables().end(), [&](auto const& t) { return !missing(t).isEmpty(); }))
+        return;
+    try {
+        db::Transaction tx(master);
+        for (auto const& t : schema::masterTables())
+            for (auto const& f : missing(t))
+                master.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                                .arg(master.quote(t.name), master.quote(f.name), master.dialect().columnType(f)));
+        tx.commit();
+    } catch (EngineError const& e) {
+        // Another workstation may be adding them at this moment.
+        qWarning("The master keeps its earlier columns: %s", qPrintable(e.message()));
     }
 }
 

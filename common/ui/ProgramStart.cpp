@@ -1,13 +1,34 @@
 #include "ProgramStart.h"
 
+#include "FirstStart.h"
 #include "GuiNotifier.h"
+#include "Localized.h"
 #include "SingleInstance.h"
 #include "StartAbout.h"
 #include "TPasswordDlg.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace orbalt::ui {
+
+namespace {
+
+// ORBALT_START_SNAPSHOT=FILE: the first window a person meets is drawn into FILE (PNG) once it
+// shows, and the program ends with 0 (1 when the file cannot be written): how an installed
+// program is checked on a machine without a display.
+bool snapshotAndQuit(QWidget& window)
+{
+    QString const file = qEnvironmentVariable("ORBALT_START_SNAPSHOT");
+    if (file.isEmpty())
+        return false;
+    QTimer::singleShot(200, &window, [&window, file] {
+        QCoreApplication::exit(window.grab().save(file, "PNG") ? 0 : 1);
+    });
+    return true;
+}
+
+} // namespace
 
 int runProgram(int argc, char** argv, ProgramStart const& start)
 {
@@ -28,6 +49,31 @@ int runProgram(int argc, char** argv, ProgramStart const& start)
     db::Session session(QStringLiteral("Session1_1"));
     store::Store store(settings, session);
     store::ActiveBooks books(store, session);
+
+    // No books at the data root yet: the first-start window makes them, or the program ends.
+    bool leadToFirstCompany = false;
+    bool initialised = true;
+    try {
+        initialised = store.isInitialised();
+    } catch (db::EngineError const&) {
+        // A server out of reach: the login says so.
+    } catch (store::StoreError const&) {
+    }
+    if (!initialised) {
+        splash.close();
+        switchProgramLanguage(desktopLanguage());
+        GuiNotifier told;
+        TFirstStartF first(store, told);
+        told.setParent(&first);
+        if (snapshotAndQuit(first)) {
+            first.show();
+            return app.exec();
+        }
+        if (first.exec() != QDialog::Accepted)
+            return 0;
+        leadToFirstCompany = first.choice() == TFirstStartF::Choice::OwnBooks;
+    }
+
     auth::Login login(settings);
     login.keepTypedPassword(start.keepTypedPassword);
     GuiNotifier notifier;
@@ -35,6 +81,8 @@ int runProgram(int argc, char** argv, ProgramStart const& start)
     TPasswordDlg passwordDlg(login, books, settings, start.loginCaption);
     std::unique_ptr<ProgramWindow> mainF = start.makeMainWindow(books, settings, notifier, passwordDlg);
     notifier.setParent(mainF.get());
+    if (leadToFirstCompany)
+        mainF->leadToFirstCompany();
 
     QObject::connect(&passwordDlg, &TPasswordDlg::loggedIn, mainF.get(), &QWidget::show);
     QObject::connect(&passwordDlg, &TPasswordDlg::programEnd, &app, &QApplication::quit, Qt::QueuedConnection);
@@ -48,6 +96,7 @@ int runProgram(int argc, char** argv, ProgramStart const& start)
 
     splash.close();
     passwordDlg.show();
+    snapshotAndQuit(passwordDlg);
     return app.exec();
 }
 

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace orbalt::ui {
@@ -325,6 +326,16 @@ void ProgramWindow::firstShow()
     showCompanyLook();
     loadCustomReports();
     ShowYearState();
+    if (std::exchange(m_leadToFirstCompany, false))
+        QTimer::singleShot(0, this, [this] {
+            m_compF->exec();
+            try {
+                if (!m_books.store().years().isEmpty())
+                    m_lookUpComp->exec();
+            } catch (db::EngineError const& e) {
+                reportEngineError(m_notifier, e);
+            }
+        });
 }
 
 void ProgramWindow::updateCaption(bool withOwnCaption)

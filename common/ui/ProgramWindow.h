@@ -70,6 +70,9 @@ public:
     ~ProgramWindow() override;
 
     QString versionText() const { return m_version; }
+    // Books made on this start: once shown, the window opens the company window to add the
+    // first company and year, then "Select Company" to open it.
+    void leadToFirstCompany() { m_leadToFirstCompany = true; }
 
     // A command by its English caption ("Company Data", "Calculator" …); a caption used twice
     // is named with its disambiguation first ("report: Company Data").
@@ -147,6 +150,7 @@ private:
     ProgramInfo m_info;
     QString m_version;
     bool m_shown = false;
+    bool m_leadToFirstCompany = false;
     bool m_ending = false;
 
     QHash<QString, QAction*> m_commands;

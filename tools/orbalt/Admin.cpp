@@ -74,6 +74,7 @@ int run(QStringList const& args, Io const& io)
 {
     CLI::App app{"Orbalt administration: data root, companies, fiscal years, aliases, passwords", "orbalt"};
     app.require_subcommand(1);
+    app.set_version_flag("-v,--version", "orbalt (Orbalt) " ORBALT_VERSION);
     std::string dataRoot;
     app.add_option("--data-root", dataRoot, "Data root folder (overrides the setting)");
 
@@ -151,6 +152,9 @@ int run(QStringList const& args, Io const& io)
         app.parse(argv);
     } catch (CLI::CallForHelp const&) {
         io.out(QString::fromStdString(app.help()));
+        return 0;
+    } catch (CLI::CallForVersion const& e) {
+        io.out(QString::fromStdString(e.what()));
         return 0;
     } catch (CLI::ParseError const& e) {
         // Help of a subcommand comes the same way.

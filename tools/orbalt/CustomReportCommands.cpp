@@ -12,7 +12,7 @@
 
 #include <CLI/CLI.hpp>
 #include <QFile>
-#include <QTextStream>
+#include <QSaveFile>
 
 namespace orbalt::admin {
 
@@ -79,22 +79,55 @@ void saveReport(store::Store& st, Options const& o, Io const& io)
     report.databaseIndex = 1;   // the year
     QString const base = builder::reportBase(QString::fromStdString(o.save));
     builder::ReportRegister reg(st.master(), registerTable(o));
-    // The register first: a refused name leaves no files behind; files that cannot be written
-    // take a new name out again.
-    bool added = false;
+    // The register keeps the report for every workstation; the files are this one's copy.
     try {
-        added = reg.add(base, true);
+        reg.save(base, report, true, [&] { builder::reportFolder(st).save(base, report); });
     } catch (builder::RegisterFull const&) {
         throw StoreError(QStringLiteral("You have reached maximum count of custom reports 20 ,please remove some reports to proceed"));
     }
-    try {
-        builder::reportFolder(st).save(base, report);
-    } catch (...) {
-        if (added)
-            reg.remove(base);
-        throw;
-    }
     io.out(QStringLiteral("Saved report %1 in %2").arg(base, builder::reportFolder(st).dir()));
+}
+
+QString csvLine(QVariantList const& row)
+{
+    QStringList cells;
+    cells.reserve(row.size());
+    for (auto const& v : row)
+        cells << csvField(builder::displayText(v));
+    return cells.join(u',');
+}
+
+// The rows as CSV as they arrive: to standard output, or to the file, which appears whole
+// only when the last row is written.
+void writeCsvRows(builder::RowSource& rows, std::string const& out, Io const& io)
+{
+    QStringList header;
+    for (auto const& c : rows.columns())
+        header << csvField(c);
+    if (out.empty()) {
+        io.out(header.join(u','));
+        while (QVariantList const* row = rows.next())
+            io.out(csvLine(*row));
+        return;
+    }
+    QSaveFile f(QString::fromStdString(out));
+    if (!f.open(QIODevice::WriteOnly))
+        throw StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
+    QByteArray chunk = header.join(u',').toUtf8() + '\n';
+    auto flush = [&] {
+        if (f.write(chunk) != chunk.size())
+            throw StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
+        chunk.clear();
+    };
+    while (QVariantList const* row = rows.next()) {
+        chunk += csvLine(*row).toUtf8();
+        chunk += '\n';
+        if (chunk.size() >= (1 << 20))
+            flush();
+    }
+    flush();
+    if (!f.commit())
+        throw StoreError(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()));
 }
 
 void runSaved(store::Store& st, Options const& o, Io const& io)
@@ -103,7 +136,8 @@ void runSaved(store::Store& st, Options const& o, Io const& io)
         throw StoreError(QStringLiteral("name the report to run (see --list)"));
     QString const name = QString::fromStdString(o.positional.front());
     QString const base = builder::reportBase(name);
-    builder::SavedReport const report = builder::reportFolder(st).load(base);
+    builder::ReportRegister reg(st.master(), registerTable(o));
+    builder::SavedReport const report = builder::loadReport(reg, builder::reportFolder(st), base);
     QStringList const aliases = builder::databaseAliases(yearAlias(st, o));
     int const index = report.databaseIndex.value_or(1);
     if (index < 0 || index >= aliases.size())
@@ -111,39 +145,34 @@ void runSaved(store::Store& st, Options const& o, Io const& io)
     QString const alias = aliases[index];
 
     builder::QueryGuard guard(st.master().session(), st.aliases());
+    guard.applySettings(st.settings());
     guard.open(alias, builder::writesAllowed(st, st.master().rights(), alias));
-    // A saved report is a Select: whatever its text says, it changes nothing.
-    builder::QueryResult result = guard.run(report.sql, builder::QueryType::Select);
-    guard.close();
+    // A saved report is a Select: whatever its text says, it changes nothing. Its rows go from
+    // the engine to the output a batch at a time: memory stays flat however many there are.
+    guard.start(report.sql, builder::QueryType::Select);
+    builder::RunRows rows(guard);
     builder::ReportOptions const options = report.options.value_or(builder::ReportOptions{});
     builder::Summary const summary = report.summary.value_or(builder::Summary{});
 
     if (o.format == "csv") {
-        writeCsv(o.out, io, [&](QTextStream& s) {
-            QStringList header;
-            for (auto const& c : result.columns)
-                header << csvField(c);
-            s << header.join(u',') << '\n';
-            for (auto const& row : result.rows) {
-                QStringList cells;
-                for (auto const& v : row)
-                    cells << csvField(builder::displayText(v));
-                s << cells.join(u',') << '\n';
-            }
-        });
+        writeCsvRows(rows, o.out, io);
     } else if (o.format == "xlsx") {
         QString const path = outPath(o.out, o.format);
-        builder::exportResult(result, path, base);
-        io.out(QStringLiteral("Exported %1 rows to %2").arg(result.rows.size()).arg(path));
+        qint64 const n = builder::exportRows(rows, path, base);
+        io.out(QStringLiteral("Exported %1 rows to %2").arg(n).arg(path));
     } else {
-        builder::GridReport rf(result, options, summary, o.lang == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+        builder::GridReport rf(rows, options, summary, o.lang == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
         writePdf(rf, outPath(o.out, o.format), options.title.isEmpty() ? base : options.title, io);
     }
+    guard.close();
 }
 
 void runCustom(store::Store& st, Options const& o, Io const& io)
 {
     try {
+        // Reports saved before the register kept them join it from this workstation's files.
+        if (!st.master().isReadOnly())
+            builder::ReportRegister(st.master(), registerTable(o)).adoptFiles(builder::reportFolder(st));
         if (o.list) {
             for (QString const& name : builder::ReportRegister(st.master(), registerTable(o)).names())
                 if (!name.trimmed().isEmpty())

@@ -193,9 +193,29 @@ protected:
                     dm->GlTrT.cancel();
             } else if (what < 70 && toRandomLine(rng)) {
                 ASSERT_TRUE(dm->attempt([&] { dm->GlTrT.remove(); }));
-            } else if (what < 80) {                        // lines the module would not write
+            } else if (what < 75) {                        // lines the module would not write
                 int no = 100 + rng.bounded(5);
                 line(no, acc, rng.bounded(2) ? QVariant(12.5) : QVariant(), rng.bounded(2) ? QVariant(3.25) : QVariant(), randomDate());
+            } else if (what < 80) {                        // many lines in one statement, as an import sends them
+                int no = 100 + rng.bounded(5);
+                line(no, acc, 1.0, {});
+                db::Transaction tx(year());   // rows are held for one statement only inside one
+                db::Dataset lines(year(), schema::table(u"GlTrData"));
+                lines.setFilter(QStringLiteral("1 = 0"));
+                lines.setBatchedInserts(true);
+                lines.open();
+                QDate const date = randomDate();
+                for (int n = rng.bounded(2, 12); n > 0; --n) {
+                    lines.insert();
+                    lines.setValue(u"Gl_No", no);
+                    lines.setValue(u"GlTr_AccNo", Branches[rng.bounded(2)]);   // the same few accounts again and again
+                    lines.setValue(u"GlTr_D", amount());
+                    if (n % 4)
+                        lines.setValue(u"Gltr_Date", n % 3 ? date : randomDate());
+                    lines.post();
+                }
+                year().flushInserts();
+                tx.commit();
             } else if (what < 95 && toRandomLine(rng)) {   // a line moved to another day, or to none
                 QDate date = rng.bounded(6) == 0 ? QDate() : randomDate();
                 year().exec(QStringLiteral("UPDATE GlTrData SET Gltr_Date = ? WHERE Gl_No = ? AND GL_Count = ?"),
@@ -256,7 +276,7 @@ TEST_P(MonthlySumsTest, ReportsAgreeWithTheJournalAndARebuildRestoresTheSums)
 }
 
 // A year made before the table existed gets it, filled, when a program opens it with full
-// rights; the read-only password leaves it as it is.
+// rights; the read-only password leaves it as it is. So does a year whose triggers are missing.
 TEST_P(MonthlySumsTest, AnOlderYearGetsItsSumsWhenOpened)
 {
     line(1, QStringLiteral("11"), 5.0, {}, d(3, 3));
@@ -274,6 +294,14 @@ TEST_P(MonthlySumsTest, AnOlderYearGetsItsSumsWhenOpened)
     openBooks(QStringLiteral("7593"));
     EXPECT_EQ(year().scalar(QStringLiteral("SELECT COUNT(*) FROM GlTrMonth")).toInt(), 2);
     expectMatchesJournal(QStringLiteral("opened again"));
+
+    // Sums kept by triggers of an older form (here: none) are put right at the next opening too.
+    for (auto const& sql : year().dialect().dropSumsTriggerSql(*schema::findTable(u"GlTrMonth")))
+        year().exec(sql);
+    line(2, QStringLiteral("12"), 7.0, {}, d(5, 5));
+    ASSERT_NE(db::checkMonthlySums(year(), schema::yearTables()), QStringList());
+    openBooks(QStringLiteral("7593"));
+    expectMatchesJournal(QStringLiteral("opened with its triggers missing"));
 }
 
 // A month's sum past the largest amount fails the line that causes it, on both engines.

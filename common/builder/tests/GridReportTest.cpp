@@ -37,7 +37,8 @@ TEST(GridReport, PrintsTitleDateColumnsRowsAndSummaryAsTheOptionsSay)
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.options.title.toStdString());
-        GridReport rf(r, c.options, s, c.direction, day);
+        ResultRows rows(r);
+        GridReport rf(rows, c.options, s, c.direction, day);
         report::Document doc;
         ASSERT_EQ(rf.render(doc), 1);
         QStringList const texts = doc.texts();
@@ -52,12 +53,14 @@ TEST(GridReport, PrintsTitleDateColumnsRowsAndSummaryAsTheOptionsSay)
         EXPECT_EQ(hasBoxes, c.options.gridLines);
     }
     // Without expressions no summary prints; a bad one is refused before printing.
-    GridReport plain(r, {}, Summary{}, Qt::LeftToRight, day);
+    ResultRows rows(r);
+    GridReport plain(rows, {}, Summary{}, Qt::LeftToRight, day);
     report::Document doc;
     plain.render(doc);
     EXPECT_FALSE(doc.texts().contains(QStringLiteral("Total")));
     s.expressions[0] = QStringLiteral("SUM(None)");
-    EXPECT_THROW(GridReport(r, {}, s), db::EngineError);
+    ResultRows again(r);
+    EXPECT_THROW(GridReport(again, {}, s), db::EngineError);
 }
 
 TEST(GridReport, ExportsTheResultToAWorkbookNamedBySheet)
@@ -66,7 +69,9 @@ TEST(GridReport, ExportsTheResultToAWorkbookNamedBySheet)
     EXPECT_EQ(workbookFile(QStringLiteral("Chart")), QStringLiteral("Chart.xlsx"));
     EXPECT_EQ(workbookFile(QStringLiteral("Chart.XLSX")), QStringLiteral("Chart.XLSX"));
     QString const path = tmp.path() + u'/' + workbookFile(QStringLiteral("Chart"));
-    exportResult(sample(), path, QStringLiteral("Chart"));
+    QueryResult const r = sample();
+    ResultRows rows(r);
+    EXPECT_EQ(exportRows(rows, path, QStringLiteral("Chart")), 2);
     auto sheets = report::readXlsx(path);
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].name, QStringLiteral("Chart"));
@@ -75,4 +80,26 @@ TEST(GridReport, ExportsTheResultToAWorkbookNamedBySheet)
     EXPECT_EQ(sheets[0].cell(2, 1)->text, QStringLiteral("الصندوق"));
     EXPECT_EQ(sheets[0].cell(1, 2)->kind, report::XlsxCell::Kind::Number);
     EXPECT_DOUBLE_EQ(sheets[0].cell(1, 2)->number, 123.45);
+}
+
+// Rows past the first 200 (read ahead to size the columns) and past a page still print, and
+// the summary counts every one of them.
+TEST(GridReport, PrintsEveryRowOfALongResultWithItsSummary)
+{
+    QueryResult r;
+    r.columns = {QStringLiteral("No"), QStringLiteral("Amount")};
+    for (int i = 1; i <= 450; ++i)
+        r.rows.push_back({i, i * 0.5});
+    Summary s;
+    s.labels = {QStringLiteral("Rows"), QStringLiteral("Total"), QStringLiteral("Lowest"), QStringLiteral("Mean")};
+    s.expressions = {QStringLiteral("COUNT"), QStringLiteral("SUM(Amount)"), QStringLiteral("MIN(Amount)"), QStringLiteral("AVG(Amount)")};
+    ResultRows rows(r);
+    GridReport rf(rows, {}, s);
+    report::Document doc;
+    EXPECT_GT(rf.render(doc), 1);
+    QStringList const texts = doc.texts();
+    for (QString const& t : {QStringLiteral("1"), QStringLiteral("201"), QStringLiteral("450"), QStringLiteral("225.000"),
+                             QStringLiteral("50737.500"), QStringLiteral("0.500"), QStringLiteral("112.750")})
+        EXPECT_TRUE(texts.contains(t)) << t.toStdString();
+    EXPECT_EQ(texts.count(QStringLiteral("450")), 2);   // the last row and the count
 }

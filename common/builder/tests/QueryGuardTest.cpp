@@ -3,13 +3,16 @@
 #include "builder/Summary.h"
 
 #include "ServerForReports.h"
+#include "schema/Schema.h"
 #include "TestDataRoot.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace orbalt;
 using namespace orbalt::builder;
@@ -417,6 +420,158 @@ TEST_P(QueryGuardTest, Summaries)
         EXPECT_EQ(evaluateSummary(QString::fromUtf8(c.expression), r), QString::fromUtf8(c.value)) << c.expression;
     EXPECT_THROW(evaluateSummary(QStringLiteral("SUM(Nothing)"), r), db::EngineError);
     EXPECT_THROW(evaluateSummary(QStringLiteral("Acc_FBal * 2"), r), db::EngineError);
+}
+
+// n rows 1..n of one column "i", on either engine.
+QString numbers(db::Backend backend, int n)
+{
+    return backend == db::Backend::Sqlite
+               ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) SELECT i FROM n").arg(n)
+               : QStringLiteral("SELECT i FROM generate_series(1, %1) AS g(i)").arg(n);
+}
+
+QString endless(db::Backend backend)
+{
+    return backend == db::Backend::Sqlite
+               ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n")
+               : QStringLiteral("SELECT pg_sleep(30)");
+}
+
+TEST_P(QueryGuardTest, RowsComeInBatchesAndARunCanEndEarly)
+{
+    QueryGuard& g = guard();
+    g.open(QStringLiteral("A12004"), true);
+    for (bool keepRows : {false, true}) {
+        SCOPED_TRACE(keepRows ? "rows kept between statements" : "rows in a transaction");
+        g.start(numbers(g.backend(), 5000), QueryType::Select, keepRows);
+        EXPECT_EQ(g.resultColumns(), QStringList{QStringLiteral("i")});
+        EXPECT_EQ(g.affected(), -1);
+        std::vector<QVariantList> rows;
+        EXPECT_TRUE(g.fetch(1500, rows));
+        EXPECT_EQ(rows.size(), 1500u);
+        // An edit of the program's own between two batches (the grid's) leaves the run as it was.
+        if (keepRows) {
+            db::TableDef const& cost = schema::table(QStringLiteral("CostData"));
+            auto name = std::find_if(cost.fields.begin(), cost.fields.end(), [](db::FieldDef const& f) { return f.name == u"Cost_AName"; });
+            EXPECT_EQ(g.writeField(cost, *name, QStringLiteral("Edited"), {7}), 1);
+        }
+        while (g.fetch(1500, rows)) {
+        }
+        ASSERT_EQ(rows.size(), 5000u);
+        EXPECT_EQ(rows.front()[0].toInt(), 1);
+        EXPECT_EQ(rows.back()[0].toInt(), 5000);
+        EXPECT_FALSE(g.hasMoreRows());
+    }
+    EXPECT_EQ(costName(7), QStringLiteral("Edited"));
+    // Left after one batch: the next statement runs as on a fresh connection.
+    g.start(numbers(g.backend(), 100000));
+    std::vector<QVariantList> some;
+    g.fetch(10, some);
+    g.finish();
+    EXPECT_FALSE(g.hasMoreRows());
+    EXPECT_EQ(g.run(QStringLiteral("SELECT count(*) FROM CostData")).rows[0][0].toInt(), 1);
+    // A statement without rows says how many it changed.
+    g.start(QStringLiteral("UPDATE CostData SET Cost_AName = 'Again'"), QueryType::Update);
+    EXPECT_EQ(g.affected(), 1);
+    EXPECT_FALSE(g.hasMoreRows());
+}
+
+// The time limit counts the engine's work, not the reader's pauses between batches.
+TEST_P(QueryGuardTest, TheTimeLimitCountsTheEnginesWorkOnly)
+{
+    QueryGuard& g = guard();
+    g.setTimeoutMs(400);
+    g.open(QStringLiteral("A12004"), true);
+    g.start(numbers(g.backend(), 30));
+    std::vector<QVariantList> rows;
+    for (int i = 0; i < 3; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        g.fetch(10, rows);
+    }
+    EXPECT_EQ(rows.size(), 30u);
+    // Past the limit inside a later batch: stopped there.
+    QString const slowTail = g.backend() == db::Backend::Sqlite
+                                 ? QStringLiteral("SELECT i, CASE WHEN i < 3 THEN 0 ELSE (WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL "
+                                                  "SELECT k + 1 FROM n) SELECT max(k) FROM n) END FROM (%1)").arg(numbers(g.backend(), 5))
+                                 : QStringLiteral("SELECT i, CASE WHEN i < 3 THEN 0 ELSE (SELECT 1 FROM pg_sleep(30)) END "
+                                                  "FROM generate_series(1, 5) AS g(i)");
+    g.start(slowTail);
+    rows.clear();
+    try {
+        while (g.fetch(1, rows)) {
+        }
+        FAIL() << "the query was not stopped";
+    } catch (db::EngineError const& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The query ran longer than 0.4 seconds and was stopped"));
+    }
+    EXPECT_EQ(rows.size(), 2u);
+    EXPECT_EQ(g.run(QStringLiteral("SELECT count(*) FROM CostData")).rows[0][0].toInt(), 1);
+}
+
+// Stop comes from the window's events, which the guard keeps going while the engine works.
+TEST_P(QueryGuardTest, ARunningQueryStopsWhenAsked)
+{
+    QueryGuard& g = guard();
+    g.open(QStringLiteral("A12004"), true);
+    QElapsedTimer clock;
+    int pumped = 0;
+    g.setPump([&] {
+        ++pumped;
+        if (clock.elapsed() > 300)
+            g.stop();
+    });
+    clock.start();
+    try {
+        g.run(endless(g.backend()));
+        FAIL() << "the query was not stopped";
+    } catch (db::EngineError const& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The query was stopped"));
+    }
+    EXPECT_GE(pumped, 3);
+    EXPECT_LT(clock.elapsed(), 10000);
+    // From another thread, as a signal handler or a second window would.
+    std::thread stopper([&g] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        g.stop();
+    });
+    g.setPump({});
+    EXPECT_THROW(g.run(endless(g.backend())), db::EngineError);
+    stopper.join();
+    EXPECT_EQ(g.run(QStringLiteral("SELECT count(*) FROM CostData")).rows[0][0].toInt(), 1);
+}
+
+// A value over the limit is refused before it is held, whichever way it is made.
+TEST_P(QueryGuardTest, AValueOverTheLimitIsRefusedWithAMessage)
+{
+    QueryGuard& g = guard();
+    g.setValueLimit(2 * 1024 * 1024);
+    g.open(QStringLiteral("A12004"), true);
+    bool const sqlite = g.backend() == db::Backend::Sqlite;
+    QStringList const cases = sqlite ? QStringList{QStringLiteral("SELECT randomblob(400000000)"), QStringLiteral("SELECT zeroblob(3000000)"),
+                                                   QStringLiteral("SELECT length(randomblob(3000000))"),
+                                                   numbers(g.backend(), 3000).replace(QStringLiteral("SELECT i FROM n"),
+                                                                                    QStringLiteral("SELECT group_concat(hex(zeroblob(500))) FROM n")),
+                                                   QStringLiteral("SELECT 1, replace(hex(zeroblob(1100000)), '0', 'ab')")}
+                                     : QStringList{QStringLiteral("SELECT repeat('x', 3000000)"),
+                                                   QStringLiteral("SELECT 1, convert_to(repeat('ab', 1100000), 'UTF8')"),
+                                                   QStringLiteral("SELECT i, CASE WHEN i = 700 THEN repeat('y', 2100000) END FROM "
+                                                                  "generate_series(1, 1000) AS g(i)")};
+    QString const message = QStringLiteral("A value of the result is larger than 2 MB, the report builder's limit (setting BuilderValueLimitMB)");
+    for (QString const& sql : cases) {
+        SCOPED_TRACE(sql.toStdString());
+        try {
+            g.run(sql);
+            ADD_FAILURE() << "not refused";
+        } catch (db::EngineError const& e) {
+            EXPECT_EQ(e.message(), message);
+        }
+        EXPECT_EQ(g.run(QStringLiteral("SELECT count(*) FROM CostData")).rows[0][0].toInt(), 1);
+    }
+    // Up to the limit is a value like any other.
+    QueryResult r = g.run(sqlite ? QStringLiteral("SELECT length(zeroblob(1000000)), zeroblob(1000000)")
+                                 : QStringLiteral("SELECT 1000000, repeat('z', 1000000)"));
+    EXPECT_EQ(r.rows[0][0].toInt(), 1000000);
+    EXPECT_EQ(r.rows[0][1].toByteArray().size(), 1000000);
 }
 
 } // namespace

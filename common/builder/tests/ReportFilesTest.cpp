@@ -1,6 +1,7 @@
 #include "builder/ReportFiles.h"
 #include "builder/ReportRegister.h"
 
+#include "store/MasterUpgrade.h"
 #include "testsupport/TestDataRoot.h"
 
 #include <QFile>
@@ -127,25 +128,87 @@ TEST_P(RegisterTest, AddsEachNameOnceUpToTheLimitAndRemoves)
 {
     db::Database& master = root().open(QStringLiteral("KoMaster"));
     ReportRegister reg(master, QStringLiteral("SRprts"));
-    EXPECT_TRUE(reg.add(QStringLiteral("First"), true));
-    EXPECT_FALSE(reg.add(QStringLiteral("First"), true));   // saved again: no second row
-    EXPECT_TRUE(reg.add(QStringLiteral("Second"), true));
+    SavedReport const r{QStringLiteral("SELECT 1"), {}, {}, {}};
+    EXPECT_TRUE(reg.save(QStringLiteral("First"), r, true));
+    EXPECT_FALSE(reg.save(QStringLiteral("First"), r, true));   // saved again: no second row
+    EXPECT_TRUE(reg.save(QStringLiteral("Second"), r, true));
     EXPECT_EQ(reg.names().size(), 2);
     // The accounting program keeps its own register.
     EXPECT_TRUE(ReportRegister(master, QStringLiteral("Rprts")).names().isEmpty());
 
     for (int i = 3; i <= MaxUserReports; ++i)
-        ASSERT_TRUE(reg.add(QStringLiteral("R%1").arg(i), true));
-    EXPECT_THROW(reg.add(QStringLiteral("TwentyFirst"), true), RegisterFull);
+        ASSERT_TRUE(reg.save(QStringLiteral("R%1").arg(i), r, true));
+    EXPECT_THROW(reg.save(QStringLiteral("TwentyFirst"), r, true), RegisterFull);
     EXPECT_FALSE(reg.contains(QStringLiteral("TwentyFirst")));
-    EXPECT_FALSE(reg.add(QStringLiteral("First"), true));    // an existing name is no new report
-    EXPECT_TRUE(reg.add(QStringLiteral("Unchecked"), false));
+    EXPECT_FALSE(reg.save(QStringLiteral("First"), r, true));    // an existing name is no new report
+    EXPECT_TRUE(reg.save(QStringLiteral("Unchecked"), r, false));
     EXPECT_EQ(reg.names().size(), MaxUserReports + 1);
 
     EXPECT_TRUE(reg.remove(QStringLiteral("Second")));
     EXPECT_FALSE(reg.remove(QStringLiteral("Second")));
     EXPECT_FALSE(reg.contains(QStringLiteral("Second")));
     EXPECT_TRUE(reg.contains(QStringLiteral("First")));
+}
+
+TEST_P(RegisterTest, KeepsTheWholeReportWithItsName)
+{
+    db::Database& master = root().open(QStringLiteral("KoMaster"));
+    ReportRegister reg(master, QStringLiteral("Rprts"));
+    Summary summary;
+    summary.labels[0] = QStringLiteral("المجموع");
+    summary.expressions[0] = QStringLiteral("SUM(Acc_FBal)");
+    SavedReport const full{QStringLiteral("SELECT Acc_No,\n  Acc_FBal -- الرصيد\nFROM AccData"),
+                           ReportOptions{QStringLiteral("Chart"), true, false, true}, summary, 1};
+    SavedReport const bare{QStringLiteral("SELECT 2"), {}, {}, {}};
+    reg.save(QStringLiteral("Full"), full, true);
+    reg.save(QStringLiteral("Bare"), bare, true);
+    EXPECT_EQ(reg.find(QStringLiteral("Full")), full);
+    EXPECT_EQ(reg.find(QStringLiteral("Bare")), bare);
+    EXPECT_FALSE(reg.find(QStringLiteral("None")));
+    // Saved again under the name: the new text replaces the old.
+    reg.save(QStringLiteral("Bare"), full, true);
+    EXPECT_EQ(reg.find(QStringLiteral("Bare")), full);
+
+    // Files that cannot be written leave no row behind, and an earlier report as it was.
+    auto refuse = [] { throw ReportFileError(QStringLiteral("disk full")); };
+    EXPECT_THROW(reg.save(QStringLiteral("Third"), bare, true, refuse), ReportFileError);
+    EXPECT_FALSE(reg.contains(QStringLiteral("Third")));
+    EXPECT_THROW(reg.save(QStringLiteral("Full"), bare, true, refuse), ReportFileError);
+    EXPECT_EQ(reg.find(QStringLiteral("Full")), full);
+}
+
+// A master made before the register kept reports: opening it adds the columns, and each
+// workstation's files fill the rows that have none; a row already filled keeps its report.
+TEST_P(RegisterTest, AnEarlierMasterTakesTheReportsOfTheFiles)
+{
+    db::Database& master = root().open(QStringLiteral("KoMaster"));
+    QString const t = master.quote(u"Rprts");
+    master.exec(QStringLiteral("DROP TABLE %1").arg(t));
+    master.exec(QStringLiteral("CREATE TABLE %1 (%2 TEXT PRIMARY KEY)").arg(t, master.quote(u"RName")));
+    for (char const* name : {"Sales", "Stock", "Gone"})
+        master.exec(QStringLiteral("INSERT INTO %1 VALUES (?)").arg(t), {QString::fromLatin1(name)});
+    store::upgradeMaster(master);
+    store::upgradeMaster(master);   // once is enough; again changes nothing
+
+    QTemporaryDir here;
+    ReportFolder folder(here.path());
+    SavedReport const sales{QStringLiteral("SELECT 'sales'"), ReportOptions{QStringLiteral("Sales")}, Summary{}, 1};
+    folder.save(QStringLiteral("Sales"), sales);
+    folder.save(QStringLiteral("Stock"), SavedReport{QStringLiteral("SELECT 'local'"), {}, {}, 2});
+    ReportRegister reg(master, QStringLiteral("Rprts"));
+    SavedReport const stock{QStringLiteral("SELECT 'kept'"), {}, {}, 1};
+    master.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = 1 WHERE %4 = 'Stock'").arg(t, master.quote(u"RSql"), master.quote(u"RAls"),
+                                                                                   master.quote(u"RName")),
+                {stock.sql});
+
+    EXPECT_EQ(reg.adoptFiles(folder), 1);
+    EXPECT_EQ(reg.adoptFiles(folder), 0);
+    EXPECT_EQ(reg.find(QStringLiteral("Sales")), folder.load(QStringLiteral("Sales")));
+    EXPECT_EQ(reg.find(QStringLiteral("Stock"))->sql, stock.sql);
+    EXPECT_FALSE(reg.find(QStringLiteral("Gone")));
+    // Loading takes the register's report first, then the files; with neither, a refusal.
+    EXPECT_EQ(loadReport(reg, folder, QStringLiteral("Stock.sql")).sql, stock.sql);
+    EXPECT_THROW(loadReport(reg, folder, QStringLiteral("Gone")), ReportFileError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, RegisterTest, test::engines(), test::engineName);

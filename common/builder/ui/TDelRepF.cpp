@@ -1,12 +1,15 @@
 #include "TDelRepF.h"
 
+#include "db/EngineError.h"
+
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
 
 namespace orbalt::builder {
 
-TDelRepF::TDelRepF(ReportFolder folder, QWidget* parent) : LocalizedDialog(parent), m_folder(std::move(folder))
+TDelRepF::TDelRepF(ReportFolder folder, std::function<QStringList()> registered, QWidget* parent)
+    : LocalizedDialog(parent), m_folder(std::move(folder)), m_registered(std::move(registered))
 {
     setObjectName(QStringLiteral("TDelRepF"));
     m_list = new QListWidget(this);
@@ -49,7 +52,19 @@ void TDelRepF::showEvent(QShowEvent* event)
 void TDelRepF::refresh()
 {
     m_list->clear();
-    for (QString const& name : m_folder.reports())
+    QStringList names = m_folder.reports();
+    if (m_registered) {
+        try {
+            for (QString const& name : m_registered())
+                if (!name.trimmed().isEmpty())
+                    names << name;
+        } catch (db::EngineError const&) {
+            // The folder's files still list.
+        }
+    }
+    names.removeDuplicates();
+    names.sort();
+    for (QString const& name : names)
         m_list->addItem(name + QStringLiteral(".sql"));
     m_delete->setEnabled(false);
 }

@@ -1,9 +1,12 @@
 #pragma once
-// The delete window: the report folder's "*.sql" files, "Delete Report" and "Close".
+// The delete window: the reports of the register and of the report folder's "*.sql" files,
+// "Delete Report" and "Close".
 
 #include "builder/ReportFiles.h"
 
 #include "ui/Localized.h"
+
+#include <functional>
 
 class QListWidget;
 class QPushButton;
@@ -13,7 +16,8 @@ namespace orbalt::builder {
 class TDelRepF : public ui::LocalizedDialog {
     Q_OBJECT
 public:
-    explicit TDelRepF(ReportFolder folder, QWidget* parent = nullptr);
+    // `registered`: the register's names (reports saved on other workstations have no file here).
+    TDelRepF(ReportFolder folder, std::function<QStringList()> registered, QWidget* parent = nullptr);
     QListWidget* list() const { return m_list; }
     QPushButton* deleteButton() const { return m_delete; }
     // Lists the folder again.
@@ -29,6 +33,7 @@ protected:
 
 private:
     ReportFolder m_folder;
+    std::function<QStringList()> m_registered;
     QListWidget* m_list;
     QPushButton* m_delete;
     QPushButton* m_close;

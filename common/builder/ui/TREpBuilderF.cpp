@@ -31,7 +31,8 @@
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QApplication>
+#include <QTableView>
 #include <QToolButton>
 
 namespace orbalt::builder {
@@ -63,10 +64,18 @@ TREpBuilderF::TREpBuilderF(store::ActiveBooks& books, db::Notifier& notifier, Pr
     : LocalizedDialog(parent), m_books(books), m_notifier(notifier), m_program(std::move(program)),
       m_folder(reportFolder(books.store())), m_guard(books.session(), books.store().aliases())
 {
+    m_guard.applySettings(books.store().settings());
+    // While the engine works on the user's query the window keeps painting and takes the Stop
+    // button's click; the guard's own look-ups (tables, columns) are short and wait.
+    m_guard.setPump([this] {
+        if (m_running)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    });
+    m_model = new ResultModel(m_guard, notifier, this);
     setObjectName(QStringLiteral("TREpBuilderF"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     m_options = new TRepOF(this);
-    m_delete = new TDelRepF(m_folder, this);
+    m_delete = new TDelRepF(m_folder, [this] { return ReportRegister(m_books.AccMasterDb(), m_program.registerTable).names(); }, this);
     connect(m_delete, &TDelRepF::deleteRequested, this, &TREpBuilderF::deleteReport);
 
     m_menuBar = new QMenuBar(this);
@@ -104,11 +113,17 @@ TREpBuilderF::TREpBuilderF(store::ActiveBooks& books, db::Notifier& notifier, Pr
     m_run->setObjectName(QStringLiteral("Run"));
     m_clear = new QPushButton(this);
     m_clear->setObjectName(QStringLiteral("Clear"));
+    m_stop = new QPushButton(this);
+    m_stop->setObjectName(QStringLiteral("Stop"));
+    m_stop->setEnabled(false);
+    connect(m_stop, &QPushButton::clicked, this, [this] { m_guard.stop(); });
 
-    m_grid = new QTableWidget(this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("ResultGrid"));
+    m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    connect(m_grid, &QTableWidget::itemChanged, this, &TREpBuilderF::cellEdited);
+    connect(m_model, &ResultModel::rowsChanged, this, &TREpBuilderF::showCount);
+    connect(m_model, &ResultModel::busy, this, &TREpBuilderF::setRunning);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->horizontalHeader()->setStretchLastSection(true);
@@ -128,12 +143,15 @@ TREpBuilderF::TREpBuilderF(store::ActiveBooks& books, db::Notifier& notifier, Pr
     nav->addWidget(m_count);
     nav->addStretch();
     auto move = [this](int step) {
-        int const rows = m_grid->rowCount();
+        // The last row is the last of the whole result: the rest is fetched first.
+        if (step == 2)
+            m_model->fetchAll();
+        int const rows = m_model->rowCount();
         if (rows == 0)
             return;
-        int row = m_grid->currentRow();
+        int row = m_grid->currentIndex().row();
         row = step == -2 ? 0 : step == 2 ? rows - 1 : std::clamp(row + step, 0, rows - 1);
-        m_grid->setCurrentCell(row, std::max(0, m_grid->currentColumn()));
+        m_grid->setCurrentIndex(m_model->index(row, std::max(0, m_grid->currentIndex().column())));
     };
     connect(m_nav[0], &QToolButton::clicked, this, [move] { move(-2); });
     connect(m_nav[1], &QToolButton::clicked, this, [move] { move(-1); });
@@ -184,6 +202,7 @@ TREpBuilderF::TREpBuilderF(store::ActiveBooks& books, db::Notifier& notifier, Pr
     runBox->addWidget(m_queryType);
     runBox->addWidget(m_run);
     runBox->addWidget(m_clear);
+    runBox->addWidget(m_stop);
     runBox->addStretch();
     helpers->addLayout(runBox, 1, 2);
     m_commands->setMinimumWidth(150);
@@ -287,6 +306,7 @@ void TREpBuilderF::retranslate()
     m_queryType->setItemText(2, tr("Delete"));
     m_run->setText(tr("Run (F9)"));
     m_clear->setText(tr("Clear"));
+    m_stop->setText(tr("Stop"));
     m_countCaption->setText(tr("Record Count:"));
     for (int i = 0; i < SummaryCount; ++i) {
         m_labelCaptions[i]->setText(tr("Exp Label %1").arg(i + 1));
@@ -306,12 +326,26 @@ void TREpBuilderF::retranslate()
 
 void TREpBuilderF::showEvent(QShowEvent* event)
 {
+    // Reports saved before the register kept them join it from this workstation's files.
+    if (!m_books.AccMasterDb().isReadOnly()) {
+        try {
+            ReportRegister(m_books.AccMasterDb(), m_program.registerTable).adoptFiles(m_folder);
+        } catch (db::EngineError const&) {
+            // Tried again at the next showing.
+        }
+    }
     fillDatabases();
     LocalizedDialog::showEvent(event);
 }
 
 void TREpBuilderF::closeEvent(QCloseEvent* event)
 {
+    // A run in progress is stopped first; the window closes once it has ended.
+    if (m_running) {
+        m_guard.stop();
+        event->ignore();
+        return;
+    }
     m_guard.close();
     LocalizedDialog::closeEvent(event);
 }
@@ -344,6 +378,8 @@ void TREpBuilderF::fillDatabases()
 
 bool TREpBuilderF::chooseDatabase(int index)
 {
+    if (m_running)
+        return false;
     clearResult();
     m_tables->clear();
     m_columns->clear();
@@ -382,71 +418,71 @@ void TREpBuilderF::append(QString const& text)
 
 bool TREpBuilderF::runQuery()
 {
+    if (m_running)
+        return false;
     clearResult();
     if (!m_guard.isOpen() && !chooseDatabase(m_database))
         return false;
+    setRunning(true);
     try {
         auto const type = static_cast<QueryType>(std::max(0, m_queryType->currentIndex()));
-        m_result = m_guard.run(m_sql->toPlainText(), type);
+        m_guard.start(m_sql->toPlainText(), type, true);
         // A live result: the rows of one table, changed in place where the session may write.
-        if (m_result.affected < 0 && m_guard.writable())
-            m_target = editTarget(m_sql->toPlainText(), m_result);
+        std::optional<EditTarget> target;
+        if (m_guard.affected() < 0 && m_guard.writable()) {
+            QueryResult shape;
+            shape.columns = m_guard.resultColumns();
+            target = editTarget(m_sql->toPlainText(), shape);
+        }
+        m_model->showRun(std::move(target));
     } catch (db::EngineError const& e) {
-        m_result = {};
+        setRunning(false);
+        m_guard.finish();
+        m_model->clear();
         ui::reportEngineError(m_notifier, e);
         return false;
     }
-    showResult();
+    setRunning(false);
+    m_grid->resizeColumnsToContents();
+    if (m_model->rowCount() > 0)
+        m_grid->setCurrentIndex(m_model->index(0, 0));
+    showCount();
     return true;
+}
+
+void TREpBuilderF::setRunning(bool running)
+{
+    m_running += running ? 1 : -1;
+    bool const idle = m_running == 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{m_menuBar, m_alias, m_tables, m_columns, m_sql, m_commands, m_operators, m_queryType,
+                                                      m_run, m_clear, m_optionsButton, m_print, m_sheet, m_nav[0], m_nav[1], m_nav[2],
+                                                      m_nav[3]})
+        w->setEnabled(idle);
+    m_export->setEnabled(idle && !m_sheet->text().trimmed().isEmpty());
+    // The grid stays usable while it fetches; a new fetch waits for the current one.
+    m_stop->setEnabled(!idle);
+    if (running && m_running == 1)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else if (idle)
+        QApplication::restoreOverrideCursor();
 }
 
 void TREpBuilderF::clearResult()
 {
-    m_result = {};
-    m_target.reset();
-    QSignalBlocker quiet(m_grid);
-    m_grid->clear();
-    m_grid->setRowCount(0);
-    m_grid->setColumnCount(0);
+    m_guard.finish();
+    m_model->clear();
     m_count->setText(QStringLiteral("0"));
 }
 
-void TREpBuilderF::showResult()
+void TREpBuilderF::showCount()
 {
-    QSignalBlocker quiet(m_grid);
-    m_grid->setColumnCount(int(m_result.columns.size()));
-    m_grid->setHorizontalHeaderLabels(m_result.columns);
-    m_grid->setRowCount(int(m_result.rows.size()));
-    for (int r = 0; r < int(m_result.rows.size()); ++r)
-        for (int c = 0; c < int(m_result.rows[r].size()); ++c) {
-            QVariant const& v = m_result.rows[r][c];
-            auto* item = new QTableWidgetItem(displayText(v));
-            if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (!m_target || !m_target->editable(c))
-                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-            m_grid->setItem(r, c, item);
-        }
-    m_grid->resizeColumnsToContents();
-    if (!m_result.rows.empty())
-        m_grid->setCurrentCell(0, 0);
-    m_count->setText(m_result.affected >= 0 ? tr("%n row(s) changed", nullptr, m_result.affected)
-                                            : QString::number(m_result.rows.size()));
-}
-
-void TREpBuilderF::cellEdited(QTableWidgetItem* item)
-{
-    if (!m_target)
-        return;
-    int const row = item->row(), column = item->column();
-    try {
-        writeCell(m_guard, *m_target, m_result, row, column, item->text());
-    } catch (db::EngineError const& e) {
-        ui::reportEngineError(m_notifier, e);
-    }
-    // The cell shows what is stored: the value written, or the old one after a refusal.
-    QSignalBlocker quiet(m_grid);
-    item->setText(displayText(m_result.rows[size_t(row)][column]));
+    QueryResult const& r = m_model->result();
+    if (r.affected >= 0)
+        m_count->setText(tr("%n row(s) changed", nullptr, r.affected));
+    else if (m_model->complete())
+        m_count->setText(QString::number(r.rows.size()));
+    else
+        m_count->setText(tr("%1 so far").arg(r.rows.size()));
 }
 
 Summary TREpBuilderF::summary() const
@@ -493,21 +529,18 @@ bool TREpBuilderF::saveReport(QString const& name)
     if (base.isEmpty())
         return false;
     ReportRegister reg(m_books.AccMasterDb(), m_program.registerTable);
+    SavedReport const report{m_sql->toPlainText(), m_reportOptions, summary(), m_database};
     bool added = false;
     try {
-        added = reg.add(base, m_program.enforceLimit);
+        // The register keeps the report for every workstation; the files are this one's copy.
+        added = reg.save(base, report, m_program.enforceLimit, [&] { m_folder.save(base, report); });
     } catch (RegisterFull const&) {
         refuse(tr("You have reached maximum count of custom reports 20 ,please remove some reports to proceed"));
         return false;
     } catch (db::EngineError const& e) {
         ui::reportEngineError(m_notifier, e);
         return false;
-    }
-    try {
-        m_folder.save(base, SavedReport{m_sql->toPlainText(), m_reportOptions, summary(), m_database});
     } catch (ReportFileError const& e) {
-        if (added)
-            reg.remove(base);
         refuse(e.message());
         return false;
     }
@@ -526,9 +559,13 @@ bool TREpBuilderF::loadReport(QString const& name)
         return false;
     SavedReport r;
     try {
-        r = m_folder.load(base);
+        ReportRegister reg(m_books.AccMasterDb(), m_program.registerTable);
+        r = builder::loadReport(reg, m_folder, base);
     } catch (ReportFileError const&) {
         refuse(tr("Cannot read the report %1").arg(QDir::toNativeSeparators(m_folder.sqlPath(base))));
+        return false;
+    } catch (db::EngineError const& e) {
+        ui::reportEngineError(m_notifier, e);
         return false;
     }
     m_sql->setPlainText(r.sql);
@@ -569,8 +606,12 @@ bool TREpBuilderF::deleteReport(QString const& name)
 report::Document TREpBuilderF::printDocument()
 {
     report::Document doc;
+    // The printed report has every row, not only those the grid has fetched so far.
+    if (!m_model->fetchAll())
+        return doc;
     try {
-        GridReport rf(m_result, m_reportOptions, summary(), layoutDirection());
+        ResultRows rows(m_model->result());
+        GridReport rf(rows, m_reportOptions, summary(), layoutDirection());
         rf.render(doc);
     } catch (db::EngineError const& e) {
         ui::reportEngineError(m_notifier, e);
@@ -583,7 +624,7 @@ void TREpBuilderF::print()
 {
     report::Document doc = printDocument();
     if (doc.isEmpty()) {
-        if (m_result.rows.empty())
+        if (m_model->result().rows.empty())
             refuse(tr("Nothing to print: run a query that returns rows first"));
         return;
     }
@@ -602,12 +643,15 @@ bool TREpBuilderF::exportToExcel(QString const& folder)
     }
     QString const path = folder + u'/' + workbookFile(sheet);
     try {
-        exportResult(m_result, path, sheet);
+        if (!m_model->fetchAll())
+            return false;
+        ResultRows rows(m_model->result());
+        exportRows(rows, path, sheet);
     } catch (report::ReportError const& e) {
         refuse(e.message());
         return false;
     }
-    m_notifier.inform(tr("Exported %n row(s) to %1", nullptr, int(m_result.rows.size())).arg(QDir::toNativeSeparators(path)));
+    m_notifier.inform(tr("Exported %n row(s) to %1", nullptr, int(m_model->result().rows.size())).arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -654,7 +698,7 @@ void TREpBuilderF::storeLayout(QString const& base)
     for (auto* split : findChildren<QSplitter*>())
         ini.setValue(split->objectName(), split->saveState());
     QVariantList widths;
-    for (int c = 0; c < m_grid->columnCount(); ++c)
+    for (int c = 0; c < m_model->columnCount(); ++c)
         widths << m_grid->columnWidth(c);
     ini.setValue(QStringLiteral("ColumnWidths"), widths);
 }
@@ -669,7 +713,7 @@ void TREpBuilderF::restoreLayout(QString const& base)
     for (auto* split : findChildren<QSplitter*>())
         split->restoreState(ini.value(split->objectName()).toByteArray());
     QVariantList const widths = ini.value(QStringLiteral("ColumnWidths")).toList();
-    for (int c = 0; c < std::min<int>(int(widths.size()), m_grid->columnCount()); ++c)
+    for (int c = 0; c < std::min<int>(int(widths.size()), m_model->columnCount()); ++c)
         m_grid->setColumnWidth(c, widths[c].toInt());
 }
 

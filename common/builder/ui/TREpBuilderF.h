@@ -5,6 +5,7 @@
 
 #include "builder/LiveResult.h"
 #include "builder/QueryGuard.h"
+#include "ResultModel.h"
 #include "builder/ReportFiles.h"
 
 #include "db/Notifier.h"
@@ -22,8 +23,7 @@ class QMenu;
 class QMenuBar;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
-class QTableWidgetItem;
+class QTableView;
 class QToolButton;
 
 namespace orbalt::builder {
@@ -60,7 +60,9 @@ public:
     // Writes <folder>/<worksheet name>.xlsx; false with a message when it cannot.
     bool exportToExcel(QString const& folder);
 
-    QueryResult const& result() const { return m_result; }
+    // The rows fetched so far (the grid fetches more as it scrolls).
+    QueryResult const& result() const { return m_model->result(); }
+    ResultModel* resultModel() const { return m_model; }
     ReportFolder const& folder() const { return m_folder; }
     QComboBox* aliasList() const { return m_alias; }
     QListWidget* tableList() const { return m_tables; }
@@ -69,7 +71,7 @@ public:
     QListWidget* operatorList() const { return m_operators; }
     QPlainTextEdit* sqlEdit() const { return m_sql; }
     QComboBox* queryTypeBox() const { return m_queryType; }
-    QTableWidget* grid() const { return m_grid; }
+    QTableView* grid() const { return m_grid; }
     QLabel* recordCountLabel() const { return m_count; }
     QLabel* fileNameLabel() const { return m_fileName; }
     QLineEdit* labelEdit(int i) const { return m_labels[i]; }
@@ -77,6 +79,7 @@ public:
     QLineEdit* sheetNameEdit() const { return m_sheet; }
     QPushButton* exportButton() const { return m_export; }
     QPushButton* runButton() const { return m_run; }
+    QPushButton* stopButton() const { return m_stop; }
     QMenuBar* menuBar() const { return m_menuBar; }
     TRepOF* optionsWindow() const { return m_options; }
     TDelRepF* deleteWindow() const { return m_delete; }
@@ -96,9 +99,10 @@ private:
     void fillDatabases();
     void listColumns();
     void append(QString const& text);
-    void showResult();
-    void cellEdited(QTableWidgetItem* item);
+    void showCount();
     void clearResult();
+    // While the engine works: every control but Stop is disabled, and closing waits.
+    void setRunning(bool running);
     Summary summary() const;
     void setSummary(Summary const& s);
     // A report file chosen in the report folder by the save or open dialog; empty when none.
@@ -117,9 +121,9 @@ private:
     Program m_program;
     ReportFolder m_folder;
     QueryGuard m_guard;
-    QueryResult m_result;
-    std::optional<EditTarget> m_target;   // set while the grid may be edited
+    ResultModel* m_model;
     bool m_filling = false;
+    int m_running = 0;
     int m_database = 1;
     ReportOptions m_reportOptions;
 
@@ -146,7 +150,8 @@ private:
     QComboBox* m_queryType;
     QPushButton* m_run;
     QPushButton* m_clear;
-    QTableWidget* m_grid;
+    QPushButton* m_stop;
+    QTableView* m_grid;
     std::array<QToolButton*, 4> m_nav{};
     QLabel* m_countCaption;
     QLabel* m_count;

@@ -71,7 +71,9 @@ TEST(SchemaConsistency, FieldsAreUniqueAndSized)
             EXPECT_FALSE(f.name.isEmpty());
             EXPECT_FALSE(seen.contains(f.name.toLower())) << "duplicate field " << str(f.name);
             seen.insert(f.name.toLower());
-            if (f.type == FieldType::Text) {
+            // A saved report's texts are the one unbounded text (size 0: never cut).
+            bool const reportText = t->name.endsWith(u"Rprts") && QStringList{"RSql", "RTbl", "RExp"}.contains(f.name);
+            if (f.type == FieldType::Text && !reportText) {
                 EXPECT_GT(f.size, 0) << str(f.name);
             } else {
                 EXPECT_EQ(f.size, 0) << str(f.name) << " is not text but has a size";

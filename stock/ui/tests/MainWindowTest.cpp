@@ -141,7 +141,7 @@ protected:
     {
         auto& master = root().storeAs("7593").master();
         for (QString const& name : names)
-            master.exec("INSERT INTO " + master.quote(u"SRprts") + " VALUES (?)", {name}, db::Op::Insert);
+            master.exec("INSERT INTO " + master.quote(u"SRprts") + " (" + master.quote(u"RName") + ") VALUES (?)", {name}, db::Op::Insert);
     }
     QString label1() const { return m_main->findChild<QLabel*>("Label1")->text(); }
     // Every command of the menus (user reports and submenus aside), by its shown text.
@@ -226,7 +226,7 @@ TEST_P(StockMainWindowTest, UserReportsComeFromTheStockRegisterBlanksGetNoEntry)
         names << zone(i);
     addReports(names);
     auto& master = root().storeAs("7593").master();
-    master.exec("INSERT INTO " + master.quote(u"Rprts") + " VALUES (?)", {"Accounting Only"}, db::Op::Insert);
+    master.exec("INSERT INTO " + master.quote(u"Rprts") + " (" + master.quote(u"RName") + ") VALUES (?)", {"Accounting Only"}, db::Op::Insert);
     start();
 
     ASSERT_EQ(m_main->customReports().size(), 20);   // the most the menu carries
@@ -251,7 +251,7 @@ TEST_P(StockMainWindowTest, UserReportsComeFromTheStockRegisterBlanksGetNoEntry)
     builder::TREpBuilderF* builder = m_main->reportBuilder();
     EXPECT_TRUE(builder->isVisible());
     EXPECT_EQ(builder->sqlEdit()->toPlainText(), "SELECT Store_No FROM StoreData");
-    EXPECT_EQ(builder->grid()->rowCount(), 1);
+    EXPECT_EQ(builder->grid()->model()->rowCount(), 1);
     EXPECT_TRUE(m_notifier.log().isEmpty()) << m_notifier.texts().join(" | ").toStdString();
 
     // The register is past its 20: a new report is refused, one deleted leaves its entry.

@@ -2,6 +2,7 @@
 #include "Admin.h"
 
 #include "ReadOnlyUser.h"
+#include "TestEngines.h"
 
 #include "report/Xlsx.h"
 
@@ -74,8 +75,8 @@ TEST_F(CustomReportCli, SavesListsAndRunsAsCsvWithTheResultsColumnNames)
     EXPECT_TRUE(out.isEmpty());
 
     ASSERT_EQ(runReport(QStringLiteral("Cash")), 0) << err.join(u'\n').toStdString();
-    ASSERT_EQ(out.size(), 1);
-    EXPECT_EQ(out[0].toStdString(), "Acc_No,Acc_AName,Acc_FBal\n1101,Main Cash Box,15000.000");
+    // Standard output takes the CSV a line at a time, as the rows come.
+    EXPECT_EQ(out.join(u'\n').toStdString(), "Acc_No,Acc_AName,Acc_FBal\n1101,Main Cash Box,15000.000");
 }
 
 // Amounts meet the SQL as the books show them, whatever the column is called.
@@ -85,7 +86,7 @@ TEST_F(CustomReportCli, AmountsAreDecimalsUnderAnyName)
                                  QStringLiteral("SELECT SUM(Acc_FBal * 2) AS Twice, count(*) AS Big FROM AccData WHERE Acc_No = '1101' AND Acc_FBal > 100"));
     ASSERT_EQ(save(QStringLiteral("Twice"), file), 0) << err.join(u'\n').toStdString();
     ASSERT_EQ(runReport(QStringLiteral("Twice")), 0) << err.join(u'\n').toStdString();
-    EXPECT_EQ(out.join(u'|').toStdString(), "Twice,Big\n30000.000,1");
+    EXPECT_EQ(out.join(u'\n').toStdString(), "Twice,Big\n30000.000,1");
 }
 
 TEST_F(CustomReportCli, PdfAndWorkbookOfASavedReport)
@@ -157,7 +158,7 @@ TEST_F(CustomReportCli, RefusalsExitTwoWithTheirMessageAndChangeNothing)
     QString const names = sqlFile(QStringLiteral("n.sql"), QStringLiteral("SELECT count(*) AS gone FROM AccData WHERE Acc_AName = 'Gone'"));
     ASSERT_EQ(save(QStringLiteral("Names"), names), 0);
     ASSERT_EQ(runReport(QStringLiteral("Names")), 0);
-    EXPECT_EQ(out.join(u'|').toStdString(), "gone\n0");
+    EXPECT_EQ(out.join(u'\n').toStdString(), "gone\n0");
 }
 
 TEST_F(CustomReportCli, TheTwentyFirstNewReportIsRefused)
@@ -172,3 +173,161 @@ TEST_F(CustomReportCli, TheTwentyFirstNewReportIsRefused)
     // The accounting register is apart.
     EXPECT_EQ(save(QStringLiteral("R21"), file), 0);
 }
+
+namespace {
+
+// The same commands on either engine, with a workstation's own data root and config folder;
+// on PostgreSQL several workstations share the server's books.
+struct CustomReportEngines : ::testing::TestWithParam<QString> {
+    std::unique_ptr<orbalt::test::TestPlace> place;
+    QStringList out, err;
+    QString workstation = QStringLiteral("A");
+
+    bool postgres() const { return orbalt::test::backendOf(GetParam()) == orbalt::db::Backend::Postgres; }
+    QString dataRoot(QString const& w) const { return place->dirPath(QStringLiteral("Data") + w); }
+    QString configDir(QString const& w) const { return place->dirPath(QStringLiteral("config") + w); }
+
+    void SetUp() override
+    {
+        place = std::make_unique<orbalt::test::TestPlace>(GetParam());
+        place->useForPrograms();
+        ASSERT_EQ(run({QStringLiteral("init")}), 0) << err.join(u'\n').toStdString();
+        qputenv("ORBALT_PASSWORD", "7593");
+        ASSERT_EQ(run({QStringLiteral("company"), QStringLiteral("add"), QStringLiteral("--no"), QStringLiteral("1"), QStringLiteral("--name"),
+                       QStringLiteral("Alpha")}), 0);
+        ASSERT_EQ(run({QStringLiteral("year"), QStringLiteral("add"), QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--year"),
+                       QStringLiteral("2004")}), 0) << err.join(u'\n').toStdString();
+        // The administrator's step for users' SQL on the server (the test cluster's login is its
+        // superuser); other test programs may be making the shared role at the same moment.
+        for (int attempt = 0; postgres() && attempt < 5; ++attempt)
+            if (run({QStringLiteral("server"), QStringLiteral("report-role"), QStringLiteral("--admin"), place->connInfo()}) == 0)
+                break;
+        ASSERT_TRUE(err.isEmpty()) << err.join(u'\n').toStdString();
+    }
+
+    int run(QStringList args)
+    {
+        out.clear();
+        err.clear();
+        qputenv("ORBALT_CONFIG_DIR", configDir(workstation).toLocal8Bit());
+        orbalt::admin::Io io{[this](QString const& l) { out << l; }, [this](QString const& l) { err << l; },
+                             [](QString const&) { return QString(); }, [] { return QString(); }};
+        return orbalt::admin::run(QStringList{QStringLiteral("--data-root"), dataRoot(workstation)} + args, io);
+    }
+    QString sqlFile(QString const& name, QString const& sql)
+    {
+        QString const path = place->dirPath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(sql.toUtf8());
+        return path;
+    }
+    int save(QString const& name, QString const& sql)
+    {
+        return run({QStringLiteral("report"), QStringLiteral("custom"), QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--year"),
+                    QStringLiteral("2004"), QStringLiteral("--save"), name, sqlFile(name + QStringLiteral(".in"), sql)});
+    }
+    int runReport(QString const& name, QStringList more = {})
+    {
+        return run(QStringList{QStringLiteral("report"), QStringLiteral("custom"), QStringLiteral("--company"), QStringLiteral("1"),
+                               QStringLiteral("--year"), QStringLiteral("2004"), name} + more);
+    }
+    QString numbers(int n) const
+    {
+        return postgres() ? QStringLiteral("SELECT i AS n, 'row ' || i AS label FROM generate_series(1, %1) AS g(i)").arg(n)
+                          : QStringLiteral("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE i < %1) "
+                                           "SELECT i AS n, 'row ' || i AS label FROM g").arg(n);
+    }
+};
+
+} // namespace
+
+TEST_P(CustomReportEngines, ManyRowsGoToEveryFormatAsTheyArrive)
+{
+    ASSERT_EQ(save(QStringLiteral("Numbers"), numbers(30000)), 0) << err.join(u'\n').toStdString();
+    QString const csv = place->dirPath(QStringLiteral("n.csv"));
+    ASSERT_EQ(runReport(QStringLiteral("Numbers"), {QStringLiteral("--out"), csv}), 0) << err.join(u'\n').toStdString();
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QByteArray> const lines = f.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 30002);   // the header, the rows and the end of the last line
+    EXPECT_EQ(lines[0], "n,label");
+    EXPECT_EQ(lines[1], "1,row 1");
+    EXPECT_EQ(lines[30000], "30000,row 30000");
+
+    ASSERT_EQ(runReport(QStringLiteral("Numbers")), 0);
+    ASSERT_EQ(out.size(), 30001);
+    EXPECT_EQ(out.last(), QStringLiteral("30000,row 30000"));
+
+    QString const xlsx = place->dirPath(QStringLiteral("n.xlsx"));
+    ASSERT_EQ(runReport(QStringLiteral("Numbers"), {QStringLiteral("--format"), QStringLiteral("xlsx"), QStringLiteral("--out"), xlsx}), 0);
+    EXPECT_EQ(out, QStringList{QStringLiteral("Exported 30000 rows to %1").arg(xlsx)});
+    auto sheets = orbalt::report::readXlsx(xlsx);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].rowCount(), 30001);
+    EXPECT_EQ(sheets[0].cell(30000, 1)->text, QStringLiteral("row 30000"));
+
+    QString const pdf = place->dirPath(QStringLiteral("n.pdf"));
+    ASSERT_EQ(save(QStringLiteral("Fewer"), numbers(3000)), 0);
+    ASSERT_EQ(runReport(QStringLiteral("Fewer"), {QStringLiteral("--format"), QStringLiteral("pdf"), QStringLiteral("--out"), pdf}), 0)
+        << err.join(u'\n').toStdString();
+    ASSERT_EQ(out.size(), 1);
+    EXPECT_TRUE(out[0].startsWith(QStringLiteral("Wrote "))) << out[0].toStdString();
+    EXPECT_GT(out[0].section(u' ', 1, 1).toInt(), 50);
+}
+
+// A value over the limit (16 MB unless set) ends the run with one line, before the value is
+// held: the real program under an address-space limit far below the value's size.
+TEST_P(CustomReportEngines, AValueOverTheLimitEndsTheRunWithOneLine)
+{
+    QString const big = postgres() ? QStringLiteral("SELECT 1 AS a, repeat('x', 100000000) AS b")
+                                   : QStringLiteral("SELECT 1 AS a, randomblob(400000000) AS b");
+    ASSERT_EQ(save(QStringLiteral("Big"), big), 0) << err.join(u'\n').toStdString();
+    QString const csv = place->dirPath(QStringLiteral("big.csv"));
+    QString const message = QStringLiteral("A value of the result is larger than 16 MB, the report builder's limit (setting BuilderValueLimitMB)");
+    EXPECT_EQ(runReport(QStringLiteral("Big"), {QStringLiteral("--out"), csv}), 2);
+    EXPECT_EQ(err, QStringList{message});
+    EXPECT_FALSE(QFile::exists(csv));
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORBALT_CONFIG_DIR"), configDir(workstation));
+    p.setProcessEnvironment(env);
+    // 1.5 GB of address space: the program's own needs fit, a 400 MB value twice over does not.
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -v 1500000; exec \"$0\" \"$@\""),
+                                        QStringLiteral(ORBALT_CLI_PATH), QStringLiteral("--data-root"), dataRoot(workstation),
+                                        QStringLiteral("report"), QStringLiteral("custom"), QStringLiteral("--company"), QStringLiteral("1"),
+                                        QStringLiteral("--year"), QStringLiteral("2004"), QStringLiteral("Big"), QStringLiteral("--out"), csv});
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()).trimmed(), QStringLiteral("orbalt: ") + message);
+    EXPECT_FALSE(QFile::exists(csv));
+}
+
+// Workstations with data roots of their own on one server: a report saved on one runs on the
+// other, its replacement too, and the limit of 20 counts the reports all of them see.
+TEST_P(CustomReportEngines, AReportSavedOnOneWorkstationRunsOnEveryOther)
+{
+    if (!postgres())
+        GTEST_SKIP() << "a SQLite data root is one workstation's own";
+    ASSERT_EQ(save(QStringLiteral("Count"), QStringLiteral("SELECT 'from A' AS w")), 0);
+    workstation = QStringLiteral("B");
+    EXPECT_FALSE(QDir(dataRoot(QStringLiteral("B")) + QStringLiteral("/SqlFiles")).exists());
+    ASSERT_EQ(run({QStringLiteral("report"), QStringLiteral("custom"), QStringLiteral("--list")}), 0);
+    EXPECT_EQ(out, QStringList{QStringLiteral("Count")});
+    ASSERT_EQ(runReport(QStringLiteral("Count")), 0) << err.join(u'\n').toStdString();
+    EXPECT_EQ(out.join(u'|'), QStringLiteral("w|from A"));
+
+    ASSERT_EQ(save(QStringLiteral("Count"), QStringLiteral("SELECT 'from B' AS w")), 0);
+    for (int i = 2; i <= 20; ++i)
+        ASSERT_EQ(save(QStringLiteral("R%1").arg(i), QStringLiteral("SELECT %1").arg(i)), 0);
+    workstation = QStringLiteral("A");
+    ASSERT_EQ(runReport(QStringLiteral("Count")), 0);
+    EXPECT_EQ(out.join(u'|'), QStringLiteral("w|from B"));
+    ASSERT_EQ(runReport(QStringLiteral("R7")), 0);
+    EXPECT_EQ(out.value(1), QStringLiteral("7"));
+    EXPECT_EQ(save(QStringLiteral("R21"), QStringLiteral("SELECT 21")), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CustomReportEngines, orbalt::test::engines(), orbalt::test::engineName);

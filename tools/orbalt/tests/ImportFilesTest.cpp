@@ -276,6 +276,29 @@ TEST_P(ImportCli, WorkbooksRoundTrip)
         EXPECT_FALSE(b->next(rb));
     }
 
+    // The stock rows' workbook is the Parts import of a year holding the same stores, vendors and items.
+    for (int year : {2004, 2005}) {
+        QString const at = QStringLiteral(" --company 1 --year %1 ").arg(year);
+        ASSERT_EQ(run(QStringLiteral("stock import --table Stores") + at + write(QStringLiteral("stores.csv"), lines({"Store_No,Store_Name", "1,المخزن الرئيسي", "2,صور"}))), 0)
+            << err.join(u'\n').toStdString();
+        ASSERT_EQ(run(QStringLiteral("stock import --table Vendors") + at + write(QStringLiteral("vendors.csv"), lines({"VendorNo,VendorName", "V1,مورد", "V2,Supplier"}))), 0)
+            << err.join(u'\n').toStdString();
+        ASSERT_EQ(run(QStringLiteral("stock import --table MItems") + at + write(QStringLiteral("items.csv"), arabicItems)), 0) << err.join(u'\n').toStdString();
+    }
+    ASSERT_EQ(run(QStringLiteral("stock import --table Parts --company 1 --year 2004 ")
+                  + write(QStringLiteral("parts.csv"), lines({"StoreN,PartNo,VendorNo,InitQ,OrderLimit,BDate", "1,P1,V1,40,5,2004-03-05",
+                                                              "2,P1,V2,12,,", "2,P2,V1,,2,2004-01-31"}))),
+              0)
+        << err.join(u'\n').toStdString();
+    QString const rowsBook = place->dirPath(QStringLiteral("rows.xlsx"));
+    ASSERT_EQ(run(QStringLiteral("stock rows --company 1 --year 2004 --out ") + rowsBook), 0) << err.join(u'\n').toStdString();
+    ASSERT_EQ(run(QStringLiteral("stock rows --company 1 --year 2004")), 0);
+    QString const rows2004 = out.join(u'\n');
+    ASSERT_EQ(rows2004.count(u'\n', Qt::CaseSensitive) + (rows2004.endsWith(u'\n') ? 0 : 1), 4) << rows2004.toStdString();
+    ASSERT_EQ(run(QStringLiteral("stock import --table Parts --company 1 --year 2005 ") + rowsBook), 0) << err.join(u'\n').toStdString();
+    ASSERT_EQ(run(QStringLiteral("stock rows --company 1 --year 2005")), 0);
+    EXPECT_EQ(out.join(u'\n'), rows2004);
+
     // Typed cells from another program: a date cell, amounts with decimals, an item number kept as text.
     addYear(2006);
     QString const items = place->dirPath(QStringLiteral("items.xlsx"));

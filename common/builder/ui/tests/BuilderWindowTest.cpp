@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTableWidget>
+#include <QTableView>
+#include <QToolButton>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -33,6 +35,24 @@ using namespace orbalt;
 using builder::TREpBuilderF;
 
 namespace {
+
+// The grid's cells as the user sees and edits them.
+QString cell(TREpBuilderF const& w, int row, int column)
+{
+    return w.resultModel()->index(row, column).data().toString();
+}
+bool editable(TREpBuilderF const& w, int row, int column)
+{
+    return w.resultModel()->flags(w.resultModel()->index(row, column)) & Qt::ItemIsEditable;
+}
+void edit(TREpBuilderF& w, int row, int column, QString const& text)
+{
+    w.resultModel()->setData(w.resultModel()->index(row, column), text, Qt::EditRole);
+}
+int rowCount(TREpBuilderF const& w)
+{
+    return w.resultModel()->rowCount();
+}
 
 QString const LimitMessage = QStringLiteral("You have reached maximum count of custom reports 20 ,please remove some reports to proceed");
 
@@ -92,7 +112,7 @@ TEST_P(BuilderWindowTest, WritesRunsAndSavesAReportThatLoadsAndRunsAgain)
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Orbalt Report Builder"));
     ASSERT_EQ(w.aliasList()->count(), 3);
     EXPECT_EQ(w.aliasList()->currentText(), QStringLiteral("A12004"));
-    ASSERT_FALSE(w.tableList()->findItems(QStringLiteral("AccData"), Qt::MatchFixedString).isEmpty());
+    ASSERT_FALSE(w.tableList()->findItems(QStringLiteral("AccData"), Qt::MatchFixedString).isEmpty()) << notifier.texts().join(u"|").toStdString();
     w.tableList()->setCurrentItem(w.tableList()->findItems(QStringLiteral("AccData"), Qt::MatchFixedString).front());
     EXPECT_GT(w.columnList()->count(), 5);
 
@@ -112,8 +132,8 @@ TEST_P(BuilderWindowTest, WritesRunsAndSavesAReportThatLoadsAndRunsAgain)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(w.sqlEdit(), Qt::Key_F9);
     EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("2"));
-    ASSERT_EQ(w.grid()->rowCount(), 2);
-    EXPECT_EQ(w.grid()->item(0, 2)->text(), QStringLiteral("150.000"));
+    ASSERT_EQ(rowCount(w), 2);
+    EXPECT_EQ(cell(w, 0, 2), QStringLiteral("150.000"));
 
     w.labelEdit(0)->setText(QStringLiteral("Total"));
     w.expressionEdit(0)->setText(QStringLiteral("SUM(Acc_FBal)"));
@@ -152,7 +172,7 @@ TEST_P(BuilderWindowTest, WritesRunsAndSavesAReportThatLoadsAndRunsAgain)
     again.openReport(QStringLiteral("Balances"));
     EXPECT_TRUE(notifier.texts().isEmpty()) << notifier.texts().join(u'\n').toStdString();
     EXPECT_EQ(again.sqlEdit()->toPlainText(), QStringLiteral("SELECT Acc_No, Acc_AName, Acc_FBal FROM AccData ORDER BY Acc_No"));
-    EXPECT_EQ(again.grid()->rowCount(), 2);
+    EXPECT_EQ(rowCount(again), 2);
     EXPECT_EQ(again.expressionEdit(0)->text(), QStringLiteral("SUM(Acc_FBal)"));
     EXPECT_EQ(again.optionsWindow()->options().title, QStringLiteral("Opening balances"));
     EXPECT_TRUE(again.optionsWindow()->options().landscape);
@@ -164,8 +184,8 @@ TEST_P(BuilderWindowTest, RefusalsLeaveTheGridEmptyAndNothingWritten)
     w.sqlEdit()->setPlainText(QStringLiteral("UPDATE AccData SET Acc_AName = 'Gone'"));
     w.queryTypeBox()->setCurrentIndex(1);
     EXPECT_FALSE(w.runQuery());
-    EXPECT_EQ(w.grid()->rowCount(), 0);
-    EXPECT_EQ(notifier.texts().size(), 1);
+    EXPECT_EQ(rowCount(w), 0);
+    EXPECT_EQ(notifier.texts().size(), 1) << notifier.texts().join(u"|").toStdString();
     // A read-only session adds no report either.
     EXPECT_FALSE(w.saveReport(QStringLiteral("Nope")));
     EXPECT_FALSE(QFile::exists(sqlFolder() + QStringLiteral("/Nope.sql")));
@@ -173,7 +193,7 @@ TEST_P(BuilderWindowTest, RefusalsLeaveTheGridEmptyAndNothingWritten)
     TREpBuilderF& full = open();
     full.sqlEdit()->setPlainText(QStringLiteral("SELECT count(*) FROM AccData WHERE Acc_AName = 'Gone'"));
     ASSERT_TRUE(full.runQuery());
-    EXPECT_EQ(full.grid()->item(0, 0)->text(), QStringLiteral("0"));
+    EXPECT_EQ(cell(full, 0, 0), QStringLiteral("0"));
     notifier.clear();
     for (QString const name : {"../Up", "sub/Down", " ", ""}) {
         EXPECT_FALSE(full.saveReport(name)) << name.toStdString();
@@ -259,19 +279,18 @@ TEST_P(BuilderWindowTest, GridEditsChangeTheRowOfAOneTableResultOnly)
         return year.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(year.quote(u"Acc_FBal"), year.quote(u"AccData"), year.quote(u"Acc_No")),
                            {QString::fromLatin1(no)}).toLongLong();
     };
-    auto editable = [](QTableWidgetItem* item) { return bool(item->flags() & Qt::ItemIsEditable); };
     TREpBuilderF& w = open();
     w.sqlEdit()->setPlainText(QStringLiteral("SELECT Acc_No, Acc_AName, Acc_FBal FROM AccData WHERE Acc_No > '1' ORDER BY Acc_No"));
     ASSERT_TRUE(w.runQuery());
-    EXPECT_FALSE(editable(w.grid()->item(0, 0)));   // the key
-    ASSERT_TRUE(editable(w.grid()->item(1, 2)));
-    w.grid()->item(1, 2)->setText(QStringLiteral("99.5"));
+    EXPECT_FALSE(editable(w, 0, 0));   // the key
+    ASSERT_TRUE(editable(w, 1, 2));
+    edit(w, 1, 2, QStringLiteral("99.5"));
     EXPECT_EQ(fbal("1102"), 995000);
     EXPECT_EQ(fbal("1101"), 1500000);
-    EXPECT_EQ(w.grid()->item(1, 2)->text(), QStringLiteral("99.500"));
-    w.grid()->item(0, 2)->setText(QStringLiteral("lots"));   // refused: the old value comes back
-    EXPECT_EQ(notifier.texts().size(), 1);
-    EXPECT_EQ(w.grid()->item(0, 2)->text(), QStringLiteral("150.000"));
+    EXPECT_EQ(cell(w, 1, 2), QStringLiteral("99.500"));
+    edit(w, 0, 2, QStringLiteral("lots"));   // refused: the old value comes back
+    EXPECT_EQ(notifier.texts().size(), 1) << notifier.texts().join(u"|").toStdString();
+    EXPECT_EQ(cell(w, 0, 2), QStringLiteral("150.000"));
     EXPECT_EQ(fbal("1101"), 1500000);
 
     // No edits where the rows are not one table's, or the session may not write.
@@ -279,12 +298,66 @@ TEST_P(BuilderWindowTest, GridEditsChangeTheRowOfAOneTableResultOnly)
                               "SELECT a.Acc_No, a.Acc_FBal FROM AccData a JOIN AccData b ON a.Acc_No = b.Acc_No"}) {
         w.sqlEdit()->setPlainText(sql);
         ASSERT_TRUE(w.runQuery()) << sql.toStdString();
-        EXPECT_FALSE(editable(w.grid()->item(0, 1))) << sql.toStdString();
+        EXPECT_FALSE(editable(w, 0, 1)) << sql.toStdString();
     }
     TREpBuilderF& readOnly = open(QStringLiteral("SRprts"), true, QStringLiteral("quirk"));
     readOnly.sqlEdit()->setPlainText(QStringLiteral("SELECT Acc_No, Acc_FBal FROM AccData"));
     ASSERT_TRUE(readOnly.runQuery());
-    EXPECT_FALSE(editable(readOnly.grid()->item(0, 1)));
+    EXPECT_FALSE(editable(readOnly, 0, 1));
+}
+
+TEST_P(BuilderWindowTest, TheGridFetchesRowsAsItScrollsAndSaysHowManyItHas)
+{
+    TREpBuilderF& w = open();
+    bool const sqlite = test::backendOf(GetParam()) == db::Backend::Sqlite;
+    w.sqlEdit()->setPlainText(sqlite ? QStringLiteral("WITH RECURSIVE g(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM g WHERE i < 1200) "
+                                                      "SELECT i AS n FROM g")
+                                     : QStringLiteral("SELECT i AS n FROM generate_series(1, 1200) AS g(i)"));
+    ASSERT_TRUE(w.runQuery());
+    EXPECT_EQ(rowCount(w), 500);
+    EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("500 so far"));
+    w.grid()->scrollToBottom();
+    EXPECT_EQ(rowCount(w), 1000);
+    EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("1000 so far"));
+    // The last-row button goes to the last row of the whole result.
+    for (auto* b : w.findChildren<QToolButton*>())
+        if (b->text() == QStringLiteral(">|"))
+            b->click();
+    EXPECT_EQ(rowCount(w), 1200);
+    EXPECT_EQ(w.recordCountLabel()->text(), QStringLiteral("1200"));
+    EXPECT_EQ(w.grid()->currentIndex().row(), 1199);
+    EXPECT_EQ(cell(w, 1199, 0), QStringLiteral("1200"));
+    EXPECT_TRUE(notifier.texts().isEmpty()) << notifier.texts().join(u'|').toStdString();
+}
+
+TEST_P(BuilderWindowTest, StopEndsARunningQueryAndTheWindowGoesOn)
+{
+    TREpBuilderF& w = open();
+    bool const sqlite = test::backendOf(GetParam()) == db::Backend::Sqlite;
+    w.sqlEdit()->setPlainText(sqlite ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT max(i) FROM n")
+                                     : QStringLiteral("SELECT pg_sleep(30)"));
+    bool stopEnabled = false, runEnabled = true, sqlEnabled = true;
+    // The click comes while the query runs: the window takes its events meanwhile.
+    QTimer::singleShot(400, &w, [&] {
+        stopEnabled = w.stopButton()->isEnabled();
+        runEnabled = w.runButton()->isEnabled();
+        sqlEnabled = w.sqlEdit()->isEnabled();
+        QTest::mouseClick(w.stopButton(), Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(w.runQuery());
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(stopEnabled);
+    EXPECT_FALSE(runEnabled);
+    EXPECT_FALSE(sqlEnabled);
+    EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("The query was stopped")});
+    EXPECT_FALSE(w.stopButton()->isEnabled());
+    EXPECT_TRUE(w.runButton()->isEnabled());
+    EXPECT_EQ(rowCount(w), 0);
+    w.sqlEdit()->setPlainText(QStringLiteral("SELECT count(*) FROM AccData"));
+    ASSERT_TRUE(w.runQuery());
+    EXPECT_EQ(cell(w, 0, 0), QStringLiteral("2"));
 }
 
 TEST_P(BuilderWindowTest, ArabicWindowRunsRightToLeftWithTheSqlLeftToRight)
