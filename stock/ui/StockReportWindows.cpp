@@ -1,5 +1,6 @@
 #include "StockReportWindows.h"
 
+#include "report/ReportError.h"
 #include "report/ui/ReportPreview.h"
 
 #include <QDialogButtonBox>
@@ -30,10 +31,15 @@ void ReportOutput::show(report::BandedReport& layout, QString const& title, Repo
     report::Document doc;
     if (layout.render(doc) == 0)
         return;   // an empty selection prints nothing, without a message
-    if (action == ReportAction::Print)
-        print(std::move(doc), title);
-    else
-        preview(std::move(doc), title, layout.context().direction);
+    try {
+        if (action == ReportAction::Print)
+            print(std::move(doc), title);
+        else
+            preview(std::move(doc), title, layout.context().direction);
+    } catch (report::ReportError const& e) {
+        // Told by the report's runner as any other error of the engine.
+        throw db::EngineError(db::ErrorCode::General, e.message());
+    }
 }
 
 reports::LayoutOptions currentLayout(TAccDM& dm)

@@ -7,6 +7,7 @@
 #include "RecordingNotifier.h"
 #include "TestDataRoot.h"
 
+#include "report/ReportError.h"
 #include "store/ActiveContext.h"
 #include "ui/Localized.h"
 
@@ -195,6 +196,32 @@ TEST_F(ListReportWindowsTest, ArabicPagesMirrorTheirColumns)
     }
     for (char const* t : {"الاجمالي =", "Test Company", "15.000"})
         EXPECT_TRUE(shown[1].doc.texts().contains(QString::fromUtf8(t))) << t;
+}
+
+// Totals beyond the largest amount while the pages are laid out: the window's one-line message in
+// the active language, and nothing previewed or printed.
+TEST_F(ListReportWindowsTest, TotalsBeyondTheLargestAmountAreSaidInOneLine)
+{
+    // Each row's value fits; their total does not.
+    books->AccDB().exec(QStringLiteral("UPDATE MItems SET Cost = 999999999999"));
+    books->AccDB().exec(QStringLiteral("UPDATE Parts SET OnHand = 1"));
+    for (auto lang : {i18n::Language::English, i18n::Language::Arabic})
+        for (auto action : {ReportAction::View, ReportAction::Print}) {
+            notifier.clear();
+            ui::switchProgramLanguage(lang);
+            run(QStringLiteral("Ending Stock"), {}, action);
+            ui::switchProgramLanguage(i18n::Language::English);
+            EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("Amount out of range")});   // the message box translates it
+            EXPECT_TRUE(shown.empty());
+        }
+}
+
+// A printer that cannot be used is said in one line; the window stays.
+TEST_F(ListReportWindowsTest, APrinterThatFailsIsSaidInOneLine)
+{
+    output->print = [](report::Document, QString const&) { throw report::ReportError(QStringLiteral("The printer cannot be used")); };
+    run(QStringLiteral("Ending Stock"), {}, ReportAction::Print);
+    EXPECT_EQ(notifier.texts(), QStringList{QStringLiteral("The printer cannot be used")});
 }
 
 TEST_F(ListReportWindowsTest, RangeDialogsSpeakArabicRightToLeft)
