@@ -331,7 +331,13 @@ void TAccDM::attachOrderRules()
         o.setValue(u"AmountPaid", 0);
         o.setValue(u"Kind", m_kind);
     });
-    Orders.events.afterInsert.add([this](Dataset& o) { o.setValue(u"OrderNo", nextOrderNo); });
+    Orders.setNumberedField(QStringLiteral("OrderNo"), {QStringLiteral("Kind")});
+    Orders.events.afterInsert.add([this](Dataset& o) {
+        if (nextOrderNo > 0)
+            o.setValue(u"OrderNo", nextOrderNo);
+        else
+            o.proposeNumber();
+    });
     // Line numbers continue over every kind that uses the same number.
     Orders.events.beforeEdit.add([this](Dataset& o) {
         nextItemNo = AccDB().scalar(QStringLiteral("SELECT MAX(ItemNo) FROM Items WHERE OrderNo = ?"), {o.value(u"OrderNo")}).toLongLong() + 1;

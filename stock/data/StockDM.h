@@ -87,7 +87,9 @@ public:
     QString currentKind() const { return m_kind; }
     bool checkStock = true;            // the transaction window's "Check Stock"
     qint64 nextItemNo = 1;             // next line number of the open transaction
-    qint64 nextOrderNo = 1;            // number a new transaction takes (set before an insert)
+    // Number a new transaction takes (set before an insert); 0: the highest of its kind + 1,
+    // taken again when it is saved, as the window does.
+    qint64 nextOrderNo = 1;
     QString oldPartNo;                 // the line's PartNo and Qty when its edit began
     qint64 oldQty = 0;
     QString rememberedVendor;          // vendor of the stock row chosen for the line (≤ 10 chars)
