@@ -131,6 +131,9 @@ TAccDM::TAccDM(store::ActiveBooks& books, db::Notifier& notifier)
     A_MQ2.setFilter(QStringLiteral("Acc_Kind = :kind"), {{QStringLiteral("kind"), KindMaster}});
     A_MQ2.setIndexName(QStringLiteral("Acc_Na"));
     AcctNY.setMaster(&AccT, {QStringLiteral("Acc_No")}, {QStringLiteral("Acc_No")});
+    // A new voucher's number is taken when it is saved (postings number the journal too).
+    GlT.setNumberedField(QStringLiteral("Gl_No"));
+    RecT4.setNumberedField(QStringLiteral("Rec_No"), {QStringLiteral("IsRec")});
     GlTrT.setIndexName(QStringLiteral("Gl_No"));
     GlTrT.setMaster(&GlT, {QStringLiteral("Gl_No")}, {QStringLiteral("Gl_No")});
     GlTrT2.setIndexName(QStringLiteral("Gl_No"));

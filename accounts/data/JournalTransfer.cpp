@@ -183,21 +183,6 @@ QList<Voucher> readVouchers(db::Database& db, RowSource& source, QString const& 
 }
 
 // A row's header values, keyed by Gl_No.
-struct Header {
-    QVariant date, costNo, rem;
-    bool posted = false;
-};
-
-QHash<qint64, Header> readHeaders(db::Database& db)
-{
-    QHash<qint64, Header> headers;
-    Dataset gl(db, table(u"GlData"));
-    gl.open();
-    for (bool ok = gl.first(); ok && !gl.eof(); ok = gl.next())
-        headers.insert(gl.asInt(u"Gl_No"), Header{gl.value(u"Gl_Date"), gl.value(u"Gl_CostNo"), gl.value(u"Gl_Rem"), gl.asBool(u"Gl_Post")});
-    return headers;
-}
-
 // Text on one line: control characters and line breaks become single spaces.
 QString oneLine(QString text)
 {
@@ -336,48 +321,89 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, RowSource& source,
     return result;
 }
 
-QString exportJournalCsv(db::Database& db)
-{
-    QHash<qint64, Header> const headers = readHeaders(db);
-    Dataset lines(db, table(u"GlTrData"));
-    lines.open();
-    QStringList out{csvLine(journalColumns())};
-    for (bool ok = lines.first(); ok && !lines.eof(); ok = lines.next()) {
-        QStringList cells;
-        for (auto const& f : lines.table()->fields)
-            cells << csvText(lines.value(f.name));
-        Header const h = headers.value(lines.asInt(u"Gl_No"));
-        cells << csvText(h.date) << csvText(h.costNo) << csvText(h.rem) << csvText(h.posted);
-        out << csvLine(cells);
+namespace {
+
+// Every journal line in voucher and line order with its voucher's header fields, read a page at
+// a time. A line whose header is missing reads null header fields.
+class JournalRows {
+public:
+    explicit JournalRows(db::Database& db) : m_db(db)
+    {
+        QStringList cols;
+        for (auto const& f : table(u"GlTrData").fields)
+            cols << QStringLiteral("l.") + db.quote(f.name);
+        for (auto const& f : headerFields())
+            cols << QStringLiteral("h.") + db.quote(f);
+        m_rows = db.stream(QStringLiteral("SELECT %1 FROM %2 l LEFT JOIN %3 h ON h.%4 = l.%4 ORDER BY l.%4, l.%5, l.%6")
+                               .arg(cols.join(QStringLiteral(", ")), db.quote(u"GlTrData"), db.quote(u"GlData"), db.quote(u"Gl_No"),
+                                    db.quote(u"GL_Count"), db.quote(u"GlTr_AccNo")));
+        for (auto const& f : table(u"GlTrData").fields)
+            m_types << f.type;
+        for (auto const& f : headerFields())
+            m_types << table(u"GlData").field(f)->type;
     }
-    return out.join(u'\n') + u'\n';
+    bool next() { return m_rows.next(); }
+    int lineFields() const { return int(table(u"GlTrData").fields.size()); }
+    // Column i as the datasets read it: amounts as Money, dates as QDate, logicals as bool.
+    QVariant value(int i) const { return m_db.dialect().fromDb(m_types[i], m_rows.value(i)); }
+    QVariant line(QStringView field) const { return value(table(u"GlTrData").fieldIndex(field)); }
+    QVariant header(QStringView field) const { return value(lineFields() + int(headerFields().indexOf(field))); }
+
+private:
+    db::Database& m_db;
+    db::RowStream m_rows;
+    QList<db::FieldType> m_types;
+};
+
+} // namespace
+
+void writeJournalCsv(db::Database& db, QTextStream& out)
+{
+    JournalRows rows(db);
+    out << csvLine(journalColumns()) << u'\n';
+    int const width = int(journalColumns().size());
+    while (rows.next()) {
+        QStringList cells;
+        for (int i = 0; i < width; ++i) {
+            QVariant const v = rows.value(i);
+            // A line without its voucher reads as not posted.
+            cells << csvText(i == width - 1 ? QVariant(v.toBool()) : v);
+        }
+        out << csvLine(cells) << u'\n';
+    }
 }
 
-QString exportJournalLedger(db::Database& db)
+QString exportJournalCsv(db::Database& db)
 {
-    QHash<qint64, Header> const headers = readHeaders(db);
-    Dataset lines(db, table(u"GlTrData"));
-    lines.open();
-    QString out = QStringLiteral("; General journal: account names are account numbers, debits positive, credits negative\n"
-                                 "decimal-mark .\n");
+    QString text;
+    QTextStream out(&text);
+    writeJournalCsv(db, out);
+    out.flush();
+    return text;
+}
+
+void writeJournalLedger(db::Database& db, QTextStream& out)
+{
+    JournalRows rows(db);
+    out << QStringLiteral("; General journal: account names are account numbers, debits positive, credits negative\n"
+                          "decimal-mark .\n");
     std::optional<qint64> voucher;
-    for (bool ok = lines.first(); ok && !lines.eof(); ok = lines.next()) {
-        qint64 const no = lines.asInt(u"Gl_No");
+    while (rows.next()) {
+        qint64 const no = rows.line(u"Gl_No").toLongLong();
         if (no != voucher) {
             voucher = no;
-            Header const h = headers.value(no);
-            QDate const date = h.date.isNull() ? lines.asDate(u"Gltr_Date") : h.date.toDate();
+            QVariant const headerDate = rows.header(u"Gl_Date");
+            QDate const date = headerDate.isNull() ? rows.line(u"Gltr_Date").toDate() : headerDate.toDate();
             // A description ends at ';', where a comment begins.
-            QString const text = oneLine(h.rem.toString()).replace(u';', u',');
-            out += u'\n' + date.toString(Qt::ISODate) + (h.posted ? QStringLiteral(" *") : QString())
-                   + QStringLiteral(" (%1)").arg(no) + (text.isEmpty() ? QString() : u' ' + text) + u'\n';
+            QString const text = oneLine(rows.header(u"Gl_Rem").toString()).replace(u';', u',');
+            out << u'\n' << date.toString(Qt::ISODate) << (rows.header(u"Gl_Post").toBool() ? QStringLiteral(" *") : QString())
+                << QStringLiteral(" (%1)").arg(no) << (text.isEmpty() ? QString() : u' ' + text) << u'\n';
         }
-        QString const rem = oneLine(lines.asString(u"GlTr_Rem"));
-        out += QStringLiteral("    ") + ledgerAccount(lines.asString(u"GlTr_AccNo")) + QStringLiteral("  ")
-               + csvText(QVariant::fromValue(lines.asMoney(u"GlTr_D") - lines.asMoney(u"GlTr_C")))
-               + (rem.isEmpty() ? QString() : QStringLiteral("  ; ") + rem) + u'\n';
+        QString const rem = oneLine(rows.line(u"GlTr_Rem").toString());
+        db::Money const amount = rows.line(u"GlTr_D").value<db::Money>() - rows.line(u"GlTr_C").value<db::Money>();
+        out << QStringLiteral("    ") << ledgerAccount(rows.line(u"GlTr_AccNo").toString()) << QStringLiteral("  ")
+            << csvText(QVariant::fromValue(amount)) << (rem.isEmpty() ? QString() : QStringLiteral("  ; ") + rem) << u'\n';
     }
-    return out;
 }
 
 } // namespace orbalt::accounts

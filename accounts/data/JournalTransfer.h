@@ -11,6 +11,8 @@
 #include "db/Progress.h"
 #include "store/ActiveContext.h"
 
+#include <QTextStream>
+
 namespace orbalt::accounts {
 
 using import::ImportResult;
@@ -44,10 +46,12 @@ VoucherImportResult importVouchers(store::ActiveBooks& books, import::RowSource&
 VoucherImportResult importVouchers(store::ActiveBooks& books, QString const& csvText, VoucherImportOptions const& options,
                                    db::Progress& progress = db::noProgress());
 
-// Every journal line in voucher and line order.
+// Every journal line in voucher and line order, written as the lines are read (memory does not
+// grow with the journal).
+void writeJournalCsv(db::Database& db, QTextStream& out);
 QString exportJournalCsv(db::Database& db);
 // One transaction per voucher with lines: date, status "*" when posted, the voucher number as
 // code, Gl_Rem as description; a posting per line to the account number (debit positive).
-QString exportJournalLedger(db::Database& db);
+void writeJournalLedger(db::Database& db, QTextStream& out);
 
 } // namespace orbalt::accounts

@@ -290,11 +290,10 @@ void TGLF::openNewRecord()
         gl.cancel();
         gl.refresh();   // the numbers other workstations took meanwhile
         gl.last();
-        qint64 const n = gl.isEmpty() ? 0 : gl.asInt(u"Gl_No");
         QDate const previous = gl.isEmpty() ? QDate() : gl.asDate(u"Gl_Date");
         applyLock(false);
         gl.insert();
-        gl.setValue(u"Gl_No", n + 1);
+        gl.proposeNumber();
         gl.setValue(u"Gl_Date", newVoucherDate(m_dm, previous));
     });
     m_no->setFocus();

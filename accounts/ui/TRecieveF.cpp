@@ -323,11 +323,10 @@ void TRecieveF::openNewRecord()
         rec.cancel();
         rec.refresh();   // the numbers other workstations took meanwhile
         rec.last();
-        qint64 const n = rec.isEmpty() ? 0 : rec.asInt(u"Rec_No");
         QDate const previous = rec.isEmpty() ? QDate() : rec.asDate(u"Rec_Date");
         applyLock(false);
         rec.insert();
-        rec.setValue(u"Rec_No", n + 1);
+        rec.proposeNumber();
         rec.setValue(u"Rec_Date", newVoucherDate(m_dm, previous));
         rec.setValue(u"Rec_Kind", QStringLiteral("Cash"));
     });

@@ -3,6 +3,7 @@
 #include "DataFiles.h"
 #include "MonthlySums.h"
 #include "PasswordHash.h"
+#include "PostgresCopy.h"
 #include "RecordLock.h"
 #include "SystemTables.h"
 
@@ -609,6 +610,16 @@ void Database::flushInserts()
             if (q.values.isEmpty())
                 continue;
             qsizetype const width = q.columns.size();
+            // On the server, COPY: one statement whatever the number of rows, and nothing to
+            // parse per row.
+            if (m_location.backend == Backend::Postgres && q.values.size() > width) {
+                QSqlError refused;
+                if (copyRows(m_conn, quote(q.table), q.columns, q.values, refused)) {
+                    if (refused.isValid())
+                        fail(refused, Op::Insert);
+                    continue;
+                }
+            }
             qsizetype const perStatement = std::clamp<qsizetype>(BatchValues / width, 1, BatchRows);
             QString const row = u'(' + QStringList(width, QStringLiteral("?")).join(u',') + u')';
             QString const head = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(quote(q.table), q.columns.join(QStringLiteral(", ")));

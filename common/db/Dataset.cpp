@@ -420,6 +420,14 @@ Dataset::Statements& Dataset::statements() const
         for (int i = 0; i < m_table->fields.size(); ++i)
             if (m_table->fields[i].type == FieldType::AutoInc)
                 st.maxOf.insert(i, QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_db.quote(m_table->fields[i].name), table));
+        if (m_numbered >= 0) {
+            QStringList group;
+            for (int g : m_numberGroup)
+                group << m_db.quote(m_table->fields[g].name) + QStringLiteral(" = ?");
+            st.numberedMax = QStringLiteral("SELECT MAX(%1) FROM %2").arg(m_db.quote(m_table->fields[m_numbered].name), table);
+            if (!group.isEmpty())
+                st.numberedMax += QStringLiteral(" WHERE ") + group.join(QStringLiteral(" AND "));
+        }
     } else {
         st.select = positionalSql(m_sql, st.selectNames);
     }
@@ -940,6 +948,7 @@ void Dataset::fillNewRecord()
             m_buffer.values[col] = fieldValue(col, key->value(i));
         }
     m_changed.assign(m_columns.size(), false);
+    m_proposed = 0;
 }
 
 void Dataset::insert()
@@ -1032,6 +1041,11 @@ QVariantList Dataset::insertRow()
     checkRequired(row);
     Statements const& st = statements();
     Transaction tx(m_db);
+    if (m_proposed != 0 && !isBlank(row.values[m_numbered]) && row.values[m_numbered].toLongLong() == m_proposed) {
+        if (QString const lock = m_db.dialect().numberingLockSql(); !lock.isEmpty())
+            m_db.reuse(lock, {m_table->name.toLower()}, Op::Read);
+        row.values[m_numbered] = qlonglong(nextNumber(row));
+    }
     if (m_batched && m_numbersTx != m_db.transactionSerial()) {
         m_numbersTx = m_db.transactionSerial();
         m_nextNumbers.clear();
@@ -1073,6 +1087,34 @@ QVariantList Dataset::insertRow()
         m_inserted.insert(RecordLock::keyText(dbKeyOf(row)));
     }
     return keyOf(row);
+}
+
+void Dataset::setNumberedField(QString const& field, QStringList const& groupFields)
+{
+    m_numbered = requireColumn(field);
+    m_numberGroup.clear();
+    for (auto const& g : groupFields)
+        m_numberGroup << requireColumn(g);
+    forgetStatements();
+}
+
+qint64 Dataset::nextNumber(Row const& row)
+{
+    QVariantList group;
+    for (int g : m_numberGroup)
+        group << storedValue(g, row.values[g]);
+    Database::Reused top = m_db.reuse(statements().numberedMax, group, Op::Read);
+    return (nextRow(top.query()) ? top.query().value(0).toLongLong() : 0) + 1;
+}
+
+qint64 Dataset::proposeNumber()
+{
+    if (m_state != DsState::Insert || m_numbered < 0)
+        throw EngineError(ErrorCode::General, QStringLiteral("No new row with a numbered field on %1").arg(m_name));
+    qint64 const number = nextNumber(m_buffer);
+    setValue(m_table->fields[m_numbered].name, QVariant(qlonglong(number)));
+    m_proposed = number;
+    return number;
 }
 
 QVariantList Dataset::updateRow()

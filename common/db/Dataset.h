@@ -175,6 +175,16 @@ public:
     // number read once per transaction, so one batched dataset numbers a table at a time.
     void setBatchedInserts(bool batched) { m_batched = batched; }
 
+    // A key field numbered as the highest + 1 among the rows that share groupFields. The number
+    // a new row shows (proposeNumber) is only a proposal: saved unchanged, the row is numbered
+    // again inside its inserting transaction under the table's numbering lock, so two
+    // workstations, or a workstation and a posting, never save the same number. A number typed
+    // over the proposal is kept, and refused as usual when taken.
+    void setNumberedField(QString const& field, QStringList const& groupFields = {});
+    // Insert state: puts the highest + 1 (among the rows sharing the new row's group values)
+    // into the numbered field and returns it.
+    qint64 proposeNumber();
+
     // Disabled controls: scrolling does not fire afterScroll/onDataChange and details do not
     // follow; used by bulk work.
     void disableControls() { ++m_disabled; }
@@ -220,6 +230,7 @@ private:
     void fillNewRecord();
     void checkRequired(Row const& row) const;
     QVariantList insertRow();
+    qint64 nextNumber(Row const& row);            // the numbered field's highest + 1 in the row's group
     QVariantList updateRow();
     void releaseLock();
     // Statement texts that depend only on the table, filter, order and engine; made once and
@@ -233,6 +244,7 @@ private:
         QString order;                       // ORDER BY terms
         QString insert, readByKey;
         QMap<int, QString> maxOf;            // column -> SELECT MAX of it
+        QString numberedMax;                 // SELECT MAX of the numbered field in a group
         QString unranged[2];                 // the whole SELECT without a range: without, with a master row
     };
     Statements& statements() const;
@@ -278,6 +290,9 @@ private:
     bool m_batched = false;
     quint64 m_numbersTx = 0;               // the transaction m_nextNumbers belong to
     QHash<int, qint64> m_nextNumbers;      // AutoInc column -> next number (batched inserts)
+    int m_numbered = -1;                   // the numbered field's column
+    QList<int> m_numberGroup;
+    qint64 m_proposed = 0;                 // the new row's proposal; 0: none
 };
 
 } // namespace orbalt::db

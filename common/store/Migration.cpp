@@ -235,6 +235,11 @@ MigrationResult migrate(Settings const& from, Settings const& to, std::function<
             made << dst.location();
             dst.createTables(isMaster ? p.tables + QList<db::TableDef>{migrationTable()} : p.tables);
             db::Transaction tx(dst);
+            // Secondary indexes are built once the rows are in: one sort of each table instead
+            // of an index entry per row copied.
+            for (auto const& t : p.tables)
+                for (auto const& idx : t.indexes)
+                    dst.exec(dst.dialect().dropIndexSql(t, idx));
             if (isMaster)
                 dst.exec(QStringLiteral("INSERT INTO %1 VALUES (?, 0)").arg(dst.quote(migrationTable().name)),
                          {backendName(from.backend())}, db::Op::Insert);
@@ -252,6 +257,9 @@ MigrationResult migrate(Settings const& from, Settings const& to, std::function<
                     result.rows += copyTable(src, dst, t);
                 progress.step(++copied);
             }
+            for (auto const& t : p.tables)
+                for (auto const& sql : dst.dialect().createIndexSql(t))
+                    dst.exec(sql);
             for (auto const& t : p.tables)
                 if (t.sums) {
                     db::installMonthlySums(dst, t);

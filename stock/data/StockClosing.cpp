@@ -138,6 +138,8 @@ StockClosingResult StockClosing::run(StockClosingHooks const& hooks)
     {
         db::Transaction tx(*nextYear);
         result.rows = carryTables(*thisYear, *nextYear, hooks);
+        // Transactions the next year holds already follow its new catalogue.
+        recostOpenTransactions(*nextYear);
         reach(hooks, QStringLiteral("tables carried"));
         result.stockRows = setOpeningQuantities(*thisYear, *nextYear, hooks);
         reach(hooks, QStringLiteral("opening quantities set"));

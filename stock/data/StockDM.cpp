@@ -98,6 +98,7 @@ struct TAccDM::Private {
     bool lineInserted = false;     // the line being written is a new one
     db::PendingWrite orderWrite;
     db::PendingWrite orderDelete;
+    db::PendingWrite itemWrite;   // a catalogue item and the totals its cost changes
     bool invoiceJustCreated = false;
 };
 
@@ -218,6 +219,8 @@ void TAccDM::settleWrites()
     // A transaction's deletion left open outside its line loop had its row deleted already.
     if (d->orderDelete && !deletingLines)
         d->orderDelete.end(true);
+    if (d->itemWrite)
+        d->itemWrite.end(MItemsT.state() == DsState::Browse);
 }
 
 // After a rollback the transaction and its lines show what is stored.
@@ -252,14 +255,6 @@ StoredLine TAccDM::storedLine(Dataset const& line)
     return {line.oldValue(u"ItemNo"), line.oldValue(u"PartNo").toString()};
 }
 
-Money TAccDM::itemCost(QString const& partNo)
-{
-    if (partNo.isEmpty())
-        return {};
-    db::Database::Reused q = AccDB().reuse(QStringLiteral("SELECT Cost FROM MItems WHERE PartNo = ?"), {partNo}, db::Op::Read);
-    return db::nextRow(q.query()) ? moneyOf(q.query().value(0)) : Money();
-}
-
 // What the line about to be stored adds to its transaction's totals; an amount beyond the
 // largest the books hold is refused here, naming its field.
 LineTotals TAccDM::lineAmounts(Dataset const& line)
@@ -273,7 +268,7 @@ LineTotals TAccDM::lineAmounts(Dataset const& line)
     qint64 const qty = line.asInt(u"Qty");
     LineTotals t;
     t.ext = requireAmount(QStringLiteral("ExtPrice"), [&] { return extPrice(line.asMoney(u"EntryPrice"), qty, discount); });
-    t.cost = requireAmount(QStringLiteral("ExtCostPrice"), [&] { return extCostPrice(itemCost(line.asString(u"PartNo")), qty); });
+    t.cost = requireAmount(QStringLiteral("ExtCostPrice"), [&] { return extCostPrice(catalogueCost(AccDB(), line.asString(u"PartNo")), qty); });
     return t;
 }
 
@@ -293,13 +288,29 @@ Money TAccDM::requireAmount(QString const& field, std::function<Money()> const& 
     return *m;
 }
 
-// The totals follow every line change: recomputed from all lines at the catalogue's present
-// cost, on the server; the cash paid returns to the new line total.
-void TAccDM::storeTotals(QVariant const& orderNo, std::optional<StoredLine> const& leftOut, LineTotals const& added)
+void TAccDM::requireTotals(LineTotals const& t)
 {
-    LineTotals const t = storeTransactionTotals(AccDB(), orderNo, m_kind, leftOut, added);
     requireAmount(QStringLiteral("SumExtPrice"), [&] { return t.ext; });
     requireAmount(QStringLiteral("SumCostPrice"), [&] { return t.cost; });
+}
+
+void TAccDM::recostItem(Dataset const& item, bool deleting)
+{
+    QString const before = item.oldValue(u"PartNo").toString();
+    Money const stored = item.state() == DsState::Insert ? Money() : r3(catalogueCost(AccDB(), before, true));
+    if (deleting) {
+        recostLines(AccDB(), before, -stored);
+        return;
+    }
+    QString const after = item.asString(u"PartNo");
+    Money const cost = r3(item.asMoney(u"Cost"));
+    if (after == before) {
+        recostLines(AccDB(), after, cost - stored);
+        return;
+    }
+    // A new number: the lines of the old one lose their cost, those of the new one gain it.
+    recostLines(AccDB(), before, -stored);
+    recostLines(AccDB(), after, cost);
 }
 
 // ---- rules of the transactions ---------------------------------------------------------
@@ -320,7 +331,13 @@ void TAccDM::attachOrderRules()
         o.setValue(u"AmountPaid", 0);
         o.setValue(u"Kind", m_kind);
     });
-    Orders.events.afterInsert.add([this](Dataset& o) { o.setValue(u"OrderNo", nextOrderNo); });
+    Orders.setNumberedField(QStringLiteral("OrderNo"), {QStringLiteral("Kind")});
+    Orders.events.afterInsert.add([this](Dataset& o) {
+        if (nextOrderNo > 0)
+            o.setValue(u"OrderNo", nextOrderNo);
+        else
+            o.proposeNumber();
+    });
     // Line numbers continue over every kind that uses the same number.
     Orders.events.beforeEdit.add([this](Dataset& o) {
         nextItemNo = AccDB().scalar(QStringLiteral("SELECT MAX(ItemNo) FROM Items WHERE OrderNo = ?"), {o.value(u"OrderNo")}).toLongLong() + 1;
@@ -338,6 +355,10 @@ void TAccDM::attachOrderRules()
         // The client's last invoice date is written with the transaction.
         d->orderWrite.begin(AccDB());
         try {
+            // A posted transaction kept the cost its voucher took; unlocked, it follows the
+            // catalogue again.
+            if (o.state() == DsState::Edit && o.oldValue(u"Post").toBool() && !o.asBool(u"Post"))
+                o.setValue(u"SumCostPrice", money(transactionTotals(AccDB(), o.oldValue(u"OrderNo"), m_kind).cost));
             if (m_kind == kinds::Sales && !o.isNull(u"ShipDate") && !o.isNull(u"CustNo")) {
                 QVariant const shipDate = AccDB().dialect().toDb(db::FieldType::Date, o.asDate(u"ShipDate"));
                 AccDB().exec(QStringLiteral("UPDATE Customer SET LastInvoiceDate = ? WHERE CustNo = ? "
@@ -470,7 +491,10 @@ void TAccDM::attachLineRules()
                     updateParts(AccDB(), now, +1);
                 }
             }
-            storeTotals(orderNo, inserting ? std::nullopt : std::optional(storedLine(line)), added);
+            // The totals follow every line change, in place: the line taken out and the line
+            // put in at the catalogue's present cost, and the cash paid back to the line total.
+            requireTotals(changeTransactionTotals(AccDB(), orderNo, m_kind,
+                                                  inserting ? std::nullopt : std::optional(storedLine(line)), added));
         } catch (...) {
             d->lineWrite.end(false);
             throw;
@@ -504,7 +528,7 @@ void TAccDM::attachLineRules()
             LineMove const gone = lineMove(line, true);
             updateParts(AccDB(), gone, -1);
             if (!deletingLines)
-                storeTotals(line.value(u"OrderNo"), storedLine(line), {});
+                requireTotals(changeTransactionTotals(AccDB(), line.value(u"OrderNo"), m_kind, storedLine(line), {}));
         } catch (...) {
             d->lineWrite.end(false);
             throw;
@@ -520,10 +544,32 @@ void TAccDM::attachLineRules()
 
 void TAccDM::attachMasterRules()
 {
+    for (auto* ev : {&MItemsT.events.beforeEdit, &MItemsT.events.beforeInsert, &MItemsT.events.beforeCancel,
+                     &MItemsT.events.beforeClose, &MItemsT.events.beforeDelete, &MItemsT.events.beforePost})
+        ev->add([this](Dataset&) { settleWrites(); });
     MItemsT.events.beforePost.add([this](Dataset& item) {
         for (auto field : {u"Cost", u"ListPrice", u"PPrice"})
             requireAmount(QString::fromUtf16(field), [&] { return item.asMoney(field); });
     });
+    // The open transactions' SumCostPrice follows the catalogue's cost, written with the item.
+    auto recost = [this](Dataset& item, bool deleting) {
+        d->itemWrite.begin(AccDB());
+        try {
+            recostItem(item, deleting);
+        } catch (...) {
+            d->itemWrite.end(false);
+            throw;
+        }
+    };
+    MItemsT.events.beforePost.add([recost](Dataset& item) { recost(item, false); });
+    MItemsT.events.beforeDelete.add([recost](Dataset& item) { recost(item, true); });
+    MItemsT.events.onPostError.add([this](Dataset&, EngineError const&) { d->itemWrite.end(false); });
+    MItemsT.events.onDeleteError.add([this](Dataset&, EngineError const&) { d->itemWrite.end(false); });
+    MItemsT.events.onStateChange.add([this](Dataset& item) {
+        if (item.state() == DsState::Browse && d->itemWrite)
+            d->itemWrite.end(true);
+    });
+    MItemsT.events.afterDelete.add([this](Dataset&) { d->itemWrite.end(true); });
     Parts.events.beforeDelete.add([this](Dataset& p) {
         if (roundHalfEven(p.asDouble(u"OnHand")) != 0 || roundHalfEven(p.asDouble(u"OnOrder")) != 0) {
             m_notifier.error(tr("Error You Can't Delete This Items, It Has a Transaction other wise reset onhand and on order"));
@@ -585,7 +631,7 @@ void TAccDM::recalculateTotals()
         return;
     postIfEditing(Orders);
     db::Transaction tx(AccDB());
-    storeTotals(Orders.value(u"OrderNo"), std::nullopt, {});
+    requireTotals(storeTransactionTotals(AccDB(), Orders.value(u"OrderNo"), m_kind));
     tx.commit();
     Orders.refreshCurrent();
 }

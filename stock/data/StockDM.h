@@ -87,7 +87,9 @@ public:
     QString currentKind() const { return m_kind; }
     bool checkStock = true;            // the transaction window's "Check Stock"
     qint64 nextItemNo = 1;             // next line number of the open transaction
-    qint64 nextOrderNo = 1;            // number a new transaction takes (set before an insert)
+    // Number a new transaction takes (set before an insert); 0: the highest of its kind + 1,
+    // taken again when it is saved, as the window does.
+    qint64 nextOrderNo = 1;
     QString oldPartNo;                 // the line's PartNo and Qty when its edit began
     qint64 oldQty = 0;
     QString rememberedVendor;          // vendor of the stock row chosen for the line (≤ 10 chars)
@@ -138,8 +140,11 @@ private:
     static StoredLine storedLine(db::Dataset const& line);
     // The amount, or a refusal naming the field when the books cannot hold it.
     Money requireAmount(QString const& field, std::function<Money()> const& amount);
-    void storeTotals(QVariant const& orderNo, std::optional<StoredLine> const& leftOut, LineTotals const& added);
-    Money itemCost(QString const& partNo);
+    // Totals just written, refused when the books cannot hold them.
+    void requireTotals(LineTotals const& t);
+    // A catalogue item about to be written or deleted carries its cost change into the open
+    // transactions that have lines of it.
+    void recostItem(db::Dataset const& item, bool deleting);
     static QString refusalText(VoucherRefusal const& r);
     qint64 postVoucher(QDate date, QString const& remark, bool mainDebit,
                        QList<std::pair<QString, Money>> const& accounts);

@@ -100,25 +100,89 @@ LineTotals transactionTotals(db::Database& db, QVariant const& orderNo, QString 
     return {rawMoney(q.query().value(0)), rawMoney(q.query().value(1))};
 }
 
-LineTotals storeTransactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind,
-                                  std::optional<StoredLine> const& leftOut, LineTotals const& added)
+namespace {
+
+bool onServer(db::Database& db)
 {
-    QString where = QStringLiteral("I.OrderNo = ? AND I.Kind = ?");
-    QVariantList params{qlonglong(added.ext.raw()), qlonglong(added.cost.raw()), orderNo, kind};
+    return db.dialect().backend() == db::Backend::Postgres;
+}
+
+// A stored total in whole 1/10000, as Money reads it.
+QString storedRaw(db::Database& db, QString const& field)
+{
+    return roundedSql(db, QStringLiteral("(COALESCE(Orders.%1, 0) * 10000)").arg(field));
+}
+
+LineTotals writtenTotals(db::Database::Reused& q)
+{
+    if (!db::nextRow(q.query()))
+        return {};
+    return {Money::fromDouble(q.query().value(0).toDouble()), Money::fromDouble(q.query().value(1).toDouble())};
+}
+
+} // namespace
+
+LineTotals storeTransactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind)
+{
+    db::Database::Reused q = db.reuse(
+        QStringLiteral("UPDATE Orders SET (SumExtPrice, ItemsTotal, AmountPaid, SumCostPrice) = "
+                       "(SELECT e, e, e, c FROM (SELECT s.e / 10000.0 AS e, s.c / 10000.0 AS c FROM (%1) s) t) "
+                       "WHERE OrderNo = ? AND Kind = ? RETURNING SumExtPrice, SumCostPrice")
+            .arg(lineTotalsSql(db, QStringLiteral("I.OrderNo = ? AND I.Kind = ?"))),
+        {orderNo, kind, orderNo, kind}, db::Op::Update);
+    return writtenTotals(q);
+}
+
+// The stored totals are changed by the difference in place, so a line another workstation
+// posts to the same transaction meanwhile still counts; the line taken out is read as stored.
+LineTotals changeTransactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind,
+                                   std::optional<StoredLine> const& leftOut, LineTotals const& added)
+{
+    QString where = QStringLiteral("1 = 0");
+    QVariantList params{qlonglong(added.ext.raw()), qlonglong(added.cost.raw())};
     if (leftOut) {
-        where += QStringLiteral(" AND NOT (I.ItemNo = ? AND I.PartNo = ?)");
-        params << leftOut->itemNo << leftOut->partNo;
+        if (onServer(db))
+            catalogueCost(db, leftOut->partNo);
+        where = QStringLiteral("I.OrderNo = ? AND I.Kind = ? AND I.ItemNo = ? AND I.PartNo = ?");
+        params << orderNo << kind << leftOut->itemNo << leftOut->partNo;
     }
     params << orderNo << kind;
     db::Database::Reused q = db.reuse(
         QStringLiteral("UPDATE Orders SET (SumExtPrice, ItemsTotal, AmountPaid, SumCostPrice) = "
-                       "(SELECT e, e, e, c FROM (SELECT (s.e + ?) / 10000.0 AS e, (s.c + ?) / 10000.0 AS c FROM (%1) s) t) "
+                       "(SELECT e, e, e, c FROM (SELECT (%1 + ? - s.e) / 10000.0 AS e, (%2 + ? - s.c) / 10000.0 AS c FROM (%3) s) t) "
                        "WHERE OrderNo = ? AND Kind = ? RETURNING SumExtPrice, SumCostPrice")
-            .arg(lineTotalsSql(db, where)),
+            .arg(storedRaw(db, QStringLiteral("SumExtPrice")), storedRaw(db, QStringLiteral("SumCostPrice")), lineTotalsSql(db, where)),
         params, db::Op::Update);
-    if (!db::nextRow(q.query()))
+    return writtenTotals(q);
+}
+
+Money catalogueCost(db::Database& db, QString const& partNo, bool forChange)
+{
+    if (partNo.isEmpty())
         return {};
-    return {Money::fromDouble(q.query().value(0).toDouble()), Money::fromDouble(q.query().value(1).toDouble())};
+    // SQLite's write transaction admits one writer at a time already.
+    QString const lock = !onServer(db) ? QString() : forChange ? QStringLiteral(" FOR UPDATE") : QStringLiteral(" FOR SHARE");
+    db::Database::Reused q = db.reuse(QStringLiteral("SELECT Cost FROM MItems WHERE PartNo = ?%1").arg(lock),
+                                      {partNo}, db::Op::Read);
+    return db::nextRow(q.query()) ? Money::fromDouble(q.query().value(0).toDouble()) : Money();
+}
+
+void recostLines(db::Database& db, QString const& partNo, Money change)
+{
+    if (change.isZero() || partNo.isEmpty())
+        return;
+    db.reuse(QStringLiteral("UPDATE Orders SET SumCostPrice = (%1 + ? * q.n) / 10000.0 "
+                            "FROM (SELECT OrderNo, Kind, SUM(COALESCE(Qty, 0)) AS n FROM Items WHERE PartNo = ? GROUP BY OrderNo, Kind) q "
+                            "WHERE Orders.OrderNo = q.OrderNo AND Orders.Kind = q.Kind AND (Orders.Post IS NULL OR Orders.Post = %2)")
+                 .arg(storedRaw(db, QStringLiteral("SumCostPrice")), db.dialect().boolLiteral(false)),
+             {qlonglong(change.raw()), partNo}, db::Op::Update);
+}
+
+void recostOpenTransactions(db::Database& db)
+{
+    db.exec(QStringLiteral("UPDATE Orders SET SumCostPrice = (SELECT s.c / 10000.0 FROM (%1) s) WHERE Post IS NULL OR Post = %2")
+                .arg(lineTotalsSql(db, QStringLiteral("I.OrderNo = Orders.OrderNo AND I.Kind = Orders.Kind")), db.dialect().boolLiteral(false)),
+            {}, db::Op::Update);
 }
 
 AmountVoucher amountVoucher(AmountFigures const& f)

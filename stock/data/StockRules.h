@@ -52,12 +52,29 @@ LineTotals transactionTotals(db::Database& db, QVariant const& orderNo, QString 
 // Its statement over the lines `where` selects (of Items I): columns e (Σ ExtPrice) and c
 // (Σ ExtCostPrice), in whole 1/10000.
 QString lineTotalsSql(db::Database& db, QString const& where);
-// The same recomputation written into the transaction (SumExtPrice, ItemsTotal and AmountPaid
-// = Σ ExtPrice, SumCostPrice = Σ ExtCostPrice) while a line changes: `leftOut` is the stored
-// line being replaced or deleted, `added` what the line as it is about to be stored adds.
-// Returns the totals written. Runs inside the caller's transaction.
-LineTotals storeTransactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind,
-                                  std::optional<StoredLine> const& leftOut = {}, LineTotals const& added = {});
+// "ReCalculate Total": the recomputation written into the transaction (SumExtPrice, ItemsTotal
+// and AmountPaid = Σ ExtPrice, SumCostPrice = Σ ExtCostPrice). Returns the totals written.
+LineTotals storeTransactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind);
+// A line change carried into the stored totals in place, without reading the other lines:
+// `leftOut`, the stored line being replaced or deleted, is taken out at the catalogue's present
+// cost, and `added`, what the line as it is about to be stored adds, put in; AmountPaid and
+// ItemsTotal follow SumExtPrice. The totals stay the full recomputation because every
+// catalogue cost change is carried too (recostLines). Returns the totals written. Runs inside
+// the caller's transaction.
+LineTotals changeTransactionTotals(db::Database& db, QVariant const& orderNo, QString const& kind,
+                                   std::optional<StoredLine> const& leftOut, LineTotals const& added);
+// The catalogue's Cost of an item (0 when the catalogue does not hold it). On the server the
+// item stays locked against a cost change until the caller's transaction ends (`forChange`:
+// against every other writer), so a line valued at this cost is either counted by a cost
+// change or valued after it.
+Money catalogueCost(db::Database& db, QString const& partNo, bool forChange = false);
+// A catalogue cost change of an item carried into SumCostPrice of every transaction not yet
+// posted that has lines of it: each unit counts `change` (new r(Cost) less old r(Cost)) more.
+// A posted transaction keeps the cost its voucher took. Runs inside the caller's transaction.
+void recostLines(db::Database& db, QString const& partNo, Money change);
+// Every transaction not yet posted valued again at the catalogue's present cost, after the
+// catalogue was replaced whole. Runs inside the caller's transaction.
+void recostOpenTransactions(db::Database& db);
 
 // The amount voucher of a posting, made so that it balances to the last unit: every amount is
 // rounded to three decimals (r3), the main line and AmountPaid, Discount, CheckPaid and

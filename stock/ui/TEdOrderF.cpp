@@ -280,7 +280,7 @@ TEdOrderF::TEdOrderF(TAccDM& dm, db::Notifier& notifier, QWidget* parent)
     m_itemEdit->setConfirmDelete(false);
     m_ordEdit->setBeforeAction([this](Button b) {
         if (b == Button::Insert)
-            return m_dm.attempt([this] { m_dm.nextOrderNo = m_dm.nextOrderNumber(); });
+            m_dm.nextOrderNo = 0;
         if (b == Button::Post)
             orderNoAtLeastOne();
         return true;

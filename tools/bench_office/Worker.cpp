@@ -315,17 +315,19 @@ private:
         auto& dm = *m_acc;
         qint64 no = 0;
         auto header = [&] {
-            no = store::nextGlNo(books());
-            dm.GlT.setFilter(QStringLiteral("Gl_No = :n"), {{QStringLiteral("n"), no}});
+            // The window's voucher dataset, cut down to the numbers from the next one on; the
+            // number is taken when the header is saved.
+            dm.GlT.setFilter(QStringLiteral("Gl_No >= :n"), {{QStringLiteral("n"), store::nextGlNo(books())}});
             if (!dm.GlT.isActive())
                 dm.GlT.open();
             if (!dm.GlTrT.isActive())
                 dm.GlTrT.open();
             dm.GlT.insert();
-            dm.GlT.setValue(u"Gl_No", no);
+            dm.GlT.proposeNumber();
             dm.GlT.setValue(u"Gl_Date", someDate());
             dm.GlT.setValue(u"Gl_Rem", QStringLiteral("workstation %1").arg(m_number));
             dm.GlT.post();
+            no = dm.GlT.asInt(u"Gl_No");
             return true;
         };
         newHeader(QStringLiteral("gl"), header);
@@ -375,20 +377,20 @@ private:
         QString const kind = receipt ? QStringLiteral("True") : QStringLiteral("False");
         qint64 no = 0;
         auto header = [&] {
-            no = accounts::nextRecNo(books(), kind);
-            dm.RecT4.setFilter(QStringLiteral("IsRec = :kind AND Rec_No = :n"),
-                               {{QStringLiteral("kind"), kind}, {QStringLiteral("n"), no}});
+            dm.RecT4.setFilter(QStringLiteral("IsRec = :kind AND Rec_No >= :n"),
+                               {{QStringLiteral("kind"), kind}, {QStringLiteral("n"), accounts::nextRecNo(books(), kind)}});
             if (!dm.RecT4.isActive())
                 dm.RecT4.open();
             if (!dm.RecTrT.isActive())
                 dm.RecTrT.open();
             dm.RecT4.insert();
-            dm.RecT4.setValue(u"Rec_No", no);
+            dm.RecT4.proposeNumber();
             dm.RecT4.setValue(u"Rec_Date", someDate());
             dm.RecT4.setValue(u"Rec_AccN", m_random() % 2 ? acc::Cash : acc::Bank);
             dm.RecT4.setValue(u"Rec_Name", QStringLiteral("workstation %1").arg(m_number));
             dm.RecT4.setValue(u"Rec_Kind", QStringLiteral("Cash"));
             dm.RecT4.post();
+            no = dm.RecT4.asInt(u"Rec_No");
             return true;
         };
         newHeader(QStringLiteral("rec"), header);
@@ -465,17 +467,17 @@ private:
         o.kind = kind;
         auto header = [&] {
             useKind(kind);
-            o.no = dm.nextOrderNumber();
-            dm.Orders.setFilter(QStringLiteral("Kind = :kind AND OrderNo = :no"),
-                                {{QStringLiteral("kind"), kind}, {QStringLiteral("no"), o.no}});
+            dm.Orders.setFilter(QStringLiteral("Kind = :kind AND OrderNo >= :no"),
+                                {{QStringLiteral("kind"), kind}, {QStringLiteral("no"), dm.nextOrderNumber()}});
             for (db::Dataset* ds : {&dm.Orders, &dm.Items})
                 if (!ds->isActive())
                     ds->open();
-            dm.nextOrderNo = o.no;
+            dm.nextOrderNo = 0;   // as the window: numbered when saved
             dm.Orders.insert();
             dm.Orders.setValue(u"SaleDate", someDate());
             fields(dm.Orders);
             dm.Orders.post();
+            o.no = dm.Orders.asInt(u"OrderNo");
             return true;
         };
         newHeader(QStringLiteral("ord"), header);

@@ -2,6 +2,7 @@
 
 #include "ImportFile.h"
 #include "JournalTransfer.h"
+#include "ReportCommands.h"
 
 #include "store/ActiveContext.h"
 #include "store/WriteAccess.h"
@@ -48,10 +49,13 @@ void importVoucherFile(store::Store& st, Options const& o, Io const& io)
 void exportJournal(store::Store& st, Options const& o, Io const& io)
 {
     auto db = st.openYear(o.company, QString::fromStdString(o.year));
-    if (o.format == "ledger")
-        writeTextOutput(o.out, accounts::exportJournalLedger(*db), io);
-    else
+    // A workbook is made whole; text is written as the lines are read.
+    if (o.format == "csv" && QString::fromStdString(o.out).endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         writeCsvOutput(o.out, accounts::exportJournalCsv(*db), QStringLiteral("Journal"), io);
+    else if (o.format == "ledger")
+        writeCsv(o.out, io, [&](QTextStream& s) { accounts::writeJournalLedger(*db, s); });
+    else
+        writeCsv(o.out, io, [&](QTextStream& s) { accounts::writeJournalCsv(*db, s); });
 }
 
 } // namespace

@@ -162,6 +162,39 @@ TEST_P(PostingTest, NewNumbersFollowTheHighest)
     EXPECT_EQ(nextRecNo(year(), QStringLiteral("False")), 1);
 }
 
+// A clerk's new voucher shows the next journal number; when a posting at another workstation
+// takes that number meanwhile, the voucher is saved under the next one instead of refused.
+TEST_P(PostingTest, NewVoucherIsSavedUnderTheNumberFreeThen)
+{
+    line(7, QStringLiteral("4101"), 1, QVariant());
+    db::Session theirSession;
+    theirSession.addPassword(QStringLiteral("7593"));
+    store::ActiveBooks theirBooks(root().storeAs(QStringLiteral("7593")), theirSession);
+    theirBooks.activate(1, QStringLiteral("Test Company"), QStringLiteral("2004"));
+    test::RecordingNotifier theirNotifier;
+    TAccDM theirs(theirBooks, theirNotifier);
+    theirs.GlT.open();
+    theirs.GlTrT.open();
+    theirs.GlT.insert();
+    EXPECT_EQ(theirs.GlT.proposeNumber(), 8);
+    theirs.GlT.setValue(u"Gl_Date", QDate(2004, 3, 9));
+
+    receipt(true, 5, QVariant(), {{QStringLiteral("4101"), 100}});
+    ASSERT_EQ(postReceipt(*dm), std::optional<qint64>(8));
+
+    ASSERT_TRUE(theirs.attempt([&] {
+        theirs.GlT.post();
+        theirs.GlTrT.insert();
+        theirs.GlTrT.setValue(u"GlTr_AccNo", QStringLiteral("4101"));
+        theirs.GlTrT.setValue(u"GlTr_D", money(5));
+        theirs.GlTrT.post();
+    }));
+    EXPECT_TRUE(theirNotifier.log().isEmpty());
+    EXPECT_EQ(theirs.GlT.asInt(u"Gl_No"), 9);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GlTrData WHERE Gl_No = 9 AND GlTr_AccNo = '4101'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GlTrData WHERE Gl_No = 8")), 2) << "the receipt's voucher is as it was posted";
+}
+
 TEST_P(PostingTest, TypedAccountsMustBeBranchAccounts)
 {
     account(QStringLiteral("41A"), KindBranch, QStringLiteral("4"));

@@ -350,6 +350,8 @@ TEST_P(VoucherWindowTest, ReceiptBecomesAGeneralVoucherAndPaymentsCountApart)
 
 // Two workstations start a voucher at the same moment: the second save is refused as a
 // duplicate and keeps what was typed, so the user renumbers and saves.
+// The number a new voucher shows is taken when it is saved: another workstation saving it
+// meanwhile costs nothing. A number the clerk types is the clerk's, refused when taken.
 TEST_P(VoucherWindowTest, SecondWorkstationSavingTheSameNumberLosesNothing)
 {
     balancedVoucher(57, 5);
@@ -366,16 +368,22 @@ TEST_P(VoucherWindowTest, SecondWorkstationSavingTheSameNumberLosesNothing)
         ASSERT_TRUE(other.waitForFinished(60000));
         ASSERT_EQ(other.exitCode(), 0) << other.readAllStandardOutput().toStdString();
 
+        gl.edit(QStringLiteral("Gl_No"))->selectAll();
+        QTest::keyClicks(gl.edit(QStringLiteral("Gl_No")), QStringLiteral("57"));
         gl.linesNavigator()->click(Button::Insert);   // entering the lines saves the header
         EXPECT_EQ(said(), QStringList{QStringLiteral("Duplicate Data")});
         EXPECT_EQ(wdm().GlT.state(), DsState::Insert);
         EXPECT_EQ(wdm().GlT.asString(u"Gl_Rem"), QStringLiteral("typed here"));
         EXPECT_EQ(wdm().GlT.asDate(u"Gl_Date"), QDate(2004, 8, 2));
+        notifier.clear();
 
         gl.edit(QStringLiteral("Gl_No"))->selectAll();
-        QTest::keyClicks(gl.edit(QStringLiteral("Gl_No")), QStringLiteral("59"));
+        QTest::keyClicks(gl.edit(QStringLiteral("Gl_No")), QStringLiteral("58"));   // the number shown, back
         gl.linesNavigator()->click(Button::Insert);
+        EXPECT_EQ(said(), QStringList{});
         EXPECT_EQ(wdm().GlTrT.state(), DsState::Insert);
+        EXPECT_EQ(wdm().GlT.asInt(u"Gl_No"), 59);
+        EXPECT_EQ(gl.edit(QStringLiteral("Gl_No"))->text(), QStringLiteral("59"));
         EXPECT_EQ(year().scalar(QStringLiteral("SELECT Gl_Rem FROM GlData WHERE Gl_No = 58")).toString(),
                   QStringLiteral("from the other workstation"));
         EXPECT_EQ(year().scalar(QStringLiteral("SELECT Gl_Rem FROM GlData WHERE Gl_No = 59")).toString(), QStringLiteral("typed here"));

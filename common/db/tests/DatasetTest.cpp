@@ -70,6 +70,19 @@ TableDef const& linTable()
     return def;
 }
 
+// Vouchers numbered per kind, as receipts and payments are.
+TableDef const& vchTable()
+{
+    static const TableDef def{
+        QStringLiteral("Vch"),
+        {field("V_No", FieldType::Integer, 0, true), field("V_Kind", FieldType::Text, 5, true), field("V_Rem", FieldType::Text, 20)},
+        {QStringLiteral("V_No"), QStringLiteral("V_Kind")},
+        {},
+        std::nullopt,
+    };
+    return def;
+}
+
 std::string str(QString const& text) { return text.toStdString(); }
 
 class DatasetTest : public ::testing::TestWithParam<QString> {
@@ -81,7 +94,7 @@ protected:
         m_db = std::make_unique<Database>(QStringLiteral("t"), m_session);
         m_db->setLocation(location());
         m_db->create();
-        for (TableDef const* t : {&accTable(), &hdrTable(), &linTable()}) {
+        for (TableDef const* t : {&accTable(), &hdrTable(), &linTable(), &vchTable()}) {
             m_db->exec(m_db->dialect().createTableSql(*t));
             for (auto const& sql : m_db->dialect().createIndexSql(*t))
                 m_db->exec(sql);
@@ -679,6 +692,91 @@ TEST_P(DatasetTest, ConcurrentInsertsNeverShareANumber)
     ASSERT_EQ(theirError, "");
     EXPECT_EQ(theirs, 2);
     EXPECT_EQ(rows(QStringLiteral("Lin"), QStringLiteral("L_Count = 1")), 1);
+}
+
+// A new voucher shows the next number of its kind; saved unchanged it takes the next number at
+// that moment, since another workstation may have saved the one shown meanwhile. A number typed
+// over it is the user's: kept, and refused when taken.
+TEST_P(DatasetTest, ProposedNumberIsTakenAgainWhenSaved)
+{
+    m_db->exec(QStringLiteral("INSERT INTO Vch VALUES (1, 'R', 'first'), (7, 'P', 'other kind')"));
+    Dataset vch(db(), vchTable());
+    vch.setNumberedField(QStringLiteral("V_No"), {QStringLiteral("V_Kind")});
+    vch.open();
+    auto startNew = [&](char const* kind) {
+        vch.insert();
+        vch.setValue(u"V_Kind", QString::fromLatin1(kind));
+        return vch.proposeNumber();
+    };
+
+    EXPECT_EQ(startNew("R"), 2) << "numbered within its kind";
+    m_db->exec(QStringLiteral("INSERT INTO Vch VALUES (2, 'R', 'elsewhere'), (3, 'R', 'elsewhere')"));
+    vch.post();
+    EXPECT_EQ(vch.asInt(u"V_No"), 4) << "the shown number was taken meanwhile";
+    EXPECT_EQ(rows(QStringLiteral("Vch"), QStringLiteral("V_Kind = 'R'")), 4);
+
+    EXPECT_EQ(startNew("P"), 8);
+    vch.setValue(u"V_No", 20);
+    vch.post();
+    EXPECT_EQ(vch.asInt(u"V_No"), 20) << "a typed number is kept";
+
+    EXPECT_EQ(startNew("R"), 5);
+    vch.setValue(u"V_No", 3);
+    try {
+        vch.post();
+        ADD_FAILURE() << "a typed number that is taken went through";
+    } catch (EngineError const& e) {
+        EXPECT_EQ(e.code(), ErrorCode::KeyViolation) << str(e.message());
+    }
+    vch.cancel();
+
+    EXPECT_THROW(vch.proposeNumber(), EngineError) << "no new row";
+    Dataset plain(db(), hdrTable());
+    plain.open();
+    plain.insert();
+    EXPECT_THROW(plain.proposeNumber(), EngineError) << "no numbered field";
+}
+
+// Two workstations saving a proposed number at once: the second waits for the first's
+// transaction (a posting holds it while it writes) and takes the number after it.
+TEST_P(DatasetTest, ProposedNumbersOfTwoWorkstationsNeverClash)
+{
+    auto save = [](Database& on, QString const& rem) {
+        Dataset vch(on, vchTable());
+        vch.setNumberedField(QStringLiteral("V_No"), {QStringLiteral("V_Kind")});
+        vch.setFilter(QStringLiteral("V_Kind = 'R'"));
+        vch.open();
+        vch.insert();
+        vch.setValue(u"V_Kind", QStringLiteral("R"));
+        vch.setValue(u"V_Rem", rem);
+        vch.proposeNumber();
+        vch.post();
+        return vch.asInt(u"V_No");
+    };
+    qint64 theirs = 0;
+    std::string theirError;
+    std::unique_ptr<QThread> other;
+    {
+        Transaction tx(db());
+        EXPECT_EQ(save(db(), QStringLiteral("mine")), 1);
+        other.reset(QThread::create([&] {
+            try {
+                Database second(QStringLiteral("t2"), m_session);
+                second.setLocation(location());
+                second.open();
+                theirs = save(second, QStringLiteral("theirs"));
+            } catch (std::exception const& e) {
+                theirError = e.what();
+            }
+        }));
+        other->start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));   // the other proposes 1 while this is open
+        tx.commit();
+    }
+    other->wait();
+    ASSERT_EQ(theirError, "");
+    EXPECT_EQ(theirs, 2);
+    EXPECT_EQ(str(db().scalar(QStringLiteral("SELECT V_Rem FROM Vch WHERE V_No = 2")).toString()), "theirs");
 }
 
 TEST_P(DatasetTest, MoneyIsStoredExactly)

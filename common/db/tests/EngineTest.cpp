@@ -354,6 +354,66 @@ TEST_P(Fixture, HeldRowsAreWrittenBeforeAnyReadAtTheCommitAndNeverAfterARollback
     }
 }
 
+// Held rows reach the table with every value as given, whatever the text holds: on the server
+// they travel in COPY's text form, where tabs, line breaks and backslashes are special.
+TEST_P(Fixture, HeldRowsKeepEveryValueAsGiven)
+{
+    TableDef const kinds{
+        QStringLiteral("Kinds"),
+        {{QStringLiteral("KNo"), FieldType::Integer}, {QStringLiteral("KText"), FieldType::Text, 200},
+         {QStringLiteral("KNum"), FieldType::Number}, {QStringLiteral("KMoney"), FieldType::Money},
+         {QStringLiteral("KDate"), FieldType::Date}, {QStringLiteral("KFlag"), FieldType::Logical}},
+        {QStringLiteral("KNo")},
+        {},
+        std::nullopt,
+    };
+    Session s;
+    auto db = openAs(QStringLiteral("owner"), s);
+    db->createTables({kinds});
+    struct Case {
+        QString text;
+        QVariant number;
+        qint64 money;
+        QVariant date;
+        bool flag;
+    };
+    const Case cases[] = {
+        {QStringLiteral("tab\there, line\nbreak, return\r, back\\slash"), 0.1, 1, QDate(2004, 2, 29), true},
+        {QStringLiteral("\\N"), 1e300, 9999999999999999, QDate(1900, 1, 1), false},
+        {QString(), -2.5, -9999999999999999, QVariant(), true},
+        {QString::fromUtf8("قيد يومية ١٢٣ \\t"), QVariant(), 0, QDate(2100, 12, 31), false},
+        {QStringLiteral("'); DROP TABLE Kinds; --"), 3.0, -1, QDate(2004, 1, 1), true},
+    };
+    auto stored = [&](int i, Case const& c) {
+        QVariantList row{i, c.text.isNull() ? QVariant() : QVariant(c.text), c.number, QVariant::fromValue(Money::fromRaw(c.money)), c.date, c.flag};
+        for (int f = 0; f < row.size(); ++f)
+            row[f] = db->dialect().toDb(kinds.fields[f].type, row[f]);
+        return row;
+    };
+    {
+        Transaction tx(*db);
+        for (int i = 0; i < int(std::size(cases)); ++i)
+            db->queueInsert(kinds, stored(i, cases[i]));
+        tx.commit();
+    }
+    QSqlQuery q = db->exec(QStringLiteral("SELECT KNo, KText, KNum, KMoney, KDate, KFlag FROM Kinds ORDER BY KNo"));
+    int i = 0;
+    for (; nextRow(q); ++i) {
+        ASSERT_LT(i, int(std::size(cases)));
+        Case const& c = cases[i];
+        auto read = [&](int f) { return db->dialect().fromDb(kinds.fields[f].type, q.value(f)); };
+        EXPECT_EQ(read(1).toString().toStdString(), c.text.toStdString()) << i;
+        EXPECT_EQ(read(1).isNull(), c.text.isNull()) << i << ": null and empty text stay apart";
+        EXPECT_EQ(read(2).isNull(), c.number.isNull()) << i;
+        if (!c.number.isNull())
+            EXPECT_EQ(read(2).toDouble(), c.number.toDouble()) << i;
+        EXPECT_EQ(read(3).value<Money>().raw(), c.money) << i;
+        EXPECT_EQ(read(4).toDate(), c.date.toDate()) << i;
+        EXPECT_EQ(read(5).toBool(), c.flag) << i;
+    }
+    EXPECT_EQ(i, int(std::size(cases)));
+}
+
 // A lock held by another connection, or a statement that runs on, ends in one error within the
 // timeouts instead of a wait without end.
 TEST_P(Fixture, WaitsEndWithTheTimeouts)

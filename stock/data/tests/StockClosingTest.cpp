@@ -146,8 +146,12 @@ TEST_P(StockClosingTest, AnExistingNextYearIsReusedAndItsStockTablesReplaced)
     next.exec(QStringLiteral("INSERT INTO Vendors (VendorNo, VendorName) VALUES ('OLD', 'Only in 2005')"));
     next.exec(QStringLiteral("INSERT INTO MItems (PartNo, Cost) VALUES ('P1', 99)"));
     next.exec(QStringLiteral("INSERT INTO Parts (StoreN, PartNo, VendorNo, OnHand, C_OnHand) VALUES (1, 'P1', 'V1', 100, 3)"));
-    next.exec(QStringLiteral("INSERT INTO Orders (OrderNo, Kind, SaleDate) VALUES (1, 'Sales', '2005-01-03')"));
-    next.exec(QStringLiteral("INSERT INTO Items (OrderNo, Kind, ItemNo, PartNo, StoreN, VendorNo, Qty) VALUES (1, 'Sales', 1, 'P1', 1, 'V1', 5)"));
+    // An open sale valued at 2005's cost of 99, and a posted one.
+    next.exec(QStringLiteral("INSERT INTO Orders (OrderNo, Kind, SaleDate, SumCostPrice, Post) VALUES (1, 'Sales', '2005-01-03', 495, ?), "
+                             "(2, 'Sales', '2005-01-04', 99, ?)"),
+              {false, true});
+    next.exec(QStringLiteral("INSERT INTO Items (OrderNo, Kind, ItemNo, PartNo, StoreN, VendorNo, Qty) VALUES (1, 'Sales', 1, 'P1', 1, 'V1', 5), "
+                             "(2, 'Sales', 1, 'P1', 1, 'V1', 1)"));
 
     auto const result = closing().run();
 
@@ -157,7 +161,10 @@ TEST_P(StockClosingTest, AnExistingNextYearIsReusedAndItsStockTablesReplaced)
     EXPECT_EQ(rows(next, QStringLiteral("MItems")), rows(year(), QStringLiteral("MItems")));
     EXPECT_EQ(next.scalar(QStringLiteral("SELECT OnHand FROM Parts")).toDouble(), 4) << "the sale of 2005 no longer counts";
     EXPECT_EQ(next.scalar(QStringLiteral("SELECT COUNT(*) FROM Parts")).toInt(), 1);
-    EXPECT_EQ(next.scalar(QStringLiteral("SELECT COUNT(*) FROM Items")).toInt(), 1) << "the transactions of 2005 stay";
+    EXPECT_EQ(next.scalar(QStringLiteral("SELECT COUNT(*) FROM Items")).toInt(), 2) << "the transactions of 2005 stay";
+    auto cost = [&](int no) { return m(next.scalar(QStringLiteral("SELECT SumCostPrice FROM Orders WHERE OrderNo = ?"), {no}).toDouble()); };
+    EXPECT_EQ(cost(1), m(5 * 2.5)) << "the open sale follows the carried catalogue";
+    EXPECT_EQ(cost(2), m(99)) << "the posted one keeps the cost its voucher took";
     EXPECT_EQ(lastOpenedYear(), "2005");
 }
 

@@ -141,6 +141,20 @@ public:   // case tables of the tests reach the helpers too
         });
     }
 
+    // Changes an item's catalogue cost as the master window does; whether it was saved.
+    bool setCost(QString const& partNo, double cost)
+    {
+        return dm->attempt([&] {
+            if (!dm->MItemsT.isActive())
+                dm->MItemsT.open();
+            if (!dm->MItemsT.locate({QStringLiteral("PartNo")}, {partNo}))
+                throw db::Abort{};
+            dm->MItemsT.edit();
+            dm->MItemsT.setValue(u"Cost", cost);
+            dm->MItemsT.post();
+        });
+    }
+
     // A stored field of a transaction.
     QVariant orderField(QString const& kind, qint64 no, QString const& field)
     {

@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QRegularExpression>
+#include <algorithm>
 #include <map>
 #include <random>
 
@@ -210,10 +211,12 @@ TEST_P(StockPropertyTest, TotalsEqualAFullRecomputationAfterEveryLineChangeWhate
     for (int step = 1; step <= 240; ++step) {
         unsigned const r = rng() % 100;
         if (r < 20) {
-            // The catalogue's cost changes, from the master window here or another workstation.
+            // The catalogue's cost changes, from the master window.
             double const scale = rng() % 2 ? 1000 : 10000;
-            exec("UPDATE MItems SET Cost = ? WHERE PartNo = ?", {double(rng() % 100'000) / scale, partNos[rng() % partNos.size()]});
+            ASSERT_TRUE(setCost(partNos[rng() % partNos.size()], double(rng() % 100'000) / scale));
             ++costChanges;
+            SCOPED_TRACE(step);
+            expectTotalsFollowTheLines();
             continue;
         }
         auto const& [kind, no] = orders[rng() % orders.size()];
@@ -434,6 +437,36 @@ TEST_P(StockPropertyTest, WorkstationsPostingOnTheSameRowsAtOnceLoseNothing)
     EXPECT_EQ(counters(1, "P2"), (Counters{1000 + 30 - 120, -15 + 90}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM Items"), 120);
     EXPECT_EQ(count("SELECT COUNT(*) FROM Orders"), 4);
+    expectTotalsFollowTheLines();
+}
+
+TEST_P(StockPropertyTest, CatalogueCostChangedWhileOtherWorkstationsPostLinesLeavesExactTotals)
+{
+    stockRow(1, "P1", "V1", 1000, 0);
+    stockRow(1, "P2", "V1", 1000, 0);
+    struct Writer { QString kind; int lines; int qty; } const writers[] = {{kinds::Damaged, 40, 1}, {kinds::Sales, 40, 2}};
+    std::vector<std::unique_ptr<QProcess>> procs;
+    for (auto const& w : writers) {
+        auto& p = procs.emplace_back(std::make_unique<QProcess>());
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QStringLiteral(STOCK_LINE_WRITER_PATH), {root().path(), w.kind, QString::number(w.lines), QString::number(w.qty), "A"});
+    }
+    // This workstation changes the items' costs in the master window meanwhile; a change that
+    // meets the others' write lock is simply made again.
+    int changes = 0;
+    auto running = [](auto& p) {
+        p->waitForFinished(5);
+        return p->state() != QProcess::NotRunning;
+    };
+    for (int round = 0; std::any_of(procs.begin(), procs.end(), running); ++round)
+        changes += setCost(round % 2 ? "P1" : "P2", 1 + (round % 7) * 0.12345);
+    for (std::size_t i = 0; i < procs.size(); ++i) {
+        QByteArray const out = procs[i]->readAll();
+        EXPECT_EQ(procs[i]->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(QByteArray("posted ") + QByteArray::number(writers[i].lines))) << out.toStdString();
+    }
+    EXPECT_GT(changes, 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Items"), 80);
     expectTotalsFollowTheLines();
 }
 

@@ -249,7 +249,7 @@ TEST_P(StockRulesTest, TotalsFollowEveryLineAndCashPaidReturnsToTheLineTotal)
     EXPECT_EQ(dm->Orders.asMoney(u"SumExtPrice"), m(3.3345));
 }
 
-TEST_P(StockRulesTest, TotalsEqualAFullRecomputationAtTheCatalogueCostOfEachLineChange)
+TEST_P(StockRulesTest, TotalsEqualAFullRecomputationAtTheCatalogueCostOfEachMoment)
 {
     for (char const* p : {"P1", "P2", "Q7"})
         stockRow(1, QString::fromLatin1(p), "V1", 50, 0);
@@ -271,20 +271,16 @@ TEST_P(StockRulesTest, TotalsEqualAFullRecomputationAtTheCatalogueCostOfEachLine
         double cost;   // SumCostPrice after it
     } const steps[] = {
         {"P1 x 2 at 2.5", [&] { return addLine({.qty = 2}); }, 5},
-        {"P1 now costs 3.0005; P2 x 1 at 1.2345", [&] {
-             exec("UPDATE MItems SET Cost = 3.0005 WHERE PartNo = 'P1'");
-             return addLine({.partNo = QStringLiteral("P2"), .qty = 1});
-         }, 2 * 3.001 + 1.235},
-        // Taking out what P1 put in at 2.5 would leave 7.237 - 6.002.
+        {"P1 now costs 3.0005", [&] { return setCost("P1", 3.0005); }, 2 * 3.001},
+        {"P2 x 1 at 1.2345", [&] { return addLine({.partNo = QStringLiteral("P2"), .qty = 1}); }, 2 * 3.001 + 1.235},
+        // Taking out what P1 put in at 2.5 would leave 7.237 - 5.
         {"P1's line deleted", [&] { return line("P1") && dm->attempt([&] { dm->Items.remove(); }); }, 1.235},
         {"P2 now costs 2.0004; its line to 3", [&] {
-             exec("UPDATE MItems SET Cost = 2.0004 WHERE PartNo = 'P2'");
-             return line("P2") && editLine([](db::Dataset& l) { l.setValue(u"Qty", 3); });
+             return setCost("P2", 2.0004) && line("P2") && editLine([](db::Dataset& l) { l.setValue(u"Qty", 3); });
          }, 6},
         {"Q7 x 1 at 10", [&] { return addLine({.partNo = QStringLiteral("Q7"), .qty = 1}); }, 16},
         {"P2 now costs 0.5; Q7's line deleted", [&] {
-             exec("UPDATE MItems SET Cost = 0.5 WHERE PartNo = 'P2'");
-             return line("Q7") && dm->attempt([&] { dm->Items.remove(); });
+             return setCost("P2", 0.5) && line("Q7") && dm->attempt([&] { dm->Items.remove(); });
          }, 1.5},
         {"Q7 x 4 and P1 at 3.0005 again", [&] { return addLine({.partNo = QStringLiteral("Q7"), .qty = 4}) && addLine({.qty = 1}); },
          1.5 + 40 + 3.001},
@@ -302,6 +298,74 @@ TEST_P(StockRulesTest, TotalsEqualAFullRecomputationAtTheCatalogueCostOfEachLine
     EXPECT_EQ(year().dialect().fromDb(db::FieldType::Money, year().scalar(QStringLiteral("SELECT Gl_TD FROM GlData WHERE Gl_No = ?"),
                                                                            {posted->glNo2})).value<Money>(),
               m(44.501));
+    // Posted, the transaction keeps the cost its voucher took; unlocked, it follows the catalogue.
+    ASSERT_TRUE(setCost("Q7", 9));
+    EXPECT_EQ(orderMoney(kinds::Damaged, 1, "SumCostPrice"), m(44.501));
+    ASSERT_TRUE(dm->unlockPost());
+    EXPECT_EQ(orderMoney(kinds::Damaged, 1, "SumCostPrice"), m(1.5 + 36 + 3.001));
+    EXPECT_EQ(orderMoney(kinds::Damaged, 1, "SumCostPrice"), linesAtCost());
+}
+
+TEST_P(StockRulesTest, CatalogueItemsAddedRenumberedOrRefusedKeepTheOpenTotals)
+{
+    stockRow(1, "P1", "V1", 50, 0);
+    newOrder(kinds::Reserved, 1);
+    ASSERT_TRUE(addLine({.qty = 2}));
+    // A line of an item the catalogue does not hold yet counts no cost.
+    ASSERT_TRUE(addLine({.partNo = QStringLiteral("N9"), .qty = 3}));
+    ASSERT_EQ(orderMoney(kinds::Reserved, 1, "SumCostPrice"), m(5));
+    auto cost = [&] { return orderMoney(kinds::Reserved, 1, "SumCostPrice"); };
+    auto items = [&](std::function<void(db::Dataset&)> const& change) {
+        return dm->attempt([&] {
+            if (!dm->MItemsT.isActive())
+                dm->MItemsT.open();
+            change(dm->MItemsT);
+        });
+    };
+    struct Case {
+        char const* what;
+        std::function<void(db::Dataset&)> change;
+        bool saved;
+        double cost;
+    } const cases[] = {
+        {"N9 enters the catalogue at 1.0005", [](db::Dataset& t) {
+             t.insert();
+             t.setValue(u"PartNo", QStringLiteral("N9"));
+             t.setValue(u"Cost", 1.0005);
+             t.post();
+         }, true, 5 + 3 * 1.001},
+        {"a second N9 is refused by its key", [](db::Dataset& t) {
+             t.insert();
+             t.setValue(u"PartNo", QStringLiteral("N9"));
+             t.setValue(u"Cost", 500);
+             t.post();
+         }, false, 5 + 3 * 1.001},
+        {"N9 renumbered N8 at 2", [](db::Dataset& t) {
+             ASSERT_TRUE(t.locate({QStringLiteral("PartNo")}, {QStringLiteral("N9")}));
+             t.edit();
+             t.setValue(u"PartNo", QStringLiteral("N8"));
+             t.setValue(u"Cost", 2);
+             t.post();
+         }, true, 5},
+        {"N8 deleted", [](db::Dataset& t) {
+             ASSERT_TRUE(t.locate({QStringLiteral("PartNo")}, {QStringLiteral("N8")}));
+             t.remove();
+         }, true, 5},
+        {"P1's description only", [](db::Dataset& t) {
+             ASSERT_TRUE(t.locate({QStringLiteral("PartNo")}, {QStringLiteral("P1")}));
+             t.edit();
+             t.setValue(u"Description", QStringLiteral("Hammer"));
+             t.post();
+         }, true, 5},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(items(c.change), c.saved);
+        dm->attempt([&] { dm->MItemsT.cancel(); });
+        EXPECT_FALSE(year().inTransaction());
+        EXPECT_EQ(cost(), m(c.cost));
+        EXPECT_EQ(cost(), stock::transactionTotals(year(), 1, kinds::Reserved).cost);
+    }
 }
 
 TEST_P(StockRulesTest, AmountsAndWholeNumbersBeyondTheirRangeAreRefusedWhereTheyAreEntered)

@@ -49,6 +49,8 @@ TEST_P(BenchOffice, WorkstationsAtOnceLeaveSoundBooksAndTheCheckFindsUnsoundOnes
                                 240000);
     ASSERT_EQ(run.status, 0) << run.output.toStdString();
     EXPECT_TRUE(run.output.contains(QStringLiteral("\ninvariants hold\n"))) << run.output.toStdString();
+    // New vouchers, receipts and transactions are numbered when saved: no number is refused as taken.
+    EXPECT_FALSE(run.output.contains(QStringLiteral("duplicate"))) << run.output.toStdString();
     // Every kind of work was done at least once, through to its end.
     for (char const* kind : {"voucher", "receipt", "purchase", "sale", "transfer", "line-edit", "lock-row", "lock-voucher", "report"}) {
         QRegularExpression const row(QStringLiteral("\n%1 +(\\d+) ").arg(QString::fromLatin1(kind)));
