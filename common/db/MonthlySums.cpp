@@ -53,6 +53,19 @@ QString sourceRowsOfKey(Dialect const& dl, TableDef const& t, Names const& n, QS
     return QStringLiteral("%1 = %2 AND %3").arg(dl.caseInsensitive(n.key), dl.caseInsensitive(value), exact);
 }
 
+// Rows for keys and months the table holds already are added to theirs.
+QString addedToExisting(Names const& n)
+{
+    QStringList set;
+    for (int i = 0; i < n.amounts.size(); ++i)
+        set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.amounts[i], n.table)
+            << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.counts[i], n.table);
+    set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.rows, n.table)
+        << QStringLiteral("%1 = CASE WHEN %2.%1 IS NULL OR excluded.%1 < %2.%1 THEN excluded.%1 ELSE %2.%1 END").arg(n.first, n.table)
+        << QStringLiteral("%1 = CASE WHEN %2.%1 IS NULL OR excluded.%1 > %2.%1 THEN excluded.%1 ELSE %2.%1 END").arg(n.last, n.table);
+    return QStringLiteral("ON CONFLICT (%1, %2) DO UPDATE SET %3").arg(n.key, n.month, set.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 QStringList removedRowSql(Dialect const& dl, TableDef const& t, QString const& row)
@@ -84,19 +97,12 @@ QStringList addedRowSql(Dialect const& dl, TableDef const& t, QString const& row
     Names n = namesOf(dl, t);
     QString date = row + u'.' + n.date;
     QStringList values{row + u'.' + n.key, dl.monthOf(date)};
-    QStringList set;
-    for (int i = 0; i < n.amounts.size(); ++i) {
-        QString a = row + u'.' + n.amounts[i];
+    for (auto const& amount : n.amounts) {
+        QString a = row + u'.' + amount;
         values << QStringLiteral("COALESCE(%1, 0)").arg(a) << QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE 1 END").arg(a);
-        set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.amounts[i], n.table)
-            << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.counts[i], n.table);
     }
     values << QStringLiteral("1") << date << date;
-    set << QStringLiteral("%1 = %2.%1 + 1").arg(n.rows, n.table)
-        << QStringLiteral("%1 = CASE WHEN %2.%1 IS NULL OR excluded.%1 < %2.%1 THEN excluded.%1 ELSE %2.%1 END").arg(n.first, n.table)
-        << QStringLiteral("%1 = CASE WHEN %2.%1 IS NULL OR excluded.%1 > %2.%1 THEN excluded.%1 ELSE %2.%1 END").arg(n.last, n.table);
-    return {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4, %5) DO UPDATE SET %6")
-                .arg(n.table, columnList(n), values.join(QStringLiteral(", ")), n.key, n.month, set.join(QStringLiteral(", ")))};
+    return {QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) %4").arg(n.table, columnList(n), values.join(QStringLiteral(", ")), addedToExisting(n))};
 }
 
 QStringList removedRowsSql(Dialect const& dl, TableDef const& t, QString const& rows)
@@ -128,15 +134,7 @@ QStringList addedRowsSql(Dialect const& dl, TableDef const& t, QString const& ro
     Names n = namesOf(dl, t);
     Names added = n;
     added.source = rows;
-    QStringList set;
-    for (int i = 0; i < n.amounts.size(); ++i)
-        set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.amounts[i], n.table)
-            << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.counts[i], n.table);
-    set << QStringLiteral("%1 = %2.%1 + excluded.%1").arg(n.rows, n.table)
-        << QStringLiteral("%1 = CASE WHEN %2.%1 IS NULL OR excluded.%1 < %2.%1 THEN excluded.%1 ELSE %2.%1 END").arg(n.first, n.table)
-        << QStringLiteral("%1 = CASE WHEN %2.%1 IS NULL OR excluded.%1 > %2.%1 THEN excluded.%1 ELSE %2.%1 END").arg(n.last, n.table);
-    return {QStringLiteral("INSERT INTO %1 (%2) %3 ON CONFLICT (%4, %5) DO UPDATE SET %6")
-                .arg(n.table, columnList(n), groupedSource(dl, added), n.key, n.month, set.join(QStringLiteral(", ")))};
+    return {QStringLiteral("INSERT INTO %1 (%2) %3 %4").arg(n.table, columnList(n), groupedSource(dl, added), addedToExisting(n))};
 }
 
 void installMonthlySums(Database& db, TableDef const& t)
