@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -152,8 +152,8 @@ TEST_P(MainCommandsTest, ASavedQueryBecomesAReportsMenuEntryThatRunsIt)
     entry->trigger();
     EXPECT_TRUE(b->isVisible());
     EXPECT_EQ(b->sqlEdit()->toPlainText(), QStringLiteral("SELECT Cost_No FROM CostData"));
-    ASSERT_EQ(b->grid()->rowCount(), 1);
-    EXPECT_EQ(b->grid()->item(0, 0)->text(), QStringLiteral("4"));
+    ASSERT_EQ(b->grid()->model()->rowCount(), 1);
+    EXPECT_EQ(b->grid()->model()->index(0, 0).data().toString(), QStringLiteral("4"));
     b->close();
 }
 
