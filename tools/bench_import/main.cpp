@@ -69,62 +69,6 @@ std::pair<QByteArray, qint64> voucherFile(int lines, bool pairs)
     return {out, total};
 }
 
-// A fresh database on the server for one run.
-class PgDatabase {
-public:
-    explicit PgDatabase(int run) : m_name(QStringLiteral("bench_import_%1_%2").arg(QCoreApplication::applicationPid()).arg(run))
-    {
-        admin(QStringLiteral("CREATE DATABASE %1").arg(m_name));
-    }
-    ~PgDatabase()
-    {
-        try {
-            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-        } catch (std::exception const& e) {
-            std::fprintf(stderr, "bench_import: %s\n", e.what());
-        }
-    }
-    QString connInfo() const { return qEnvironmentVariable("ORBALT_TEST_PG") + QStringLiteral(" dbname=") + m_name; }
-
-    // Statements the server ran in this database since the last call, from pg_stat_statements
-    // (the server's shared_preload_libraries must hold it); -1 when it is not there.
-    qint64 statementsSinceLast()
-    {
-        qint64 const total = admin(QStringLiteral("SELECT COALESCE(SUM(calls), 0) FROM pg_stat_statements "
-                                                  "WHERE dbid = (SELECT oid FROM pg_database WHERE datname = '%1')").arg(m_name),
-                                   true).toLongLong();
-        if (total < 0)
-            return -1;
-        return total - std::exchange(m_statements, total);
-    }
-
-private:
-    // The value of the first column of the first row; with `optional`, -1 when the statement fails.
-    static QVariant admin(QString const& sql, bool optional = false)
-    {
-        auto dialect = db::makeDialect(db::Backend::Postgres);
-        QVariant value;
-        {
-            QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), QStringLiteral("bench-admin"));
-            dialect->setConnectionParameters(conn, {db::Backend::Postgres, {}, qEnvironmentVariable("ORBALT_TEST_PG"), {}});
-            if (!conn.open())
-                throw std::runtime_error("server unreachable: " + conn.lastError().text().toStdString());
-            QSqlQuery q(conn);
-            if (!q.exec(sql)) {
-                if (!optional)
-                    throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
-                value = -1;
-            } else if (q.next()) {
-                value = q.value(0);
-            }
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-        return value;
-    }
-    QString m_name;
-    qint64 m_statements = 0;
-};
-
 struct Timing {
     double wall = 0, cpu = 0;
     long maxRssKb = 0;          // child runs only
@@ -167,9 +111,9 @@ Timing runChild(QString const& program, QString const& root, QStringList const& 
 Timing importOnce(QString const& engine, int run, int lines, bool pairs, QString const& program = {})
 {
     QTemporaryDir tmp;
-    std::optional<PgDatabase> pg;
+    std::optional<ScratchPgDatabase> pg;
     if (engine == u"postgresql") {
-        pg.emplace(run);
+        pg.emplace(QStringLiteral("bench_import_%1_%2").arg(QCoreApplication::applicationPid()).arg(run));
         qputenv("ORBALT_BACKEND", "postgresql");
         qputenv("ORBALT_PG", pg->connInfo().toLocal8Bit());
     } else {

@@ -33,38 +33,6 @@ using namespace orbalt::bench;
 
 namespace {
 
-// A fresh database on the server for the run.
-class PgDatabase {
-public:
-    PgDatabase() : m_name(QStringLiteral("bench_usersql_%1").arg(QCoreApplication::applicationPid())) { admin(QStringLiteral("CREATE DATABASE %1").arg(m_name)); }
-    ~PgDatabase()
-    {
-        try {
-            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-        } catch (std::exception const& e) {
-            std::fprintf(stderr, "bench_usersql: %s\n", e.what());
-        }
-    }
-    QString connInfo() const { return qEnvironmentVariable("ORBALT_TEST_PG") + QStringLiteral(" dbname=") + m_name; }
-
-private:
-    static void admin(QString const& sql)
-    {
-        auto dialect = db::makeDialect(db::Backend::Postgres);
-        {
-            QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), QStringLiteral("bench-admin"));
-            dialect->setConnectionParameters(conn, {db::Backend::Postgres, {}, qEnvironmentVariable("ORBALT_TEST_PG"), {}});
-            if (!conn.open())
-                throw std::runtime_error("server unreachable: " + conn.lastError().text().toStdString());
-            QSqlQuery q(conn);
-            if (!q.exec(sql))
-                throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
-    }
-    QString m_name;
-};
-
 struct Outcome {
     int status = -1;          // exit code, or -signal
     double wall = 0;
@@ -125,9 +93,9 @@ Outcome runProgram(QString const& program, QStringList const& args, long limitGb
 void benchEngine(QString const& engine, qint64 rows, QString const& format, long limitGb, QStringList const& programs)
 {
     QTemporaryDir tmp;
-    std::optional<PgDatabase> pg;
+    std::optional<ScratchPgDatabase> pg;
     if (engine == u"postgresql") {
-        pg.emplace();
+        pg.emplace(QStringLiteral("bench_usersql_%1").arg(QCoreApplication::applicationPid()));
         qputenv("ORBALT_BACKEND", "postgresql");
         qputenv("ORBALT_PG", pg->connInfo().toLocal8Bit());
     } else {

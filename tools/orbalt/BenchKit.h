@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <ctime>
 #include <stdexcept>
+#include <utility>
 
 namespace orbalt::bench {
 
@@ -85,22 +86,43 @@ public:
     ScratchPgDatabase& operator=(ScratchPgDatabase const&) = delete;
     QString connInfo() const { return qEnvironmentVariable("ORBALT_TEST_PG") + QStringLiteral(" dbname=") + m_name; }
 
+    // Statements the server ran in this database since the last call, from pg_stat_statements
+    // (the server's shared_preload_libraries must hold it); -1 when it is not there.
+    qint64 statementsSinceLast()
+    {
+        qint64 const total = admin(QStringLiteral("SELECT COALESCE(SUM(calls), 0) FROM pg_stat_statements "
+                                                  "WHERE dbid = (SELECT oid FROM pg_database WHERE datname = '%1')").arg(m_name),
+                                   true).toLongLong();
+        if (total < 0)
+            return -1;
+        return total - std::exchange(m_statements, total);
+    }
+
 private:
-    static void admin(QString const& sql)
+    // The value of the first column of the first row; with `optional`, -1 when the statement fails.
+    static QVariant admin(QString const& sql, bool optional = false)
     {
         auto dialect = db::makeDialect(db::Backend::Postgres);
+        QVariant value;
         {
             QSqlDatabase conn = QSqlDatabase::addDatabase(dialect->driverName(), QStringLiteral("bench-admin"));
             dialect->setConnectionParameters(conn, {db::Backend::Postgres, {}, qEnvironmentVariable("ORBALT_TEST_PG"), {}});
             if (!conn.open())
                 throw std::runtime_error("server unreachable: " + conn.lastError().text().toStdString());
             QSqlQuery q(conn);
-            if (!q.exec(sql))
-                throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+            if (!q.exec(sql)) {
+                if (!optional)
+                    throw std::runtime_error(sql.toStdString() + ": " + q.lastError().text().toStdString());
+                value = -1;
+            } else if (q.next()) {
+                value = q.value(0);
+            }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench-admin"));
+        return value;
     }
     QString m_name;
+    qint64 m_statements = 0;
 };
 
 } // namespace orbalt::bench
